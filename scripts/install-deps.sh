@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need.
+# Idempotent: only what is missing is installed.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  # framework: GTK 3 + WebKitGTK, JSON, async runtime, compressed assets
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libasio-dev libbrotli-dev
+  # updater
+  libsoup-3.0-dev libsodium-dev
+  # native services: OCR, PDF, spelling, screen
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-ces libpoppler-glib-dev
+  libenchant-2-dev hunspell-en-us hunspell-cs libx11-dev
+  # real-window tests
+  xvfb xauth dbus dbus-x11 xdotool at-spi2-core
+  # engine tests: a real IMAP server
+  dovecot-imapd
+  # front end
+  nodejs npm
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# node and npm may come from outside Debian on a prepared machine
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]}")
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Dovecot is used only by the tests, which start their own instance.
+if command -v systemctl >/dev/null && systemctl is-active --quiet dovecot 2>/dev/null; then
+  $SUDO systemctl disable --now dovecot >/dev/null 2>&1 || true
+fi
