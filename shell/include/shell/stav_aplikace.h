@@ -1,0 +1,55 @@
+#pragma once
+// The seven values the shell and the engine supervision share for the whole run.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/child_process.h"
+
+namespace app_lib {
+
+struct EngineChild {
+  std::mutex mutex;
+  std::shared_ptr<framework::Child> child;  // empty until the first start
+};
+
+struct EnginePort {
+  std::atomic<uint16_t> value{0};
+};
+
+struct KlicMotoru {
+  explicit KlicMotoru(std::string k) : value(std::move(k)) {}
+  const std::string value;
+};
+
+struct ShuttingDown {
+  std::atomic<bool> value{false};
+};
+
+struct EngineSkoncil {
+  std::atomic<bool> value{false};
+};
+
+struct EngineRestarts {
+  std::atomic<uint8_t> value{0};
+};
+
+// Status of the data-folder move.
+enum class Stehovani { bezi, hotovo, obe, selhalo };
+
+struct StavStehovani {
+  std::mutex mutex;
+  Stehovani stav = Stehovani::bezi;
+  std::string chyba;  // with selhalo only
+
+  // {"stav": "bezi"|"hotovo"|"obe"|"selhalo", "chyba": text or null}
+  nlohmann::json zprava();
+  void nastav(Stehovani novy, std::string chyba_textu = {});
+};
+
+}  // namespace app_lib
