@@ -15,8 +15,6 @@ class Runtime {
 
   void spawn(std::function<void()> task);
   void spawn_blocking(std::function<void()> task);
-  // Waits for every queued task; used at shutdown and by tests.
-  void join();
 
  private:
   struct Pools;

@@ -1,0 +1,339 @@
+#include "gtk_window.h"
+
+#include <cmath>
+
+#include "main_thread.h"
+
+namespace framework::gtk {
+namespace {
+
+int scale_of(GtkWidget* w) { return w ? gtk_widget_get_scale_factor(w) : 1; }
+
+gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer self) {
+  auto* win = static_cast<GtkWin*>(self);
+  WindowEvent moved{WindowEventKind::Moved};
+  auto pos = win->outer_position();
+  if (pos) moved.position = *pos;
+  win->dispatch(moved);
+  WindowEvent resized{WindowEventKind::Resized};
+  auto size = win->inner_size();
+  if (size) resized.size = *size;
+  (void)e;
+  win->dispatch(resized);
+  return FALSE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkWin*>(self)->dispatch(WindowEvent{WindowEventKind::CloseRequested});
+  return FALSE;  // the default closes the window
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+  WindowEvent e{WindowEventKind::Focused};
+  e.focused = true;
+  static_cast<GtkWin*>(self)->dispatch(e);
+  return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+  WindowEvent e{WindowEventKind::Unfocused};
+  static_cast<GtkWin*>(self)->dispatch(e);
+  return FALSE;
+}
+
+gboolean on_key_press(GtkWidget*, GdkEventKey* key, gpointer self) {
+  // With browser keys off, reload and similar keys never reach the web view's own handling.
+  (void)key;
+  (void)self;
+  return FALSE;
+}
+
+}  // namespace
+
+Monitor describe_monitor(GdkMonitor* monitor) {
+  Monitor m;
+  const char* model = gdk_monitor_get_model(monitor);
+  m.name = model ? model : "";
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  GdkRectangle geo, work;
+  gdk_monitor_get_geometry(monitor, &geo);
+  gdk_monitor_get_workarea(monitor, &work);
+  m.position = {geo.x * scale, geo.y * scale};
+  m.size = {static_cast<uint32_t>(geo.width * scale), static_cast<uint32_t>(geo.height * scale)};
+  m.work_position = {work.x * scale, work.y * scale};
+  m.work_size = {static_cast<uint32_t>(work.width * scale), static_cast<uint32_t>(work.height * scale)};
+  m.scale_factor = scale;
+  return m;
+}
+
+GtkWin::GtkWin(GtkApplication* app, WebKitWebView* view, const WindowConfig& config)
+    : label_(config.label), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(view) {
+  gtk_window_set_application(GTK_WINDOW(window_), app);
+  gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(std::lround(config.width)),
+                              static_cast<int>(std::lround(config.height)));
+  gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window_), config.decorations);
+  gtk_window_set_keep_above(GTK_WINDOW(window_), config.always_on_top);
+  if (config.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  if (config.min_width && config.min_height) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(std::lround(*config.min_width));
+    hints.min_height = static_cast<int>(std::lround(*config.min_height));
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  if (config.x && config.y)
+    gtk_window_move(GTK_WINDOW(window_), static_cast<int>(*config.x), static_cast<int>(*config.y));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), this);
+  // A hidden window still exists on the display, so it can be placed before it is shown.
+  gtk_widget_realize(window_);
+  if (config.visible) gtk_widget_show(window_);
+}
+
+GtkWin::~GtkWin() = default;
+
+void GtkWin::dispatch(const WindowEvent& event) {
+  std::vector<std::function<void(const WindowEvent&)>> copy;
+  {
+    std::lock_guard lock(mutex_);
+    copy = listeners_;
+  }
+  for (auto& l : copy) l(event);
+  if (event.kind == WindowEventKind::Destroyed) {
+    window_ = nullptr;
+    view_ = nullptr;
+  }
+}
+
+template <class T>
+Result<T> GtkWin::call(std::function<Result<T>()> work) {
+  auto self = shared_from_this();
+  return on_main<T>([self, work = std::move(work)]() -> Result<T> {
+    if (!self->alive()) return error("the window is closed");
+    return work();
+  });
+}
+
+Result<void> GtkWin::act(std::function<void(GtkWidget*)> work) {
+  return call<std::monostate>([this, work = std::move(work)]() -> Result<std::monostate> {
+           work(window_);
+           return std::monostate{};
+         }).ok()
+             ? Result<void>()
+             : Result<void>(error("the window is closed"));
+}
+
+Result<PhysicalPosition> GtkWin::outer_position() {
+  return call<PhysicalPosition>([this]() -> Result<PhysicalPosition> {
+    int x = 0, y = 0;
+    GdkWindow* gw = gtk_widget_get_window(window_);
+    if (gw && gtk_widget_get_visible(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gw, &frame);
+      x = frame.x;
+      y = frame.y;
+    } else {
+      gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    }
+    int s = scale_of(window_);
+    return PhysicalPosition{x * s, y * s};
+  });
+}
+
+Result<PhysicalPosition> GtkWin::inner_position() {
+  return call<PhysicalPosition>([this]() -> Result<PhysicalPosition> {
+    int x = 0, y = 0;
+    GdkWindow* gw = gtk_widget_get_window(window_);
+    if (gw) gdk_window_get_origin(gw, &x, &y);
+    int s = scale_of(window_);
+    return PhysicalPosition{x * s, y * s};
+  });
+}
+
+Result<PhysicalSize> GtkWin::outer_size() {
+  return call<PhysicalSize>([this]() -> Result<PhysicalSize> {
+    GdkWindow* gw = gtk_widget_get_window(window_);
+    int s = scale_of(window_);
+    if (gw && gtk_widget_get_visible(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gw, &frame);
+      return PhysicalSize{static_cast<uint32_t>(frame.width * s), static_cast<uint32_t>(frame.height * s)};
+    }
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    return PhysicalSize{static_cast<uint32_t>(w * s), static_cast<uint32_t>(h * s)};
+  });
+}
+
+Result<PhysicalSize> GtkWin::inner_size() {
+  return call<PhysicalSize>([this]() -> Result<PhysicalSize> {
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    int s = scale_of(window_);
+    return PhysicalSize{static_cast<uint32_t>(w * s), static_cast<uint32_t>(h * s)};
+  });
+}
+
+Result<double> GtkWin::scale_factor() {
+  return call<double>([this]() -> Result<double> { return static_cast<double>(scale_of(window_)); });
+}
+
+Result<bool> GtkWin::is_minimized() {
+  return call<bool>([this]() -> Result<bool> {
+    GdkWindow* gw = gtk_widget_get_window(window_);
+    return gw && (gdk_window_get_state(gw) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  });
+}
+
+Result<bool> GtkWin::is_maximized() {
+  return call<bool>([this]() -> Result<bool> { return gtk_window_is_maximized(GTK_WINDOW(window_)) != 0; });
+}
+
+Result<bool> GtkWin::is_visible() {
+  return call<bool>([this]() -> Result<bool> { return gtk_widget_get_visible(window_) != 0; });
+}
+
+Result<void> GtkWin::set_position(PhysicalPosition p) {
+  return act([p](GtkWidget* w) {
+    int s = scale_of(w);
+    gtk_window_move(GTK_WINDOW(w), p.x / s, p.y / s);
+  });
+}
+
+Result<void> GtkWin::set_size(PhysicalSize size) {
+  return act([size](GtkWidget* w) {
+    int s = scale_of(w);
+    gtk_window_resize(GTK_WINDOW(w), static_cast<int>(size.width) / s, static_cast<int>(size.height) / s);
+  });
+}
+
+Result<void> GtkWin::set_min_size(PhysicalSize size) {
+  return act([size](GtkWidget* w) {
+    int s = scale_of(w);
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(size.width) / s;
+    hints.min_height = static_cast<int>(size.height) / s;
+    gtk_window_set_geometry_hints(GTK_WINDOW(w), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  });
+}
+
+Result<void> GtkWin::show() { return act([](GtkWidget* w) { gtk_widget_show(w); }); }
+Result<void> GtkWin::hide() { return act([](GtkWidget* w) { gtk_widget_hide(w); }); }
+Result<void> GtkWin::unminimize() { return act([](GtkWidget* w) { gtk_window_deiconify(GTK_WINDOW(w)); }); }
+Result<void> GtkWin::maximize() { return act([](GtkWidget* w) { gtk_window_maximize(GTK_WINDOW(w)); }); }
+
+Result<void> GtkWin::set_always_on_top(bool on) {
+  return act([on](GtkWidget* w) { gtk_window_set_keep_above(GTK_WINDOW(w), on); });
+}
+
+Result<void> GtkWin::set_focus() {
+  return act([](GtkWidget* w) { gtk_window_present_with_time(GTK_WINDOW(w), GDK_CURRENT_TIME); });
+}
+
+Result<void> GtkWin::set_icons(std::vector<Icon> icons) {
+  return act([icons = std::move(icons)](GtkWidget* w) {
+    GList* list = nullptr;
+    for (const auto& icon : icons) {
+      if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) continue;
+      GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+      GdkPixbuf* pb = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
+      g_bytes_unref(bytes);
+      list = g_list_append(list, pb);
+    }
+    gtk_window_set_icon_list(GTK_WINDOW(w), list);
+    g_list_free_full(list, g_object_unref);
+  });
+}
+
+Result<void> GtkWin::close() { return act([](GtkWidget* w) { gtk_window_close(GTK_WINDOW(w)); }); }
+Result<void> GtkWin::destroy() { return act([](GtkWidget* w) { gtk_widget_destroy(w); }); }
+
+Result<std::optional<Monitor>> GtkWin::current_monitor() {
+  return call<std::optional<Monitor>>([this]() -> Result<std::optional<Monitor>> {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkWindow* gw = gtk_widget_get_window(window_);
+    if (!display || !gw) return std::optional<Monitor>{};
+    GdkMonitor* m = gdk_display_get_monitor_at_window(display, gw);
+    if (!m) return std::optional<Monitor>{};
+    return std::optional<Monitor>(describe_monitor(m));
+  });
+}
+
+Result<std::vector<Monitor>> GtkWin::available_monitors() {
+  return call<std::vector<Monitor>>([this]() -> Result<std::vector<Monitor>> {
+    std::vector<Monitor> list;
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    int n = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < n; ++i)
+      if (GdkMonitor* m = gdk_display_get_monitor(display, i)) list.push_back(describe_monitor(m));
+    return list;
+  });
+}
+
+Result<std::optional<Monitor>> GtkWin::primary_monitor() {
+  return call<std::optional<Monitor>>([this]() -> Result<std::optional<Monitor>> {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* m = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!m && display && gdk_display_get_n_monitors(display) > 0) m = gdk_display_get_monitor(display, 0);
+    if (!m) return std::optional<Monitor>{};
+    return std::optional<Monitor>(describe_monitor(m));
+  });
+}
+
+void GtkWin::on_window_event(std::function<void(const WindowEvent&)> listener) {
+  std::lock_guard lock(mutex_);
+  listeners_.push_back(std::move(listener));
+}
+
+Result<void> GtkWin::with_webview(std::function<void(NativeWebView&)> closure) {
+  auto self = shared_from_this();
+  post([self, closure = std::move(closure)] {
+    if (self->alive()) closure(*self);
+  });
+  return {};
+}
+
+void GtkWin::on_navigation_starting(std::function<NavigationDecision(const NavigationRequest&)> handler) {
+  std::lock_guard lock(mutex_);
+  navigation_handlers_.push_back(std::move(handler));
+}
+
+void GtkWin::on_new_window_requested(std::function<void(const std::string&)> handler) {
+  std::lock_guard lock(mutex_);
+  new_window_handlers_.push_back(std::move(handler));
+}
+
+void GtkWin::set_browser_accelerator_keys_enabled(bool enabled) { accelerator_keys_ = enabled; }
+
+void GtkWin::load_url(const std::string& url) {
+  if (view_) webkit_web_view_load_uri(view_, url.c_str());
+}
+
+NavigationDecision GtkWin::decide_navigation(const NavigationRequest& request) {
+  std::vector<std::function<NavigationDecision(const NavigationRequest&)>> copy;
+  {
+    std::lock_guard lock(mutex_);
+    copy = navigation_handlers_;
+  }
+  for (auto& h : copy)
+    if (h(request) == NavigationDecision::Cancel) return NavigationDecision::Cancel;
+  return NavigationDecision::Allow;
+}
+
+void GtkWin::notify_new_window(const std::string& url) {
+  std::vector<std::function<void(const std::string&)>> copy;
+  {
+    std::lock_guard lock(mutex_);
+    copy = new_window_handlers_;
+  }
+  for (auto& h : copy) h(url);
+}
+
+}  // namespace framework::gtk
