@@ -61,7 +61,7 @@ Builder& Builder::plugin(Plugin plugin) {
   return *this;
 }
 
-Builder& Builder::invoke_handler(std::function<bool(Invoke&)> handler) {
+Builder& Builder::invoke_handler(std::function<bool(const App&, Invoke&)> handler) {
   core_->invoke_handler = std::move(handler);
   return *this;
 }

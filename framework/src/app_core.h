@@ -32,7 +32,7 @@ struct AppCore {
   std::unique_ptr<Backend> backend;  // empty for a headless application
 
   std::vector<Plugin> plugins;
-  std::function<bool(Invoke&)> invoke_handler;
+  std::function<bool(const App&, Invoke&)> invoke_handler;
   std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> page_load;
   std::function<void(const App&)> setup;
   SecondInstanceHandler second_instance;

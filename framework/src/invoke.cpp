@@ -15,7 +15,7 @@ struct Responder::Shared {
 
 Responder::Responder(Sink sink) : shared_(std::make_shared<Shared>()) { shared_->sink = std::move(sink); }
 
-void Responder::resolve(nlohmann::json value) const {
+void Responder::resolve(Json value) const {
   if (!shared_) return;
   Answer a;
   a.kind = Answer::Json;

@@ -8,20 +8,20 @@
 namespace framework {
 namespace {
 
-const nlohmann::json* member(const Invoke& call, const char* key) {
+const Json* member(const Invoke& call, const char* key) {
   auto it = call.args.find(key);
   return it == call.args.end() || it->is_null() ? nullptr : &*it;
 }
 
 template <class T>
-void answer(const Invoke& call, const Result<T>& r, nlohmann::json value) {
+void answer(const Invoke& call, const Result<T>& r, Json value) {
   if (r.ok()) call.responder.resolve(std::move(value));
   else call.responder.reject(r.error());
 }
 
-nlohmann::json size_json(PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
-nlohmann::json position_json(PhysicalPosition p) { return {{"x", p.x}, {"y", p.y}}; }
-nlohmann::json monitor_json(const std::optional<Monitor>& m) {
+Json size_json(PhysicalSize s) { return {{"width", s.width}, {"height", s.height}}; }
+Json position_json(PhysicalPosition p) { return {{"x", p.x}, {"y", p.y}}; }
+Json monitor_json(const std::optional<Monitor>& m) {
   if (!m) return nullptr;
   return {{"name", m->name},
           {"position", position_json(m->position)},
@@ -40,7 +40,7 @@ bool run_plugin_command(const App& app, Invoke& call, std::string_view area, std
       return true;
     }
     const auto* payload = member(call, "payload");
-    nlohmann::json p = payload ? *payload : nlohmann::json(nullptr);
+    Json p = payload ? *payload : Json(nullptr);
     if (name == "emit_to") {
       const auto* target = member(call, "target");
       if (!target || !target->is_string()) {
@@ -70,11 +70,11 @@ bool run_plugin_command(const App& app, Invoke& call, std::string_view area, std
     if (name == "outer_size") return answer(call, win->outer_size(), win->outer_size() ? size_json(*win->outer_size()) : nullptr), true;
     if (name == "scale_factor") {
       auto s = win->scale_factor();
-      return answer(call, s, s ? nlohmann::json(*s) : nullptr), true;
+      return answer(call, s, s ? Json(*s) : nullptr), true;
     }
     if (name == "is_visible" || name == "is_minimized" || name == "is_maximized") {
       auto r = name == "is_visible" ? win->is_visible() : name == "is_minimized" ? win->is_minimized() : win->is_maximized();
-      return answer(call, r, r ? nlohmann::json(*r) : nullptr), true;
+      return answer(call, r, r ? Json(*r) : nullptr), true;
     }
     if (name == "current_monitor" || name == "primary_monitor") {
       auto m = name == "current_monitor" ? win->current_monitor() : win->primary_monitor();
@@ -85,7 +85,7 @@ bool run_plugin_command(const App& app, Invoke& call, std::string_view area, std
       if (!v || !v->is_object()) return call.responder.reject(invalid_args_error(name, "value", "missing required key value")), true;
       double scale = win->scale_factor() ? *win->scale_factor() : 1.0;
       // {"Logical": {width, height}} or {"Physical": {...}} or a plain {width, height}
-      const nlohmann::json* size = v;
+      const Json* size = v;
       bool logical = false;
       if (v->contains("Logical")) size = &(*v)["Logical"], logical = true;
       else if (v->contains("Physical")) size = &(*v)["Physical"];
@@ -172,7 +172,7 @@ void dispatch_invoke(const App& app, Invoke& call) {
     return;
   }
   auto& handler = app.core().invoke_handler;
-  if (!handler || !handler(call)) call.responder.reject(command_not_found_error(cmd));
+  if (!handler || !handler(app, call)) call.responder.reject(command_not_found_error(cmd));
 }
 
 }  // namespace framework

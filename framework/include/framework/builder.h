@@ -40,7 +40,7 @@ class Builder {
     states().template manage<T>(std::forward<Args>(args)...);
     return *this;
   }
-  Builder& invoke_handler(std::function<bool(Invoke&)> handler);
+  Builder& invoke_handler(std::function<bool(const App&, Invoke&)> handler);
   Builder& on_page_load(std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> hook);
   Builder& setup(std::function<void(const App&)> step);
   // The single-instance guard: a second start hands its arguments to this callback here.

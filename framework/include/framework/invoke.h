@@ -13,13 +13,16 @@
 
 namespace framework {
 
+// Answers keep their members in the order they were written.
+using Json = nlohmann::ordered_json;
+
 // Answers a call once; later answers are ignored. Safe to use from any thread and after the
 // page is gone (the answer is then dropped).
 class Responder {
  public:
   struct Answer {
     enum Kind { Json, Binary, Error } kind = Json;
-    nlohmann::json value;
+    ::framework::Json value;
     std::vector<uint8_t> bytes;
     std::string error;
   };
@@ -28,7 +31,7 @@ class Responder {
   Responder() = default;
   explicit Responder(Sink sink);
 
-  void resolve(nlohmann::json value) const;
+  void resolve(Json value) const;
   void resolve_binary(std::vector<uint8_t> bytes) const;
   void reject(std::string error) const;
   bool answered() const;
@@ -40,7 +43,7 @@ class Responder {
 
 struct Invoke {
   std::string command;
-  nlohmann::json args = nlohmann::json::object();  // the JSON object of the call
+  Json args = Json::object();  // the JSON object of the call
   std::vector<uint8_t> body;                       // raw bytes, when the page sent bytes
   std::map<std::string, std::string> headers;      // with raw bytes
   std::shared_ptr<Window> window;                  // the calling window (and its web view)

@@ -345,7 +345,7 @@ class GtkBackend : public Backend {
     }
     invoke.window = win;
     invoke.responder = Responder([reply, js](Responder::Answer a) {
-      nlohmann::json answer;
+      Json answer;
       if (a.kind == Responder::Answer::Error)
         answer = {{"ok", false}, {"error", a.error}};
       else if (a.kind == Responder::Answer::Binary)

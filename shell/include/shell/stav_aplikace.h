@@ -48,7 +48,7 @@ struct StavStehovani {
   std::string chyba;  // with selhalo only
 
   // {"stav": "bezi"|"hotovo"|"obe"|"selhalo", "chyba": text or null}
-  nlohmann::json zprava();
+  nlohmann::ordered_json zprava();
   void nastav(Stehovani novy, std::string chyba_textu = {});
 };
 

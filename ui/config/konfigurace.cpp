@@ -1,0 +1,112 @@
+#include "ui_config/konfigurace.h"
+
+#include <cmath>
+
+#include "ui_config/vestavene_soubory.h"
+
+namespace ui_config {
+namespace {
+
+framework::WindowConfig hlavni_okno() {
+  framework::WindowConfig w;
+  w.label = "main";
+  w.url = "index.html";
+  w.title = "korvelino";
+  w.width = 1440;
+  w.height = 920;
+  w.min_width = 900;
+  w.min_height = 560;
+  w.visible = false;  // shown by app_ready or the 2-second safeguard
+  w.drag_drop_enabled = false;
+  w.center = false;
+  w.resizable = true;
+  w.decorations = true;
+  w.focus = true;
+  w.incognito = false;  // the preferences live in the web view's local storage
+  w.zoom_hotkeys_enabled = false;
+  w.create = true;
+  return w;
+}
+
+// The 32 x 32 default window icon as raw RGBA: the product's rounded square.
+framework::Icon vychozi_ikona() {
+  framework::Icon icon{32, 32, std::vector<uint8_t>(32 * 32 * 4)};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      double dx = std::max(0.0, std::abs(x - 15.5) - 10), dy = std::max(0.0, std::abs(y - 15.5) - 10);
+      bool inside = dx * dx + dy * dy <= 25;
+      uint8_t* p = &icon.rgba[(y * 32 + x) * 4];
+      p[0] = 0x2b, p[1] = 0x6c, p[2] = 0xd4, p[3] = inside ? 255 : 0;
+    }
+  return icon;
+}
+
+}  // namespace
+
+framework::Capability opravneni_oken() {
+  framework::Capability c;
+  c.identifier = "opravneni-oken";
+  c.windows = {"main", "compose-*", "msg-*"};
+  const std::pair<const char*, std::vector<const char*>> oblasti[] = {
+      {"app", {"bundle_type", "default_window_icon", "identifier", "name", "register_listener", "remove_listener",
+               "supports_multiple_windows", "version", "framework_version"}},
+      {"dialog", {"open", "save"}},
+      {"event", {"emit", "emit_to", "listen", "unlisten"}},
+      {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
+      {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
+                "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
+                "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
+                "set_text", "text"}},
+      {"notification", {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
+                        "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
+                        "register_action_types", "register_listener", "remove_active", "request_permission", "show"}},
+      {"opener", {"open_url", "reveal_item_in_dir"}},
+      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+      {"process", {"restart"}},
+      {"resources", {"close"}},
+      {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
+                "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+                "set_visible"}},
+      {"updater", {"check", "download", "download_and_install", "install"}},
+      {"webview", {"create_webview_window", "get_all_webviews", "internal_toggle_devtools", "set_webview_zoom",
+                   "webview_position", "webview_size"}},
+      {"window", {"activity_name", "available_monitors", "close", "current_monitor", "cursor_position", "destroy",
+                  "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top",
+                  "is_closable", "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable",
+                  "is_maximized", "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
+                  "outer_position", "outer_size", "primary_monitor", "request_user_attention", "scale_factor",
+                  "scene_identifier", "set_icon", "set_min_size", "set_size", "theme", "title"}},
+  };
+  for (const auto& [oblast, prikazy] : oblasti)
+    for (const char* p : prikazy) c.commands.push_back(std::string("plugin:") + oblast + "|" + p);
+  c.opener_urls = {"mailto:*", "tel:*", "http://*", "https://*"};
+  return c;
+}
+
+framework::Context vytvor_kontext() {
+  framework::Context k;
+  k.identifier = kIdentifikator;
+  k.product_name = "korvelin";
+  k.version = kVerze;
+  k.windows = {hlavni_okno()};
+  k.assets = vestavene_soubory();
+  k.capabilities = {opravneni_oken()};
+  k.updater.endpoints = {"https://aktualizace.lumeka.cz/korvelin/aktualizace.json"};
+  // Verifies the signatures of downloaded update packages (a public key, not a secret).
+  k.updater.pubkey =
+      "vSdfeBix2OyK7k94K1ybton4u6WfhFirB3hagslli3c+O/qdpFjfyYSnH9DHBkzMcdK06eHiIlwj"
+      "JQeJt73y5ztQ6gFoDOqhcaODJwbbWAPv4uOuKjItrTm/ITl41435zMTppPNBgMUOlwSdmDIPOFif";
+  k.updater.install_mode = "passive";
+  k.default_window_icon = vychozi_ikona();
+  // Our pages hold the engine key and reach every command: no inline script, no eval, and
+  // connections only to themselves and the engine on the loopback address.
+  k.content_security_policy =
+      "default-src 'self'; script-src 'self'; object-src 'none'; base-uri 'none'; "
+      "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: http://127.0.0.1:*; "
+      "font-src 'self' data:; connect-src 'self' http://127.0.0.1:*; "
+      "frame-src 'self' blob: data: about: http://127.0.0.1:*; worker-src 'self' blob:; "
+      "media-src 'self' blob: data: http://127.0.0.1:*";
+  return k;
+}
+
+}  // namespace ui_config
