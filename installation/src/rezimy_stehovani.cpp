@@ -33,12 +33,25 @@ Krok uloz_strom(Soubory& soubory, const fs::path& cesta) {
   return soubory.uloz_slozku(cesta);
 }
 
+// The destination of a top-level entry. The logs and the placement are found in the new folder
+// whatever their case, as the rules for them compare names without regard to case.
+fs::path cil(Soubory& soubory, const fs::path& nova, const fs::path& jmeno) {
+  if (!je_v_seznamu(jmeno, kProtokol) && !je_v_seznamu(jmeno, kNovyVyhrava)) return nova / jmeno;
+  if (soubory.stav(nova / jmeno, false)) return nova / jmeno;
+  std::string hledane = mala_pismena(jako_text(jmeno));
+  if (auto vypis = soubory.vypis(nova)) {
+    for (const auto& p : *vypis)
+      if (!p.chyba && mala_pismena(jako_text(p.jmeno)) == hledane) return nova / p.jmeno;
+  }
+  return nova / jmeno;
+}
+
 }  // namespace
 
 Vysledek<int> presun_polozky(Soubory& soubory, const fs::path& old, const fs::path& nova,
                              const std::vector<fs::path>& jmena, const ZapisStehovani& zapis) {
   for (const auto& jmeno : jmena) {
-    fs::path src = old / jmeno, dst = nova / jmeno;
+    fs::path src = old / jmeno, dst = cil(soubory, nova, jmeno);
     Krok chyba;
     if (!soubory.stav(dst, true)) {
       chyba = presun_polozku(soubory, src, dst);
@@ -61,7 +74,7 @@ Vysledek<int> zkopiruj_polozky(Soubory& soubory, const fs::path& old, const fs::
                                const std::vector<fs::path>& jmena, const ZapisStehovani& zapis) {
   zapis("složky jsou na různých discích — kopíruji, originál smažu až po ověření");
   for (const auto& jmeno : jmena) {
-    fs::path src = old / jmeno, dst = nova / jmeno;
+    fs::path src = old / jmeno, dst = cil(soubory, nova, jmeno);
     Krok chyba;
     if (!soubory.stav(dst, true)) {
       chyba = zkopiruj_polozku(soubory, src, dst);
