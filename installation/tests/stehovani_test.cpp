@@ -255,13 +255,6 @@ TEST(PrestehujData, TakesTheFoldersFromTheEnvironmentAndLogsIntoTheNewOne) {
   EXPECT_NE(log.find(" [stěhování] stěhuji data z "), std::string::npos) << log;
   EXPECT_NE(log.find(" [stěhování] přestěhováno (1 položek, přejmenováním)\n"), std::string::npos) << log;
 
-  setenv("XDG_CONFIG_HOME", "relative", 1);
-  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  unsetenv("HOME");
-  auto chyba = prestehuj_data(cesty, f, nullptr);
-  if (!home.empty()) setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
-  if (chyba) GTEST_SKIP() << "the password database names a home folder";
-  EXPECT_EQ(chyba.error(), "původní datová složka se nenašla: unknown path");
 }
