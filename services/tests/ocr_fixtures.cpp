@@ -157,17 +157,40 @@ std::string png_hlavicka(uint32_t sirka, uint32_t vyska) {
          png_blok("IEND", "");
 }
 
+namespace {
+
+std::string jpeg_z(GdkPixbuf* p) {
+  gchar* buf = nullptr;
+  gsize delka = 0;
+  if (!gdk_pixbuf_save_to_buffer(p, &buf, &delka, "jpeg", nullptr, "quality", "95", nullptr))
+    throw std::runtime_error("cannot encode JPEG");
+  std::string jpeg(buf, delka);
+  g_free(buf);
+  return jpeg;
+}
+
+}  // namespace
+
+std::string jpeg_hlavicka(uint16_t sirka, uint16_t vyska) {
+  GdkPixbuf* p = pixbuf_z_png(prazdne_png(16, 16));
+  std::string jpeg = jpeg_z(p);
+  g_object_unref(p);
+  // SOF0: FF C0, length, precision, height, width.
+  auto sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos) throw std::runtime_error("no SOF0");
+  jpeg[sof + 5] = char(vyska >> 8);
+  jpeg[sof + 6] = char(vyska & 0xFF);
+  jpeg[sof + 7] = char(sirka >> 8);
+  jpeg[sof + 8] = char(sirka & 0xFF);
+  return jpeg;
+}
+
 std::string jpeg_otoceny_exif(const std::vector<std::string>& radky) {
   GdkPixbuf* rovny = pixbuf_z_png(png_s_textem(radky));
   GdkPixbuf* otoceny = gdk_pixbuf_rotate_simple(rovny, GDK_PIXBUF_ROTATE_COUNTERCLOCKWISE);
-  gchar* buf = nullptr;
-  gsize delka = 0;
-  gboolean ok = gdk_pixbuf_save_to_buffer(otoceny, &buf, &delka, "jpeg", nullptr, "quality", "95", nullptr);
+  std::string jpeg = jpeg_z(otoceny);
   g_object_unref(otoceny);
   g_object_unref(rovny);
-  if (!ok) throw std::runtime_error("cannot encode JPEG");
-  std::string jpeg(buf, delka);
-  g_free(buf);
 
   // APP1 "Exif": a little-endian TIFF header and one IFD with Orientation (0x0112) = 6.
   std::string tiff = {'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,  // header, IFD at 8

@@ -37,6 +37,8 @@ std::string png_s_textem(const std::vector<std::string>& radky, int sirka = 900,
 std::string prazdne_png(int sirka, int vyska);
 // A PNG header that declares a picture of the given size, with hardly any data behind it.
 std::string png_hlavicka(uint32_t sirka, uint32_t vyska);
+// A real JPEG whose frame header is changed to declare the given size.
+std::string jpeg_hlavicka(uint16_t sirka, uint16_t vyska);
 // The picture of png_s_textem stored turned a quarter left, as JPEG with the EXIF orientation
 // 6 ("turn right to show") written into it.
 std::string jpeg_otoceny_exif(const std::vector<std::string>& radky);

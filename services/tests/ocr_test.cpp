@@ -216,6 +216,7 @@ TEST_F(Ocr, BrokenAndHostileFilesGiveTheirTexts) {
   zapis(slozka_ / "garbage.png", "\x01\x02 definitely not a picture");
   zapis(slozka_ / "empty.jpg", "");
   zapis(slozka_ / "bomb.png", ocr_test::png_hlavicka(20000, 20000));
+  zapis(slozka_ / "bomb.jpg", ocr_test::jpeg_hlavicka(60000, 2000));
   fs::create_directory(slozka_ / "folder.png");
 
   const std::string neni = "přílohu se nepodařilo přečíst: No such file or directory (os error 2)";
@@ -233,6 +234,8 @@ TEST_F(Ocr, BrokenAndHostileFilesGiveTheirTexts) {
       {"garbage.png", "obrázek se nepodařilo přečíst: "},
       {"empty.jpg", "obrázek se nepodařilo přečíst: "},
       {"bomb.png", "obrázek se nepodařilo přečíst: obrázek má 20000 × 20000 pixelů, víc než se dá číst (nejvýš 100 "
+                   "milionů)"},
+      {"bomb.jpg", "obrázek se nepodařilo přečíst: obrázek má 60000 × 2000 pixelů, víc než se dá číst (nejvýš 100 "
                    "milionů)"},
   };
   for (const auto& p : pripady) {
