@@ -22,9 +22,10 @@ std::string text_chyby(const std::error_code& ec) {
 // Data files that ship beside the languages but recognise no language of their own.
 bool neni_jazyk(const std::string& nazev) { return nazev == "osd" || nazev == "equ"; }
 
-// Walks like Tesseract's own listing: sub-folders give "script/Latin" and the like.
+// Walks like Tesseract's own listing: sub-folders give "script/Latin" and the like. The depth
+// is bounded because a linked folder may lead back up.
 void pridej_jazyky(const fs::path& slozka, const std::string& predpona, std::vector<std::string>& jazyky,
-                   std::error_code& chyba) {
+                   std::error_code& chyba, int hloubka = 0) {
   std::error_code ec;
   fs::directory_iterator it(slozka / predpona, ec);
   if (ec) {
@@ -38,7 +39,7 @@ void pridej_jazyky(const fs::path& slozka, const std::string& predpona, std::vec
     std::string cele = predpona.empty() ? jmeno : predpona + "/" + jmeno;
     std::error_code ec_stav;
     if (it->is_directory(ec_stav)) {
-      pridej_jazyky(slozka, cele, jazyky, chyba);
+      if (hloubka < 3) pridej_jazyky(slozka, cele, jazyky, chyba, hloubka + 1);
     } else if (!ec_stav && jmeno.size() > kPripona.size() && jmeno.ends_with(kPripona)) {
       cele.resize(cele.size() - kPripona.size());
       if (!neni_jazyk(cele)) {

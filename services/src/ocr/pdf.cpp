@@ -64,7 +64,9 @@ framework::Result<SedyObrazek> DokumentPdf::vykresli(uint32_t n, int& dpi) const
                             " pixelů, víc než se dá číst (nejvýš " + std::to_string(kMaxPixelu / 1'000'000) +
                             " milionů)");
   const int vyska = static_cast<int>(vyska_d);
-  dpi = static_cast<int>(std::lround(kSirkaStrany * 72.0 / sirka_bodu));
+  // Tesseract takes resolutions from 70 to 2400 dpi; outside them it estimates better itself.
+  const double rozliseni = kSirkaStrany * 72.0 / sirka_bodu;
+  dpi = rozliseni >= 70 && rozliseni <= 2400 ? static_cast<int>(std::lround(rozliseni)) : 0;
 
   cairo_surface_t* plocha = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(kSirkaStrany), vyska);
   std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> drz_plochy(plocha, cairo_surface_destroy);
