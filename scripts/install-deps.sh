@@ -11,7 +11,8 @@ PACKAGES=(
   # updater
   libsoup-3.0-dev libsodium-dev
   # native services: OCR, PDF, spelling, screen
-  libtesseract-dev tesseract-ocr-eng tesseract-ocr-ces libpoppler-glib-dev
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-ces libpoppler-glib-dev libicu-dev libsqlite3-dev
+  tesseract-ocr fonts-dejavu-core
   libenchant-2-dev hunspell-en-us hunspell-cs libx11-dev
   # real-window tests
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "shell/start.h"
+#include "shell/zapojeni.h"
 
 int main(int argc, char** argv) {
-  auto& v = app_lib::vstupy();
-  v.uklid_instalace_z_webu = [] { return 0; };
+  app_lib::zapoj_sluzby();
   int code = app_lib::vstup_programu(argc, argv);
   std::fflush(nullptr);
   // Worker and reader threads are never joined: end the process without waiting for them.

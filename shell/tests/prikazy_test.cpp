@@ -81,7 +81,8 @@ TEST(Commands, SmallBodiesAnswerAsTheShellDoes) {
 TEST(Commands, ArgumentsAreCheckedBeforeAnyBodyRuns) {
   auto app = nova_aplikace();
   bool body_ran = false;
-  sluzby().ocr_precti = [&](const framework::App&, const std::string&, uint32_t, uint32_t) -> framework::Result<Json> {
+  sluzby().ocr_precti = [&](const framework::App&, const std::string&, const std::string&, uint32_t,
+                            uint32_t) -> framework::Result<Json> {
     body_ran = true;
     return Json::array();
   };

@@ -64,7 +64,8 @@ class GtkBackend : public Backend {
   }
 
   void emit(std::string_view label, std::string_view event, const nlohmann::json& payload) override {
-    std::string script = event_script(std::string(event), payload.dump(-1, ' ', true));
+    std::string script =
+        event_script(std::string(event), payload.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
     std::string target(label);
     post([this, script, target] {
       for (auto& w : live_windows()) {
@@ -313,8 +314,8 @@ class GtkBackend : public Backend {
     // frame must hold one of our pages, not a site it navigated to.
     const gchar* page = webkit_web_view_get_uri(win->raw());
     JSCContext* js = jsc_value_get_context(value);
-    auto send = [reply, js](const nlohmann::json& answer) {
-      JSCValue* v = jsc_value_new_from_json(js, answer.dump().c_str());
+    auto send = [reply, js](const Json& answer) {
+      JSCValue* v = jsc_value_new_from_json(js, answer.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
       webkit_script_message_reply_return_value(reply, v);
       g_object_unref(v);
     };
@@ -353,7 +354,7 @@ class GtkBackend : public Backend {
       else
         answer = {{"ok", true}, {"value", a.value}};
       post([reply, js, answer = std::move(answer)] {
-        JSCValue* v = jsc_value_new_from_json(js, answer.dump().c_str());
+        JSCValue* v = jsc_value_new_from_json(js, answer.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
         webkit_script_message_reply_return_value(reply, v);
         g_object_unref(v);
         webkit_script_message_reply_unref(reply);

@@ -19,7 +19,9 @@ struct Sluzby {
   // text recognition
   std::function<framework::Result<Json>()> ocr_jazyky;
   std::function<framework::Result<uint32_t>(const std::string& cesta)> ocr_pocet_stran;
-  std::function<framework::Result<Json>(const framework::App&, const std::string& cesta, uint32_t od, uint32_t pocet)>
+  // Emits "ocr-strana" to the calling window `okno` after each page.
+  std::function<framework::Result<Json>(const framework::App&, const std::string& okno, const std::string& cesta,
+                                        uint32_t od, uint32_t pocet)>
       ocr_precti;
   // desktop services
   std::function<framework::Result<Json>(const framework::App&)> kapatko;

@@ -47,8 +47,6 @@ struct StavStehovani {
   Stehovani stav = Stehovani::bezi;
   std::string chyba;  // with selhalo only
 
-  // {"stav": "bezi"|"hotovo"|"obe"|"selhalo", "chyba": text or null}
-  nlohmann::ordered_json zprava();
   void nastav(Stehovani novy, std::string chyba_textu = {});
 };
 

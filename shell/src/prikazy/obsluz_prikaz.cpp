@@ -7,6 +7,7 @@
 #include "shell/sluzby.h"
 #include "shell/stav_aplikace.h"
 #include "engine_supervision/start_motoru.h"
+#include "installation/prikazy_stehovani.h"
 #include "framework/opener.h"
 
 namespace app_lib {
@@ -94,21 +95,13 @@ void app_ready(const App& app, Invoke& call) {
 void stav_stehovani(const App& app, Invoke& call) {
   auto* stav = app.states().try_get<StavStehovani>();
   if (!stav) return call.responder.reject("state not managed for field `stav` on command `stav_stehovani`");
-  call.responder.resolve(stav->zprava());
+  call.responder.resolve(installation::zprava_jako_json(installation::stav_stehovani(*stav)));
 }
 
 void zkus_stehovani_znovu(const App& app, Invoke& call) {
-  auto& stav = app.state<StavStehovani>();
-  bool znovu = false;
-  {
-    std::lock_guard lock(stav.mutex);
-    if (stav.stav == Stehovani::selhalo) {
-      stav.stav = Stehovani::bezi;
-      stav.chyba.clear();
-      znovu = true;
-    }
-  }
-  if (znovu) spust_vlakno_startu(app, app.state<EnginePort>().value.load(std::memory_order_relaxed));
+  installation::zkus_stehovani_znovu(app.state<StavStehovani>(), [&app] {
+    spust_vlakno_startu(app, app.state<EnginePort>().value.load(std::memory_order_relaxed));
+  });
   call.responder.resolve(nullptr);
 }
 
@@ -178,7 +171,7 @@ void prikaz_ocr_precti(const App& app, Invoke& call) {
     uint32_t od = 0, pocet = 0;
     if (!a::text(call, "cesta", cesta) || !a::u32(call, "od", od) || !a::u32(call, "pocet", pocet)) return;
     if (!sluzby().ocr_precti) return call.responder.reject(kNeniKDispozici);
-    odpovez(call, sluzby().ocr_precti(app, cesta, od, pocet));
+    odpovez(call, sluzby().ocr_precti(app, call.window ? call.window->label() : "", cesta, od, pocet));
   });
 }
 
