@@ -87,8 +87,9 @@ TEST(Program, StartsWithAHiddenMainWindowAndEndsCleanlyOnSigterm) {
   EXPECT_TRUE(fs::is_directory(box.local()));
   std::regex line(R"((^|\n)\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[okno\] srovnávám při startu \(okno je ještě skryté\)\n)");
   EXPECT_TRUE(std::regex_search(read_all(box.log()), line)) << read_all(box.log());
-  if (system("command -v xdotool >/dev/null") == 0)
+  if (system("command -v xdotool >/dev/null") == 0) {
     EXPECT_EQ(system("xdotool search --name '^korvelino$' >/dev/null"), 0) << "the main window exists";
+  }
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_exit(pid, 20s), 0);
 }

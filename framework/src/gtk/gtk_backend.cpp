@@ -99,7 +99,8 @@ class GtkBackend : public Backend {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_signal, this);
     int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
     quit_ = true;
-    if (g_application_get_is_remote(G_APPLICATION(app_))) return status;
+    if (g_application_get_is_registered(G_APPLICATION(app_)) && g_application_get_is_remote(G_APPLICATION(app_)))
+      return status;
     if (on_event_) on_event_(*app_handle_, RunEvent{RunEventKind::Exit, exit_code_});
     return status != 0 ? status : exit_code_.load();
   }
