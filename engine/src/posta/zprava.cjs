@@ -4,13 +4,21 @@ const { simpleParser } = require('mailparser');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { posliBajty } = require('./bezpecny_obsah.cjs');
 const p = require('../http/parametry.cjs');
+const { adresaText } = require('../imap/synchronizace.cjs');
 
 const NEJVETSI_ZDROJ_K_ZOBRAZENI = 2 * 1024 * 1024;
 
+// Same form as the list rows: "Name <address>", or the bare address.
 function adresy(pole) {
   if (!pole) return '';
   const seznam = Array.isArray(pole) ? pole : [pole];
-  return seznam.map((a) => a.text).filter(Boolean).join(', ');
+  const jednotlive = [];
+  const pridej = (v) => {
+    if (v.group) { v.group.forEach(pridej); return; }
+    if (v.address || v.name) jednotlive.push(adresaText(v));
+  };
+  for (const a of seznam) (a.value || []).forEach(pridej);
+  return jednotlive.join(', ');
 }
 
 function prvniAdresa(pole) {
