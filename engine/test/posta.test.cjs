@@ -310,9 +310,34 @@ describe('mail over a real IMAP server', () => {
     assert.equal(odmitnuto.json.kod, 'serverOdmitl');
   });
 
-  test('a wrong password later stops the account until retried, and nothing secret reaches the output', async () => {
+  test('nothing secret reaches the output', async () => {
     const vystup = m.vystup();
     assert.ok(!vystup.includes(m.klic), 'engine key in output');
     for (const u of UZIVATELE) assert.ok(!vystup.includes(u.heslo), `password of ${u.jmeno} in output`);
+  });
+});
+
+describe('a password the server refuses', () => {
+  test('stops the account until it is retried or the password is changed', async () => {
+    const d = await spustDovecot({ uzivatele: [{ jmeno: 'cyril', heslo: 'heslo-cyril-5Tn' }] });
+    const m = await spustMotor({ env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+    try {
+      const q = (o) => new URLSearchParams(o).toString();
+      const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'cyril', pass: 'stare-heslo-1Ab', host: '127.0.0.1', port: d.portTls } });
+      const prvni = await m.zadost(`/api/folders?${q({ account: id })}`);
+      assert.equal(prvni.json.kod, 'prihlaseni');
+      assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, true);
+      const druhy = await m.zadost(`/api/folders?${q({ account: id })}`);
+      assert.equal(druhy.json.kod, 'heslo.zastaveno');
+      await m.api(`/api/accounts/${id}`, { metoda: 'PUT', telo: { pass: 'heslo-cyril-5Tn' } });
+      assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
+      assert.ok((await m.api(`/api/folders?${q({ account: id })}`)).some((s) => s.path === 'INBOX'));
+      await m.api(`/api/accounts/${id}`, { metoda: 'DELETE' });
+      assert.deepEqual(await m.api('/api/accounts'), []);
+      assert.ok(!m.vystup().includes('heslo-cyril-5Tn') && !m.vystup().includes('stare-heslo-1Ab'));
+    } finally {
+      await m.zastav();
+      await d.zastav();
+    }
   });
 });

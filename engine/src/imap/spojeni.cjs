@@ -1,7 +1,7 @@
 'use strict';
 // One working IMAP connection per account, opened on demand and dropped when it breaks.
 const { ImapFlow } = require('imapflow');
-const { chybaSpojeni, druhChyby } = require('./chyby.cjs');
+const { chybaSpojeni, druhChyby, jeOdmitnutiPrikazu, odmitnutiServeru } = require('./chyby.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
 
@@ -87,6 +87,7 @@ class SpravaSpojeni {
         this.zahod(ucetId);
         throw mapovana;
       }
+      if (jeOdmitnutiPrikazu(err)) throw odmitnutiServeru(err, 'požadavek');
       throw err;
     }
   }
