@@ -4,6 +4,8 @@ const { stitkyZPriznaku } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
 
 const VELIKOST_DAVKY = 2000;
+// New messages a sync reports in full (for notices); the rest only counted.
+const NEJVIC_POSLEDNICH = 10;
 
 function adresaText(a) {
   if (!a) return '';
@@ -79,38 +81,46 @@ class Synchronizace {
     return p;
   }
 
+  // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
   async proved(ucetId, slozka) {
-    return this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
-      const ulozeno = this.q.stav.get(ucetId, slozka) || {};
-      const uidvalidity = Number(mailbox.uidValidity);
-      if (ulozeno.uidvalidity != null && Number(ulozeno.uidvalidity) !== uidvalidity) {
+    const ulozeno = this.q.stav.get(ucetId, slozka) || {};
+    const uvod = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
+      const uidvalidity = String(mailbox.uidValidity);
+      if (ulozeno.uidvalidity != null && String(ulozeno.uidvalidity) !== uidvalidity) {
         // UIDs mean other messages now: start the folder afresh.
         this.sklad.smazSlozku(ucetId, slozka);
         ulozeno.modseq = null;
       }
       const { maxUid } = this.sklad.stav(ucetId, slozka);
-      const nove = [];
-      if (mailbox.exists > 0) {
-        // Flags of what we have: only the changes when the server keeps mod-sequences.
-        if (maxUid > 0) await this.obnovPriznaky(k, ucetId, slozka, maxUid, ulozeno.modseq);
-        const konec = Math.max(Number(mailbox.uidNext || 0) - 1, maxUid + 1);
-        for (let od = maxUid + 1; od <= konec; od += VELIKOST_DAVKY) {
-          const do_ = Math.min(od + VELIKOST_DAVKY - 1, konec);
-          const davka = [];
-          for await (const m of k.fetch(`${od}:${do_ === konec ? '*' : do_}`, DOTAZ_HLAVICEK, { uid: true })) {
-            if (m.uid >= od) davka.push(hlavickaZeZpravy(m));
+      // Flags of what we have: only the changes when the server keeps mod-sequences.
+      if (mailbox.exists > 0 && maxUid > 0) await this.obnovPriznaky(k, ucetId, slozka, maxUid, ulozeno.modseq);
+      return { uidvalidity, maxUid, konec: Math.max(Number(mailbox.uidNext || 0) - 1, maxUid + 1), exists: mailbox.exists };
+    });
+    const nove = { pocet: 0, posledni: [] };
+    if (uvod.exists > 0) {
+      for (let od = uvod.maxUid + 1; od <= uvod.konec; od += VELIKOST_DAVKY) {
+        const do_ = Math.min(od + VELIKOST_DAVKY - 1, uvod.konec);
+        const davka = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
+          if (String(mailbox.uidValidity) !== uvod.uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
+          const vysledek = [];
+          for await (const m of k.fetch(`${od}:${do_ === uvod.konec ? '*' : do_}`, DOTAZ_HLAVICEK, { uid: true })) {
+            if (m.uid >= od) vysledek.push(hlavickaZeZpravy(m));
           }
-          this.db.exec('BEGIN');
-          try {
-            for (const h of davka) this.sklad.vloz(ucetId, slozka, h);
-            this.db.exec('COMMIT');
-          } catch (err) {
-            this.db.exec('ROLLBACK');
-            throw err;
-          }
-          for (const h of davka) nove.push(h);
+          return vysledek;
+        });
+        this.db.exec('BEGIN');
+        try {
+          for (const h of davka) this.sklad.vloz(ucetId, slozka, h);
+          this.db.exec('COMMIT');
+        } catch (err) {
+          this.db.exec('ROLLBACK');
+          throw err;
         }
+        nove.pocet += davka.length;
+        nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
       }
+    }
+    await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
       if (pocet !== mailbox.exists) {
@@ -125,9 +135,15 @@ class Synchronizace {
         }
       }
       const modseq = mailbox.highestModseq != null ? String(mailbox.highestModseq) : null;
-      this.q.uloz.run(ucetId, slozka, JSON.stringify({ path: slozka, name: slozka }), uidvalidity, modseq, Date.now());
-      return nove;
+      this.q.uloz.run(ucetId, slozka, JSON.stringify({ path: slozka, name: slozka }), uvod.uidvalidity, modseq, Date.now());
     });
+    return nove;
+  }
+
+  // When the folder was last synced (ms), or null.
+  posledni(ucetId, slozka) {
+    const s = this.q.stav.get(ucetId, slozka);
+    return s && s.synchronizovano ? s.synchronizovano : null;
   }
 
   async obnovPriznaky(k, ucetId, slozka, maxUid, modseq) {
@@ -150,7 +166,7 @@ class Synchronizace {
   naPozadi(ucetId, slozka) {
     return this.synchronizuj(ucetId, slozka).catch((err) => {
       protokol.chyba(`synchronizace složky účtu ${ucetId} selhala`, err);
-      return [];
+      return { pocet: 0, posledni: [] };
     });
   }
 }

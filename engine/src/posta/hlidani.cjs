@@ -83,9 +83,9 @@ class Hlidani {
       return;
     }
     const nove = await this.sync.naPozadi(ucetId, slozka);
-    if (!nove.length) return;
-    this.udalosti.publikuj(ucetId, 'new-mail', { account: ucetId, folder: slozka, pocet: nove.length });
-    const neprectene = nove.filter((m) => !m.precteno);
+    if (!nove.pocet) return;
+    this.udalosti.publikuj(ucetId, 'new-mail', { account: ucetId, folder: slozka, pocet: nove.pocet });
+    const neprectene = nove.posledni.filter((m) => !m.precteno);
     for (const m of neprectene.slice(-NEJVIC_OZNAMENI)) {
       this.udalosti.publikuj(ucetId, 'mail-notice', { account: this.ucty.nazev(ucet), from: m.od, subject: m.predmet });
     }

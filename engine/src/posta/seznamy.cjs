@@ -3,6 +3,8 @@
 const p = require('../http/parametry.cjs');
 
 const CEKANI_NA_OBNOVU_MS = 2000;
+// Paging through a list right after a sync needs no new one.
+const CERSTVE_MS = 5000;
 const RAZENI = new Set(['date', 'from', 'subject', 'seen']);
 
 function strankovani(dotaz) {
@@ -36,6 +38,7 @@ class Seznamy {
       await this.sync.synchronizuj(ucetId, slozka);
       return;
     }
+    if (Date.now() - this.sync.posledni(ucetId, slozka) < CERSTVE_MS) return;
     const obnova = this.sync.naPozadi(ucetId, slozka);
     await Promise.race([obnova, new Promise((h) => setTimeout(h, CEKANI_NA_OBNOVU_MS).unref())]);
   }

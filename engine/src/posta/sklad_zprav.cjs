@@ -97,16 +97,20 @@ class SkladZprav {
     this.q.smazSlozku.run(ucetId, slozka);
   }
 
-  // One page of a folder, in the list order the page asked for.
+  // One page of a folder, in the list order the page asked for. The offset is walked in the index
+  // alone (keys only); full rows are read for the page's 50.
   stranka(ucetId, slozka, { limit, offset, sort, dir, label }) {
     const sloupec = RAZENI[sort] || RAZENI.date;
     const smer = dir === 'asc' ? 'ASC' : 'DESC';
-    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(z.stitky) WHERE value = ?)' : '';
-    const druhe = sort === 'date' || !RAZENI[sort] ? `z.uid ${smer}` : 'z.datum DESC, z.uid DESC';
-    const sql = `SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
-      WHERE z.ucet = ? AND z.slozka = ? ${filtr}
-      ORDER BY z.${sloupec} ${smer}, ${druhe} LIMIT ? OFFSET ?`;
-    const parametry = label ? [ucetId, slozka, label, limit, offset] : [ucetId, slozka, limit, offset];
+    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
+    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
+    const poradi = `${sloupec} ${smer}, ${druhe}`;
+    const sql = `SELECT z.*, o.probudit FROM (
+        SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
+      ) k JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
+      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
+      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
+    const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];
     const radky = this.db.prepare(sql).all(...parametry);
     const total = (label ? this.q.pocetSeStitkem.get(ucetId, slozka, label) : this.q.pocet.get(ucetId, slozka)).n;
     return { messages: radky.map((r) => radekNaZaznam(r)), total };
@@ -147,6 +151,11 @@ class SkladZprav {
   ulozTelo(ucetId, slozka, uid, zdroj) {
     if (!this.jedna(ucetId, slozka, uid)) return;
     this.q.ulozTelo.run(ucetId, slozka, uid, zdroj, Date.now());
+  }
+
+  // Keeps the newest `nejvic` cached sources; the rest are fetched again when opened.
+  orezTela(nejvic) {
+    this.db.prepare('DELETE FROM tela WHERE rowid NOT IN (SELECT rowid FROM tela ORDER BY ulozeno DESC, rowid DESC LIMIT ?)').run(nejvic);
   }
 
   pocetTel(ucetId, slozka) {

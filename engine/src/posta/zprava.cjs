@@ -62,7 +62,9 @@ function detailZParsovane(zprava) {
 }
 
 class Zpravy {
-  constructor({ ucty, spojeni, sklad }) {
+  constructor({ ucty, spojeni, sklad, volby }) {
+    this.volby = volby;
+    this.ulozenoOdOrezu = 0;
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.sklad = sklad;
@@ -79,6 +81,10 @@ class Zpravy {
     const m = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.fetchOne(String(uid), { uid: true, source: true }, { uid: true }));
     if (!m || !m.source) throw new ChybaPozadavku(404, 'zpráva na serveru už není', 'zprava.nenalezena');
     this.sklad.ulozTelo(ucetId, slozka, uid, m.source);
+    if (++this.ulozenoOdOrezu >= 20) {
+      this.ulozenoOdOrezu = 0;
+      this.sklad.orezTela(this.volby.nastaveni().bodyCap);
+    }
     return m.source;
   }
 
