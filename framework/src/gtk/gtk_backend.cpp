@@ -229,9 +229,12 @@ class GtkBackend : public Backend {
     auto* backend = static_cast<GtkBackend*>(self);
     auto win = backend->find(widget);
     if (!win) return;
+    std::string label = win->label();
     win->dispatch(WindowEvent{WindowEventKind::Destroyed});
     std::lock_guard lock(backend->mutex_);
-    backend->windows_.erase(win->label());
+    // A window created since under the same label stays.
+    if (auto it = backend->windows_.find(label); it != backend->windows_.end() && it->second == win)
+      backend->windows_.erase(it);
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
