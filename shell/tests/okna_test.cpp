@@ -3,7 +3,11 @@
 
 #include <regex>
 
+#include "framework_testing/test_app.h"
 #include "program_pomocnik.h"
+#include "shell/prikazy.h"
+#include "shell/start.h"
+#include "shell/stav_aplikace.h"
 
 using namespace pomocnik;
 
@@ -112,4 +116,60 @@ TEST(MainWindow, ASecondStartBringsTheMinimisedWindowBack) {
   EXPECT_TRUE(wait_until([&] { return !main_window(true).empty(); }, 5s)) << "the window is shown again";
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_exit(pid, 20s), 0);
+}
+
+namespace {
+const char* kPripravena = R"JS(
+const b = window.__KORVELIN__;
+setTimeout(() => b.invoke('app_ready'), 300);
+setTimeout(() => b.invoke('hotovo'), 3000);
+)JS";
+}  // namespace
+
+TEST(MainWindow, APageThatReportsReadyIsShownAtOnceWithoutTheSafeguard) {
+  if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  Sandbox box;
+  setenv("XDG_DATA_HOME", (box.root / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (box.root / "config").c_str(), 1);
+  framework::testing::TestApp test;
+  test.pages["/index.html"] = "<!doctype html><script src=\"/a.js\"></script>";
+  test.pages["/a.js"] = kPripravena;
+  framework::WindowConfig w;
+  w.label = "main";
+  w.url = "index.html";
+  w.title = "korvelino";
+  w.width = 800, w.height = 600;
+  w.visible = false;
+  test.windows = {w};
+  test.prepare = [](framework::Builder& b) {
+    b.manage<app_lib::EngineChild>()
+        .manage<app_lib::EnginePort>()
+        .manage<app_lib::KlicMotoru>(std::string(64, 'a'))
+        .manage<app_lib::ShuttingDown>()
+        .manage<app_lib::EngineSkoncil>()
+        .manage<app_lib::EngineRestarts>()
+        .manage<app_lib::StavStehovani>();
+  };
+  test.setup = app_lib::nastav_aplikaci;
+  bool visible_at_end = false;
+  auto shown_after = std::chrono::steady_clock::duration::max();
+  auto started = std::chrono::steady_clock::now();
+  test.commands = [&](const framework::App& app, framework::Invoke& call) {
+    if (call.command == "hotovo") {
+      auto v = app.get_window("main")->is_visible();
+      visible_at_end = v.ok() && *v;
+      call.responder.resolve(nullptr);
+      app.exit(0);
+      return true;
+    }
+    bool handled = app_lib::obsluz_prikaz(app, call);
+    if (call.command == "app_ready") shown_after = std::chrono::steady_clock::now() - started;
+    return handled;
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(30)), 0);
+  auto log = read_all(box.root / "data" / "cz.lumeka.korvelin.zkouska" / "engine.log");
+  EXPECT_TRUE(visible_at_end);
+  EXPECT_LT(shown_after, std::chrono::seconds(2));
+  EXPECT_NE(log.find("[okno] srovnávám v app_ready (okno se za chvíli ukáže)"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kPojistka), std::string::npos) << log;
 }
