@@ -13,7 +13,7 @@ import { prikaz, stitekOkna } from './most';
 //   plugin:window|close, destroy, is_focused  {label}
 //   plugin:window|request_user_attention      {label, value: 'critical' | 'informational' | null}
 //   plugin:window|get_all_windows             → labels
-//   plugin:webview|create_webview_window      {label, url, title, width, height, dragDropEnabled}
+//   plugin:webview|create_webview_window      {label, url, title, width, height, dragDropEnabled} (phone: {label, url, activityName})
 //   plugin:webview|set_webview_zoom           {label, value}
 //   plugin:webview|get_all_webviews           → [{label, windowLabel}]
 //   plugin:opener|open_url                    {url};   plugin:opener|reveal_item_in_dir {path}
@@ -48,10 +48,12 @@ export interface Filtr {
 export interface NoveOkno {
   label: string;
   url: string;
-  title: string;
-  width: number;
-  height: number;
+  title?: string;
+  width?: number;
+  height?: number;
   dragDropEnabled?: boolean;
+  /** Phone build: the window is a separate activity of this name, without title or size. */
+  activityName?: string;
 }
 
 const okno = (label?: string) => ({ label: label ?? stitekOkna() });

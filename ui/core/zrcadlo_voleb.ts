@@ -147,10 +147,13 @@ export interface ZavislostiZrcadleni {
  * local values it lacks, apply its values unless asked to skip, then mirror. Answers whether
  * applying changed anything (the page then reloads).
  */
-export async function spustZrcadleni(
-  preskocitPouziti = false,
-  z: ZavislostiZrcadleni = { pockej: () => pockejNaMotor(), zdroj: klientMotoru.volby, odesilatel: klientMotoru.ulozVolbu },
-): Promise<boolean> {
+export async function spustZrcadleni(preskocitPouziti = false, zavislosti: Partial<ZavislostiZrcadleni> = {}): Promise<boolean> {
+  const z: ZavislostiZrcadleni = {
+    pockej: () => pockejNaMotor(),
+    zdroj: klientMotoru.volby,
+    odesilatel: klientMotoru.ulozVolbu,
+    ...zavislosti,
+  };
   if (!(await z.pockej())) return false;
   for (const klic of neodeslane()) await posli(z.odesilatel, klic, ctiText(klic));
   let mapa: unknown;

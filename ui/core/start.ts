@@ -1,0 +1,110 @@
+import { mount, type Component } from 'svelte';
+import { appReady } from './prikazy';
+import { naLinuxu, naTelefonu, veShellu } from './platforma';
+import { pockejNaMotor } from './spojeni_motoru';
+import { spustZrcadleni } from './zrcadlo_voleb';
+import { rezimOkna, type RezimOkna } from './rezim_okna';
+import { pouzijZvetseni, sledujZvetseni } from './okna';
+import { instalujKontextovouNabidku, poslouchejNabidkuTextu, type OtevrenaNabidka } from './nabidka_textu';
+import { instalujTitulek } from './titulek';
+import { instalujUpravy } from './upravy_linux';
+
+export const LIMIT_CEKANI_NA_MOTOR = 10_000;
+export const DRUHE_OHLASENI = 1200;
+
+export interface KomponentyOken {
+  // Svelte components of any props; the modes below pass theirs.
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any
+  hlavni: Component<any>;
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any
+  zprava: Component<any>;
+  // eslint-disable-next-line @typescript-eslint/no-explicit-any
+  psani: Component<any>;
+}
+
+export interface ZavislostiStartu {
+  pockej: () => Promise<boolean>;
+  zrcadleni: typeof spustZrcadleni;
+  znovuNacti: () => void;
+  pripojit: typeof mount;
+  ohlas: () => Promise<void>;
+  otevriNabidku: (n: OtevrenaNabidka) => void;
+}
+
+const snimek = () =>
+  new Promise<void>((r) => (typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => r()) : setTimeout(r, 16)));
+
+/** After two animation frames, and again 1200 ms later; failures are ignored. */
+export async function ohlasPripravenost(ohlas: () => Promise<void> = appReady): Promise<void> {
+  const druhe = new Promise<void>((r) =>
+    setTimeout(() => {
+      ohlas().catch(() => {}).finally(r);
+    }, DRUHE_OHLASENI),
+  );
+  await snimek();
+  await snimek();
+  await ohlas().catch(() => {});
+  await druhe;
+}
+
+/**
+ * The main window's handshake: the health wait raced against 10 s. When the engine answers in
+ * time the preferences are pulled first (true: the page must reload); otherwise mirroring starts
+ * in the background without applying the engine's values.
+ */
+export async function pripravHlavniOkno(z: Pick<ZavislostiStartu, 'pockej' | 'zrcadleni'>): Promise<'pripojit' | 'znovu'> {
+  const zdravi = z.pockej();
+  const vyprseni = new Promise<'cas'>((r) => setTimeout(() => r('cas'), LIMIT_CEKANI_NA_MOTOR));
+  const prvni = await Promise.race([zdravi.then((ok) => (ok ? 'motor' : 'cas')), vyprseni]);
+  if (prvni === 'motor') {
+    const zmena = await z.zrcadleni(false, { pockej: () => zdravi });
+    return zmena ? 'znovu' : 'pripojit';
+  }
+  void z.zrcadleni(true, { pockej: () => zdravi.then((ok) => ok || pockejNaMotor()) }).catch(() => {});
+  return 'pripojit';
+}
+
+/** The entry script of every window. */
+export async function spustOkno(
+  cil: HTMLElement,
+  komponenty: KomponentyOken,
+  zavislosti: Partial<ZavislostiStartu> = {},
+  rezim: RezimOkna = rezimOkna(window.location.search),
+): Promise<void> {
+  const z: ZavislostiStartu = {
+    pockej: () => pockejNaMotor(),
+    zrcadleni: spustZrcadleni,
+    znovuNacti: () => window.location.reload(),
+    pripojit: mount,
+    ohlas: appReady,
+    otevriNabidku: () => {},
+    ...zavislosti,
+  };
+  document.title = 'korvelino';
+  document.documentElement.spellcheck = false;
+  instalujKontextovouNabidku();
+  instalujTitulek();
+  if (veShellu()) poslouchejNabidkuTextu(z.otevriNabidku);
+  if (naLinuxu()) instalujUpravy();
+
+  const hlavni = rezim.rezim === 'hlavni';
+  if (veShellu() && !naTelefonu()) {
+    void pouzijZvetseni(hlavni);
+    sledujZvetseni(hlavni);
+  }
+
+  if (rezim.rezim === 'psani') {
+    const { account, folder, uid } = rezim;
+    z.pripojit(komponenty.psani, { target: cil, props: { account, folder, uid } });
+  } else if (rezim.rezim === 'zprava') {
+    const { account, folder, uid, standalone } = rezim;
+    z.pripojit(komponenty.zprava, { target: cil, props: { account, folder, uid, standalone } });
+  } else {
+    if ((await pripravHlavniOkno(z)) === 'znovu') {
+      z.znovuNacti();
+      return;
+    }
+    z.pripojit(komponenty.hlavni, { target: cil, props: {} });
+  }
+  await ohlasPripravenost(z.ohlas);
+}
