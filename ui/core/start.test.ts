@@ -45,7 +45,7 @@ function zavislosti(zdravyPo: number | null, zmena: boolean, z = zaznam()) {
       pockej: vi.fn(
         () => new Promise<boolean>((r) => setTimeout(() => r(zdravyPo !== null), zdravyPo ?? 60_000)),
       ),
-      zrcadleni: vi.fn(async (preskocit: boolean, dep?: { pockej?: () => Promise<boolean> }) => {
+      zrcadleni: vi.fn(async (preskocit = false, dep?: { pockej?: () => Promise<boolean> }) => {
         z.kdy(`zrcadleni(${preskocit})`);
         const ok = await dep?.pockej?.();
         if (!ok) return false;
