@@ -1,6 +1,6 @@
 import { mount, type Component } from 'svelte';
 import { appReady } from './prikazy';
-import { naLinuxu, naTelefonu, veShellu } from './platforma';
+import { naLinuxu, naPocitaci, veShellu } from './platforma';
 import { pockejNaMotor } from './spojeni_motoru';
 import { spustZrcadleni } from './zrcadlo_voleb';
 import { rezimOkna, type RezimOkna } from './rezim_okna';
@@ -8,6 +8,8 @@ import { pouzijZvetseni, sledujZvetseni } from './okna';
 import { instalujKontextovouNabidku, poslouchejNabidkuTextu, type OtevrenaNabidka } from './nabidka_textu';
 import { instalujTitulek } from './titulek';
 import { instalujUpravy } from './upravy_linux';
+import { IkonaOkna } from './ikona_okna';
+import { obdobi, sledujObdobi } from '../look/obdobi.svelte';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
@@ -80,7 +82,13 @@ export async function spustOkno(
     otevriNabidku: () => {},
     ...zavislosti,
   };
+  sledujObdobi();
   document.title = 'korvelino';
+  if (naPocitaci()) {
+    const ikona = new IkonaOkna();
+    void ikona.pouzij(obdobi.hodnota);
+    obdobi.priZmene((o) => void ikona.pouzij(o));
+  }
   document.documentElement.spellcheck = false;
   instalujKontextovouNabidku();
   instalujTitulek();
@@ -88,7 +96,7 @@ export async function spustOkno(
   if (naLinuxu()) instalujUpravy();
 
   const hlavni = rezim.rezim === 'hlavni';
-  if (veShellu() && !naTelefonu()) {
+  if (veShellu()) {
     void pouzijZvetseni(hlavni);
     sledujZvetseni(hlavni);
   }
