@@ -9,6 +9,7 @@ import { instalujKontextovouNabidku, poslouchejNabidkuTextu, type OtevrenaNabidk
 import { instalujTitulek } from './titulek';
 import { instalujUpravy } from './upravy_linux';
 import { IkonaOkna } from './ikona_okna';
+import { proverMost } from './provera_mostu';
 import { obdobi, sledujObdobi } from '../look/obdobi.svelte';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
@@ -82,6 +83,7 @@ export async function spustOkno(
     otevriNabidku: () => {},
     ...zavislosti,
   };
+  void proverMost();
   sledujObdobi();
   document.title = 'korvelino';
   if (naPocitaci()) {
