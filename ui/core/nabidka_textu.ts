@@ -15,7 +15,7 @@ export interface PolozkaNabidky {
   deti: PolozkaNabidky[];
 }
 
-export interface PozadavekNabidky {
+export interface NabidkaTextu {
   okno: string;
   x: number;
   y: number;
@@ -57,7 +57,7 @@ function upravUpravy(polozky: PolozkaNabidky[]): PolozkaNabidky[] {
 }
 
 /** Turns a shell request into the menu to draw; null when it belongs to another window. */
-export function pripravNabidku(p: PozadavekNabidky, ted = Date.now()): OtevrenaNabidka | null {
+export function pripravNabidku(p: NabidkaTextu, ted = Date.now()): OtevrenaNabidka | null {
   if (!p || p.okno !== stitekOkna()) return null;
   const poloha =
     posledniPoloha && ted - posledniPoloha.cas < PLATNOST_POLOHY
@@ -69,7 +69,7 @@ export function pripravNabidku(p: PozadavekNabidky, ted = Date.now()): OtevrenaN
 
 /** Listens once per page; `otevri` draws the menu (the menu widget answers the shell). */
 export function poslouchejNabidkuTextu(otevri: (n: OtevrenaNabidka) => void): () => void {
-  return poslouchej<PozadavekNabidky>('nabidka-textu', (p) => {
+  return poslouchej<NabidkaTextu>('nabidka-textu', (p) => {
     const n = pripravNabidku(p);
     if (n) otevri(n);
   });
