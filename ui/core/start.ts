@@ -11,6 +11,8 @@ import { instalujUpravy } from './upravy_linux';
 import { IkonaOkna } from './ikona_okna';
 import { proverMost } from './provera_mostu';
 import { obdobi, sledujObdobi } from '../look/obdobi.svelte';
+import { sledujTema } from '../look/tema.svelte';
+import { instalujEscape } from '../look/escape';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
@@ -84,6 +86,7 @@ export async function spustOkno(
     ...zavislosti,
   };
   void proverMost();
+  sledujTema();
   sledujObdobi();
   document.title = 'korvelino';
   if (naPocitaci()) {
@@ -93,6 +96,7 @@ export async function spustOkno(
   }
   document.documentElement.spellcheck = false;
   instalujKontextovouNabidku();
+  instalujEscape();
   instalujTitulek();
   if (veShellu()) poslouchejNabidkuTextu(z.otevriNabidku);
   if (naLinuxu()) instalujUpravy();
