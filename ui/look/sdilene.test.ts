@@ -15,7 +15,8 @@ afterEach(() => {
   document.body.innerHTML = '';
   vi.useRealTimers();
 });
-const pripoj = (k: Parameters<typeof mount>[0], props: Record<string, unknown> = {}) => {
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+const pripoj = (k: any, props: Record<string, unknown> = {}) => {
   pripojene.push(mount(k, { target: document.body, props }));
   flushSync();
 };
