@@ -13,6 +13,7 @@ import { proverMost } from './provera_mostu';
 import { obdobi, sledujObdobi } from '../look/obdobi.svelte';
 import { sledujTema } from '../look/tema.svelte';
 import { instalujEscape } from '../look/escape';
+import { textovaNabidka } from '../look/textova_nabidka.svelte';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
@@ -82,7 +83,7 @@ export async function spustOkno(
     znovuNacti: () => window.location.reload(),
     pripojit: mount,
     ohlas: appReady,
-    otevriNabidku: () => {},
+    otevriNabidku: (n) => textovaNabidka.otevri(n),
     ...zavislosti,
   };
   void proverMost();

@@ -73,3 +73,29 @@ describe('answering the shell', () => {
     expect(document.execCommand).not.toHaveBeenCalled();
   });
 });
+
+describe('text menu widget', () => {
+  it('draws the kept items and Escape answers exactly one null', async () => {
+    const { mount, unmount, flushSync } = await import('svelte');
+    const { default: TextovaNabidka } = await import('./TextovaNabidka.svelte');
+    const { instalujEscape } = await import('./escape');
+    instalujEscape();
+    const m = vlozMost({ vyber_z_nabidky_textu: () => null });
+    const k = mount(TextovaNabidka, { target: document.body });
+    textovaNabidka.otevri({
+      x: 40, y: 30, slovo: 'prilis',
+      polozky: [p('navrh', { id: -1, popisek: 'příliš' }), sep(), p('undo'), p('redo'), sep(), p('cut'), p('copy'), p('paste'), p('inspectElement')],
+    });
+    flushSync();
+    const radky = [...document.querySelectorAll('.kx-nabidka > *')].map((e) => (e.classList.contains('oddelovac') ? '—' : e.textContent?.trim()));
+    expect(radky).toEqual(['příliš', '—', 'textmenu.undo', 'textmenu.redo', '—', 'textmenu.cut', 'textmenu.copy', 'textmenu.paste']);
+    expect((document.querySelector('.kx-nabidka') as HTMLElement).style.zIndex).toBe('5001');
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    flushSync();
+    await Promise.resolve();
+    expect(m.invoke.mock.calls).toEqual([['vyber_z_nabidky_textu', { id: null }]]);
+    expect(document.querySelector('.kx-nabidka')).toBeNull();
+    unmount(k);
+  });
+});
