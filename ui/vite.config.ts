@@ -20,6 +20,9 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['{core,main_window,reading,writing,settings,look,config}/**/*.test.ts', 'tests/**/*.test.ts'],
     restoreMocks: true,
+    // the machine is shared with other builds
+    maxWorkers: 3,
+    minWorkers: 1,
     unstubGlobals: true,
   },
 });
