@@ -14,6 +14,7 @@ import { obdobi, sledujObdobi } from '../look/obdobi.svelte';
 import { sledujTema } from '../look/tema.svelte';
 import { instalujEscape } from '../look/escape';
 import { textovaNabidka } from '../look/textova_nabidka.svelte';
+import { sledujUkazatel } from '../look/ukazatel.svelte';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
@@ -98,6 +99,7 @@ export async function spustOkno(
   document.documentElement.spellcheck = false;
   instalujKontextovouNabidku();
   instalujEscape();
+  sledujUkazatel();
   instalujTitulek();
   if (veShellu()) poslouchejNabidkuTextu(z.otevriNabidku);
   if (naLinuxu()) instalujUpravy();

@@ -99,3 +99,43 @@ describe('text menu widget', () => {
     unmount(k);
   });
 });
+
+describe('menu as a sheet', () => {
+  it('after touch input the text menu is a sheet; a submenu replaces the list and Escape goes back first', async () => {
+    const { mount, unmount, flushSync } = await import('svelte');
+    const { default: TextovaNabidka } = await import('./TextovaNabidka.svelte');
+    const { ukazatel } = await import('./ukazatel.svelte');
+    const { instalujEscape } = await import('./escape');
+    instalujEscape();
+    const m = vlozMost({ vyber_z_nabidky_textu: () => null });
+    ukazatel.dotyk = true;
+    const k = mount(TextovaNabidka, { target: document.body });
+    textovaNabidka.otevri({
+      x: 0, y: 0, slovo: '',
+      polozky: [p('copy'), p('spellcheck', { druh: 'podnabidka', popisek: 'Pravopis', deti: [p('spellcheck', { popisek: 'Kontrolovat', zaskrtnuto: true })] })],
+    });
+    flushSync();
+    expect(document.querySelector('[data-test="nabidka"]')).not.toBeNull();
+    const radek = document.querySelector('[data-id="spellcheck"]') as HTMLButtonElement;
+    // the click that ends the opening gesture is swallowed; a press inside the panel counts
+    radek.click();
+    flushSync();
+    expect([...document.querySelectorAll('.kx-nabidka-arch .radek')].map((e) => e.textContent?.trim())).toEqual(['textmenu.copy', 'Pravopis']);
+    radek.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+    radek.click();
+    flushSync();
+    const radky = () => [...document.querySelectorAll('.kx-nabidka-arch .radek')].map((e) => e.textContent?.trim());
+    expect(radky()).toEqual(['Pravopis', 'Kontrolovat']);
+    const esc = () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    esc();
+    flushSync();
+    expect(radky()).toEqual(['textmenu.copy', 'Pravopis']);
+    esc();
+    flushSync();
+    await Promise.resolve();
+    expect(document.querySelector('[data-test="nabidka"]')).toBeNull();
+    expect(m.invoke.mock.calls).toEqual([['vyber_z_nabidky_textu', { id: null }]]);
+    ukazatel.dotyk = false;
+    unmount(k);
+  });
+});
