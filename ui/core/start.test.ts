@@ -146,3 +146,14 @@ describe('start sequence', () => {
     expect(document.documentElement.spellcheck).toBe(false);
   });
 });
+
+describe('a failing preference pull', () => {
+  it('still mounts the main view', async () => {
+    const { z, d } = zavislosti(1000, false);
+    d.zrcadleni.mockRejectedValueOnce(new Error('boom'));
+    const hotovo = spustOkno(document.getElementById('app')!, komponenty, d, { rezim: 'hlavni' });
+    await vi.advanceTimersByTimeAsync(2500);
+    await hotovo;
+    expect(z.udalosti).toContain('mount:hlavni:{}@1000');
+  });
+});

@@ -64,7 +64,8 @@ export async function pripravHlavniOkno(z: Pick<ZavislostiStartu, 'pockej' | 'zr
   const vyprseni = new Promise<'cas'>((r) => setTimeout(() => r('cas'), LIMIT_CEKANI_NA_MOTOR));
   const prvni = await Promise.race([zdravi.then((ok) => (ok ? 'motor' : 'cas')), vyprseni]);
   if (prvni === 'motor') {
-    const zmena = await z.zrcadleni(false, { pockej: () => zdravi });
+    // A failing pull must not keep the window from mounting.
+    const zmena = await z.zrcadleni(false, { pockej: () => zdravi }).catch(() => false);
     return zmena ? 'znovu' : 'pripojit';
   }
   void z.zrcadleni(true, { pockej: () => zdravi.then((ok) => ok || pockejNaMotor()) }).catch(() => {});
