@@ -36,7 +36,7 @@ describe('commands through the bridge', () => {
     vlozMost(async () => {
       throw duvod;
     });
-    const e = await prikaz('mezisklad').catch((x) => x);
+    const e: any = await prikaz('mezisklad').catch((x) => x);
     expect(e).toBeInstanceOf(ChybaPrikazu);
     expect(e.message).toBe(text);
     expect(e.prikaz).toBe('mezisklad');

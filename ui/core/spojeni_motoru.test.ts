@@ -81,7 +81,7 @@ describe('answers and errors', () => {
   ])('%s', async (_, status, telo, zprava) => {
     const m = await motor((p, res) => json(res, status, telo));
     shell(m.port, KLIC);
-    const e = await s.zeptejSeMotoru('/api/x').catch((x) => x);
+    const e: any = await s.zeptejSeMotoru('/api/x').catch((x) => x);
     expect(e).toBeInstanceOf(s.ChybaMotoru);
     expect(e.message).toBe(zprava);
     expect(e.data).toEqual(Array.isArray(telo) ? {} : telo);
@@ -93,7 +93,7 @@ describe('answers and errors', () => {
       res.end('<html>boom</html>');
     });
     shell(m.port, KLIC);
-    const e = await s.zeptejSeMotoru('/api/x').catch((x) => x);
+    const e: any = await s.zeptejSeMotoru('/api/x').catch((x) => x);
     expect(e.message).toBe('HTTP 500');
     expect(e.data).toEqual({});
   });
@@ -104,14 +104,14 @@ describe('answers and errors', () => {
       res.end();
     });
     shell(m.port, KLIC);
-    const e = await s.zeptejSeMotoru('/api/x').catch((x) => x);
+    const e: any = await s.zeptejSeMotoru('/api/x').catch((x) => x);
     expect(e).toBeInstanceOf(Error);
     expect(e).not.toBeInstanceOf(s.EngineDownError);
   });
 
   it('nothing listening raises EngineDownError', async () => {
     shell(await volnyPort(), KLIC);
-    const e = await s.zeptejSeMotoru('/api/x').catch((x) => x);
+    const e: any = await s.zeptejSeMotoru('/api/x').catch((x) => x);
     expect(e).toBeInstanceOf(s.EngineDownError);
     expect(e.name).toBe('EngineDownError');
     expect(e.message).toBe('engine-down');
