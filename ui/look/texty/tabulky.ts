@@ -1,0 +1,9 @@
+// The six text tables, read whole by the lookup and by the quote-header detection.
+
+import type { KlicTextu } from './katalog';
+import type { Jazyk } from './jazyky';
+import { en } from './en';
+
+export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
+
+export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en };
