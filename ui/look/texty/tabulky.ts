@@ -3,7 +3,8 @@
 import type { KlicTextu } from './katalog';
 import type { Jazyk } from './jazyky';
 import { en } from './en';
+import { cs } from './cs';
 
 export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
 
-export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en };
+export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs };
