@@ -4,7 +4,8 @@ import type { KlicTextu } from './katalog';
 import type { Jazyk } from './jazyky';
 import { en } from './en';
 import { cs } from './cs';
+import { es } from './es';
 
 export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
 
-export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs };
+export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es };
