@@ -5,7 +5,8 @@ import type { Jazyk } from './jazyky';
 import { en } from './en';
 import { cs } from './cs';
 import { es } from './es';
+import { uk } from './uk';
 
 export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
 
-export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es };
+export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es, uk };
