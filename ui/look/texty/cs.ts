@@ -561,7 +561,7 @@ export const cs = {
   "drawer.insert": "Vložit",
   "drawer.back": "Zpět",
   "drawer.nameIt": "Název textu",
-  "drawer.fieldsHint": "Napiš {{jmeno}}, {{datum}} nebo jakékoli jiné slovo ve dvojitých složených závorkách a vyplníš ho pokaždé, když text použiješ.",
+  "drawer.fieldsHint": "Napiš {{jmeno}}, {{datum}} nebo jiné slovo bez háčků a čárek (a–z, číslice, _) ve dvojitých složených závorkách a vyplníš ho pokaždé, když text použiješ.",
   "drawer.save": "Uložit do šuplíku",
   "drawer.empty": "Šuplík je prázdný.",
   "drawer.saveThis": "Dát tuhle zprávu do šuplíku",

@@ -561,7 +561,7 @@ export const en = {
   "drawer.insert": "Insert",
   "drawer.back": "Back",
   "drawer.nameIt": "Name of the snippet",
-  "drawer.fieldsHint": "Write {{name}}, {{date}} or any other word in double braces, and you'll fill it in each time you use the snippet.",
+  "drawer.fieldsHint": "Write {{name}}, {{date}} or any other word of plain letters (a–z, digits, _) in double braces, and you'll fill it in each time you use the snippet.",
   "drawer.save": "Save to the drawer",
   "drawer.empty": "The drawer is empty.",
   "drawer.saveThis": "Put this message in the drawer",

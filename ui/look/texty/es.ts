@@ -561,7 +561,7 @@ export const es = {
   "drawer.insert": "Insertar",
   "drawer.back": "Atrás",
   "drawer.nameIt": "Nombre del texto",
-  "drawer.fieldsHint": "Escribe {{nombre}}, {{fecha}} o cualquier otra palabra entre dobles llaves y la rellenarás cada vez que uses el texto.",
+  "drawer.fieldsHint": "Escribe {{nombre}}, {{fecha}} o cualquier otra palabra sin tildes (a–z, cifras, _) entre dobles llaves y la rellenarás cada vez que uses el texto.",
   "drawer.save": "Guardar en el cajón",
   "drawer.empty": "El cajón está vacío.",
   "drawer.saveThis": "Guardar este mensaje en el cajón",
