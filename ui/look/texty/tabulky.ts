@@ -6,7 +6,8 @@ import { en } from './en';
 import { cs } from './cs';
 import { es } from './es';
 import { uk } from './uk';
+import { de } from './de';
 
 export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
 
-export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es, uk };
+export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es, uk, de };
