@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest';
-import { preloz, surovyText } from './preloz';
+import { preloz } from './preloz';
 import { TVARY_ZNACKY } from './znacka';
 import { urciJazyk } from './jazyky';
 
@@ -21,9 +21,7 @@ describe('product-name forms', () => {
 
   it('the settings-file refusal uses the genitive in Czech and the plain name in English', () => {
     expect(preloz('en', 'prenos.foreign')).toBe('This is not a korvelino settings file.');
-    if (surovyText('cs', 'prenos.foreign') !== surovyText('en', 'prenos.foreign')) {
-      expect(preloz('cs', 'prenos.foreign')).toBe('Tohle není soubor s nastavením korvelina.');
-    }
+    expect(preloz('cs', 'prenos.foreign')).toBe('Tohle není soubor s nastavením korvelina.');
   });
 
   it('the starting text names the product without any values', () => {

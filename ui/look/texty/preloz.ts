@@ -18,7 +18,7 @@ export function jeKlicTextu(klic: string): klic is KlicTextu {
 /** The raw text of a key in a language, before any placeholder is filled. */
 export function surovyText(jazyk: Jazyk, klic: string): string {
   if (!jeKlicTextu(klic)) return klic;
-  return tabulky[jazyk]?.[klic] || tabulky.en?.[klic] || klic;
+  return tabulky[jazyk][klic] || tabulky.en[klic] || klic;
 }
 
 // Product-name forms go in first and the named values in one pass over the text, so neither a

@@ -10,11 +10,11 @@ function zastupci(text: string): Set<string> {
 }
 const jeZnacka = (jmeno: string) => (ZASTUPCI_ZNACKY as readonly string[]).includes(jmeno);
 
-const preklady = JAZYKY.filter((j) => j !== 'en').filter((j) => tabulky[j]);
+const preklady = JAZYKY.filter((j) => j !== 'en');
 
 describe('text tables', () => {
-  it.each(JAZYKY.filter((j) => tabulky[j]))('%s holds exactly the catalogue keys, none blank', (jazyk) => {
-    const tabulka = tabulky[jazyk]!;
+  it.each(JAZYKY)('%s holds exactly the catalogue keys, none blank', (jazyk) => {
+    const tabulka = tabulky[jazyk];
     expect(Object.keys(tabulka).sort()).toEqual([...KLICE].sort());
     const prazdne = KLICE.filter((k) => !tabulka[k]?.trim());
     expect(prazdne).toEqual([]);
@@ -23,18 +23,18 @@ describe('text tables', () => {
   it.each(preklady)('%s keeps every named placeholder of the English text and invents none', (jazyk) => {
     const chyby: string[] = [];
     for (const klic of KLICE) {
-      const vzor = [...zastupci(tabulky.en![klic])].filter((z) => !jeZnacka(z));
-      const preklad = zastupci(tabulky[jazyk]![klic]);
+      const vzor = [...zastupci(tabulky.en[klic])].filter((z) => !jeZnacka(z));
+      const preklad = zastupci(tabulky[jazyk][klic]);
       for (const z of vzor) if (!preklad.has(z)) chyby.push(`${klic}: missing {${z}}`);
       for (const z of preklad) if (!jeZnacka(z) && !vzor.includes(z)) chyby.push(`${klic}: unknown {${z}}`);
     }
     expect(chyby).toEqual([]);
   });
 
-  it.each(JAZYKY.filter((j) => tabulky[j]))('%s uses only the product-name forms it has', (jazyk) => {
+  it.each(JAZYKY)('%s uses only the product-name forms it has', (jazyk) => {
     const sklonuje = jazyk === 'cs' || jazyk === 'sk';
     const chyby = KLICE.filter((k) =>
-      [...zastupci(tabulky[jazyk]![k])].some((z) => z.startsWith('brand') && (!jeZnacka(z) || (!sklonuje && z !== 'brand'))),
+      [...zastupci(tabulky[jazyk][k])].some((z) => z.startsWith('brand') && (!jeZnacka(z) || (!sklonuje && z !== 'brand'))),
     );
     expect(chyby).toEqual([]);
   });
@@ -42,20 +42,22 @@ describe('text tables', () => {
 
 describe('texts the reply quote detection reads', () => {
   it('English and Czech carry the fixed wording', () => {
-    expect(tabulky.en!['compose.quote']).toBe('--- On {date} {from} wrote: ---');
-    expect(tabulky.en!['compose.forwardHeader']).toBe(
+    expect(tabulky.en['compose.quote']).toBe('--- On {date} {from} wrote: ---');
+    expect(tabulky.en['compose.forwardHeader']).toBe(
       '---------- Forwarded message ----------\nFrom: {from}\nDate: {date}\nSubject: {subject}\nTo: {to}',
     );
-    expect(tabulky.cs?.['compose.quote'] ?? '--- Dne {date} napsal(a) {from}: ---').toBe('--- Dne {date} napsal(a) {from}: ---');
-    expect(tabulky.cs?.['compose.forwardHeader'] ?? '').toMatch(/^(---------- Přeposlaná zpráva ----------\nOd: \{from\}\nDatum: \{date\}\nPředmět: \{subject\}\nKomu: \{to\})?$/);
+    expect(tabulky.cs['compose.quote']).toBe('--- Dne {date} napsal(a) {from}: ---');
+    expect(tabulky.cs['compose.forwardHeader']).toBe(
+      '---------- Přeposlaná zpráva ----------\nOd: {from}\nDatum: {date}\nPředmět: {subject}\nKomu: {to}',
+    );
   });
 
-  it.each(JAZYKY.filter((j) => tabulky[j]))('%s: one-line quote header and a five-line forward header', (jazyk) => {
-    const citace = tabulky[jazyk]!['compose.quote'];
+  it.each(JAZYKY)('%s: one-line quote header and a five-line forward header', (jazyk) => {
+    const citace = tabulky[jazyk]['compose.quote'];
     expect(citace).not.toContain('\n');
     expect(citace).toMatch(/^--- .*\{date\}.*: ---$/);
     expect(citace).toContain('{from}');
-    const radky = tabulky[jazyk]!['compose.forwardHeader'].split('\n');
+    const radky = tabulky[jazyk]['compose.forwardHeader'].split('\n');
     expect(radky).toHaveLength(5);
     expect(radky[0]).toMatch(/^-{10} \S.*\S -{10}$/);
     expect(radky[0]).not.toMatch(/\{/);

@@ -7,7 +7,8 @@ import { cs } from './cs';
 import { es } from './es';
 import { uk } from './uk';
 import { de } from './de';
+import { sk } from './sk';
 
 export type TabulkaTextu = Readonly<Record<KlicTextu, string>>;
 
-export const tabulky: Partial<Record<Jazyk, TabulkaTextu>> = { en, cs, es, uk, de };
+export const tabulky: Readonly<Record<Jazyk, TabulkaTextu>> = { en, cs, es, uk, de, sk };
