@@ -1151,7 +1151,7 @@ export const en = {
   "vacation.saved": "Auto-reply saved.",
   "osplan.title": "Sending while {brand} is closed",
   "osplan.enable": "Send scheduled messages even while {brand} is closed",
-  "osplan.hint": "The system starts a small helper every {n} minutes that sends what is due.",
+  "osplan.hint": "The system starts a small helper every {n} min that sends what is due.",
   "osplan.limit": "The computer has to be on and you signed in.",
   "osplan.unsupported": "This system doesn't allow sending while {brand} is closed.",
   "osplan.failed": "The system didn't allow the scheduled task to be set up.",
