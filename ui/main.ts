@@ -1,7 +1,9 @@
-import { mount } from 'svelte';
-import ProveraMostu from './main_window/ProveraMostu.svelte';
+import { spustOkno } from './core/start';
+import HlavniPlocha from './main_window/HlavniPlocha.svelte';
+import OknoZpravy from './reading/OknoZpravy.svelte';
+import OknoPsani from './writing/OknoPsani.svelte';
+import './look/temata.css';
 import './look/zaklad.css';
 
-document.title = 'korvelino';
 const cil = document.getElementById('app');
-if (cil) mount(ProveraMostu, { target: cil });
+if (cil) void spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani });

@@ -6,6 +6,8 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 export default defineConfig({
   plugins: [svelte()],
   base: '/',
+  // Components mounted in tests need the browser build of the runtime.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   build: {
     outDir: 'dist',
     emptyOutDir: true,
@@ -18,6 +20,9 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['{core,main_window,reading,writing,settings,look,config}/**/*.test.ts', 'tests/**/*.test.ts'],
     restoreMocks: true,
+    // the machine is shared with other builds
+    maxWorkers: 3,
+    minWorkers: 1,
     unstubGlobals: true,
   },
 });

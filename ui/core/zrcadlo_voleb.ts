@@ -1,21 +1,12 @@
 import { klientMotoru } from './klient_motoru';
 import { pockejNaMotor } from './spojeni_motoru';
 import { PREDPONA, ctiText, vsechnyKlice, zapisTextTise } from './uloziste';
+import { ZRCADLENE_PRIPONY, jeZrcadlena } from './zrcadlene_klice';
 
 // 24 preferences travel with the engine, so they survive a new profile, the hosted-service
 // synchronisation and the settings file.
 
-export const ZRCADLENE_PRIPONY = [
-  '.locale', '.theme', '.layout', '.listDensity', '.vzhledSlozek', '.threads', '.zoomZpravy',
-  '.blockRemote', '.allowSenders', '.prekladVzdyOd', '.seenDelaySeconds', '.startWhere',
-  '.refreshSeconds', '.folderUnread', '.folderSize', '.folderTotal', '.showUpcoming', '.sort',
-  '.isdsEnabled', '.podobaZnacky', '.vychoziFormat', '.kontrolaPravopisu', '.velikostPisma', '.listaDole',
-] as const;
-
-/** By ending only, so the literal language key `{brand}.locale` qualifies. */
-export function jeZrcadlena(klic: string): boolean {
-  return ZRCADLENE_PRIPONY.some((p) => klic.endsWith(p));
-}
+export { ZRCADLENE_PRIPONY, jeZrcadlena };
 
 export type ZdrojVoleb = () => Promise<unknown>;
 export type OdesilatelVolby = (klic: string, hodnota: string | null, keepalive?: boolean) => Promise<unknown>;
@@ -147,10 +138,13 @@ export interface ZavislostiZrcadleni {
  * local values it lacks, apply its values unless asked to skip, then mirror. Answers whether
  * applying changed anything (the page then reloads).
  */
-export async function spustZrcadleni(
-  preskocitPouziti = false,
-  z: ZavislostiZrcadleni = { pockej: () => pockejNaMotor(), zdroj: klientMotoru.volby, odesilatel: klientMotoru.ulozVolbu },
-): Promise<boolean> {
+export async function spustZrcadleni(preskocitPouziti = false, zavislosti: Partial<ZavislostiZrcadleni> = {}): Promise<boolean> {
+  const z: ZavislostiZrcadleni = {
+    pockej: () => pockejNaMotor(),
+    zdroj: klientMotoru.volby,
+    odesilatel: klientMotoru.ulozVolbu,
+    ...zavislosti,
+  };
   if (!(await z.pockej())) return false;
   for (const klic of neodeslane()) await posli(z.odesilatel, klic, ctiText(klic));
   let mapa: unknown;

@@ -1,7 +1,7 @@
-import { zeptejSeMotoru } from '../spojeni_motoru';
-import { pozadavekJson } from './pozadavek';
+import { get, pozadavekJson, put } from './pozadavek';
+import type { Zaznam } from './typy';
 
-export interface StavMotoru {
+export interface StavMotoru extends Zaznam {
   engine: boolean;
   state: 'online' | 'degraded' | 'offline';
   fails: number;
@@ -12,19 +12,20 @@ export interface StavMotoru {
   pretizeniUcet?: string | null;
 }
 
-/** Engine state. */
+/** What the connection display assumes when `status` fails. */
+export const STAV_BEZ_MOTORU: StavMotoru = { engine: false, state: 'offline', fails: 99, lastOkMs: null, error: '' };
+
 export const stav = {
-  health: () => zeptejSeMotoru<unknown>('/api/health'),
-  instalace: () => zeptejSeMotoru<{ id: string }>('/api/instalace'),
-  status: (account?: string) =>
-    zeptejSeMotoru<StavMotoru>(account === undefined ? '/api/status' : `/api/status?account=${encodeURIComponent(account)}`),
+  health: () => get<unknown>('/api/health'),
+  instalace: () => get<{ id: string }>('/api/instalace'),
+  status: (account?: string) => get<StavMotoru>('/api/status', { account }),
 };
 
-/** Preferences and engine settings. */
 export const nastaveni = {
-  volby: () => zeptejSeMotoru<Record<string, unknown>>('/api/volby'),
+  volby: () => get<Record<string, unknown>>('/api/volby'),
+  /** `hodnota` null removes the engine's copy. */
   ulozVolbu: (klic: string, hodnota: string | null, keepalive = false) =>
     pozadavekJson<unknown>('PUT', '/api/volby', { klic, hodnota }, keepalive ? { keepalive: true } : {}),
-  settings: () => zeptejSeMotoru<Record<string, unknown>>('/api/settings'),
-  updateSettings: (zmeny: Record<string, unknown>) => pozadavekJson<Record<string, unknown>>('PUT', '/api/settings', zmeny),
+  settings: () => get<Zaznam>('/api/settings'),
+  updateSettings: (zmeny: Zaznam) => put<Zaznam>('/api/settings', zmeny),
 };
