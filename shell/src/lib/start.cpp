@@ -153,7 +153,7 @@ void nastav_aplikaci(const App& app) {
     okno->on_window_event([slabe](const framework::WindowEvent& e) {
       if (auto o = slabe.lock()) ukladani_polohy().obsluz_udalost(*o, e);
     });
-    nastav_ikony_okna(*okno, app.context().default_window_icon);
+    nastav_ikony_okna(*okno, ui_config::ikony_okna());
     std::thread(pojisti_ukazani_okna, okno).detach();
   }
   if (auto okno = app.get_window("main"))
