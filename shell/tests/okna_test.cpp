@@ -53,9 +53,10 @@ TEST(MainWindow, ASavedPlacementOffEveryScreenGivesWayToTheFitOnASmallScreen) {
     fs::create_directories(box.local());
     std::ofstream(box.local() / "okno.json") << c.saved;
     pid_t pid = start(box, {}, {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
+    Uklid uklid{pid};
     ASSERT_TRUE(wait_for_text(box.log(), kStartLine, 30s)) << read_all(box.log());
-    EXPECT_NE(read_all(box.log()).find(c.expected_line), std::string::npos) << read_all(box.log());
-    EXPECT_NE(read_all(box.log()).find(c.fit_line), std::string::npos) << read_all(box.log());
+    EXPECT_TRUE(wait_for_text(box.log(), c.expected_line, 5s)) << read_all(box.log());
+    EXPECT_TRUE(wait_for_text(box.log(), c.fit_line, 5s)) << read_all(box.log());
     pid_t program = descendant(pid, KORVELIN_BIN);
     ASSERT_GT(program, 0);
     kill(program, SIGTERM);
@@ -63,11 +64,18 @@ TEST(MainWindow, ASavedPlacementOffEveryScreenGivesWayToTheFitOnASmallScreen) {
   }
 }
 
-TEST(MainWindow, ShownBySafeguardSavedWhileMovingAndAtOnceOnClose) {
+// The page shows the window through app_ready, or the safeguard does.
+bool shown(const Sandbox& box) {
+  auto log = read_all(box.log());
+  return log.find("[okno] srovnávám v app_ready") != std::string::npos || log.find(kPojistka) != std::string::npos;
+}
+
+TEST(MainWindow, ShownSavedWhileMovingAndAtOnceOnClose) {
   if (!has_display() || shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
   Sandbox box;
   pid_t pid = start(box, {});
-  ASSERT_TRUE(wait_for_text(box.log(), kPojistka, 10s)) << read_all(box.log());
+  Uklid uklid{pid};
+  ASSERT_TRUE(wait_until([&] { return shown(box); }, 10s)) << read_all(box.log());
   std::string id = main_window(true);
   ASSERT_FALSE(id.empty()) << "the safeguard shows the window";
   pid_t engine = engine_of(pid);
@@ -93,6 +101,7 @@ TEST(MainWindow, SigtermLeavesNoEngineBehind) {
   if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   Sandbox box;
   pid_t pid = start(box, {});
+  Uklid uklid{pid};
   ASSERT_TRUE(wait_for_text(box.log(), "sidecar spawned on port", 30s)) << read_all(box.log());
   pid_t engine = engine_of(pid);
   ASSERT_GT(engine, 0);
@@ -106,7 +115,8 @@ TEST(MainWindow, ASecondStartBringsTheMinimisedWindowBack) {
   if (!has_display() || shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
   Sandbox box;
   pid_t pid = start(box, {});
-  ASSERT_TRUE(wait_for_text(box.log(), kPojistka, 10s));
+  Uklid uklid{pid};
+  ASSERT_TRUE(wait_until([&] { return shown(box); }, 10s));
   std::string id = main_window(true);
   ASSERT_FALSE(id.empty());
   shell("xdotool windowminimize " + id);

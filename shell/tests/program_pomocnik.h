@@ -137,6 +137,17 @@ inline bool alive(pid_t pid) {
   return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
 }
 
+// Ends a started program's whole process group when a test leaves early.
+struct Uklid {
+  pid_t pid;
+  ~Uklid() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 constexpr const char* kStartLine = "[okno] srovnávám při startu (okno je ještě skryté)";
 
 }  // namespace pomocnik

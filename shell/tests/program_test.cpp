@@ -21,6 +21,7 @@ TEST(Program, StartsWithAHiddenMainWindowAndEndsCleanlyOnSigterm) {
   if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   Sandbox box;
   pid_t pid = start(box, {});
+  Uklid uklid{pid};
   ASSERT_TRUE(wait_for_text(box.log(), kStartLine, 30s)) << read_all(box.log());
   EXPECT_TRUE(fs::is_directory(box.local()));
   std::regex line(R"((^|\n)\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[okno\] srovnávám při startu \(okno je ještě skryté\)\n)");
@@ -37,6 +38,7 @@ TEST(Program, TheCleanupSwitchRunsAloneWhereverItStands) {
   Sandbox box;
   // A running instance must not receive the cleanup run as a second start.
   pid_t running = start(box, {});
+  Uklid uklid{running};
   ASSERT_TRUE(wait_for_text(box.log(), kStartLine, 30s));
   const std::vector<std::vector<std::string>> forms = {
       {"--uklid-instalaci-z-webu"},
@@ -55,6 +57,7 @@ TEST(Program, NearMissesOfTheSwitchStartTheApplication) {
   for (const char* arg : {"-uklid-instalaci-z-webu", "--uklid-instalaci-z-webux", "--Uklid-instalaci-z-webu"}) {
     Sandbox box;
     pid_t pid = start(box, {arg});
+    Uklid uklid{pid};
     EXPECT_TRUE(wait_for_text(box.log(), kStartLine, 30s)) << arg;
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_exit(pid, 20s), 0) << arg;

@@ -91,9 +91,27 @@ GtkWin::GtkWin(GtkApplication* app, WebKitWebView* view, const WindowConfig& con
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), this);
-  // A hidden window still exists on the display, so it can be placed before it is shown.
   gtk_widget_realize(window_);
-  if (config.visible) gtk_widget_show(window_);
+  if (config.visible) {
+    gtk_widget_show(window_);
+  } else {
+    int s = scale_of(window_);
+    parked_position_ = {static_cast<int32_t>(config.x.value_or(0)) * s, static_cast<int32_t>(config.y.value_or(0)) * s};
+    park();
+  }
+}
+
+namespace {
+constexpr int kParkoviste = -30000;  // far from every screen, within X11's 16-bit coordinates
+}
+
+void GtkWin::park() {
+  parked_ = true;
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
+  gtk_widget_set_opacity(window_, 0.0);
+  gtk_window_move(GTK_WINDOW(window_), kParkoviste, kParkoviste);
+  gtk_widget_show(window_);
 }
 
 GtkWin::~GtkWin() = default;
@@ -132,6 +150,7 @@ Result<void> GtkWin::act(std::function<void(GtkWidget*)> work) {
 
 Result<PhysicalPosition> GtkWin::outer_position() {
   return call<PhysicalPosition>([this]() -> Result<PhysicalPosition> {
+    if (parked_) return parked_position_;
     int x = 0, y = 0;
     GdkWindow* gw = gtk_widget_get_window(window_);
     if (gw && gtk_widget_get_visible(window_)) {
@@ -149,6 +168,7 @@ Result<PhysicalPosition> GtkWin::outer_position() {
 
 Result<PhysicalPosition> GtkWin::inner_position() {
   return call<PhysicalPosition>([this]() -> Result<PhysicalPosition> {
+    if (parked_) return parked_position_;
     int x = 0, y = 0;
     GdkWindow* gw = gtk_widget_get_window(window_);
     if (gw) gdk_window_get_origin(gw, &x, &y);
@@ -197,11 +217,15 @@ Result<bool> GtkWin::is_maximized() {
 }
 
 Result<bool> GtkWin::is_visible() {
-  return call<bool>([this]() -> Result<bool> { return gtk_widget_get_visible(window_) != 0; });
+  return call<bool>([this]() -> Result<bool> { return !parked_ && gtk_widget_get_visible(window_) != 0; });
 }
 
 Result<void> GtkWin::set_position(PhysicalPosition p) {
-  return act([p](GtkWidget* w) {
+  return act([this, p](GtkWidget* w) {
+    if (parked_) {
+      parked_position_ = p;
+      return;
+    }
     int s = scale_of(w);
     gtk_window_move(GTK_WINDOW(w), p.x / s, p.y / s);
   });
@@ -224,8 +248,29 @@ Result<void> GtkWin::set_min_size(PhysicalSize size) {
   });
 }
 
-Result<void> GtkWin::show() { return act([](GtkWidget* w) { gtk_widget_show(w); }); }
-Result<void> GtkWin::hide() { return act([](GtkWidget* w) { gtk_widget_hide(w); }); }
+Result<void> GtkWin::show() {
+  return act([this](GtkWidget* w) {
+    if (parked_) {
+      parked_ = false;
+      int s = scale_of(w);
+      gtk_window_move(GTK_WINDOW(w), parked_position_.x / s, parked_position_.y / s);
+      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), FALSE);
+      gtk_window_set_skip_pager_hint(GTK_WINDOW(w), FALSE);
+      gtk_widget_set_opacity(w, 1.0);
+    }
+    gtk_widget_show(w);
+  });
+}
+
+Result<void> GtkWin::hide() {
+  return act([this](GtkWidget* w) {
+    if (parked_) return;
+    int x = 0, y = 0, s = scale_of(w);
+    gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+    parked_position_ = {x * s, y * s};
+    park();
+  });
+}
 Result<void> GtkWin::unminimize() { return act([](GtkWidget* w) { gtk_window_deiconify(GTK_WINDOW(w)); }); }
 Result<void> GtkWin::maximize() { return act([](GtkWidget* w) { gtk_window_maximize(GTK_WINDOW(w)); }); }
 
@@ -261,7 +306,9 @@ Result<std::optional<Monitor>> GtkWin::current_monitor() {
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkWindow* gw = gtk_widget_get_window(window_);
     if (!display || !gw) return std::optional<Monitor>{};
-    GdkMonitor* m = gdk_display_get_monitor_at_window(display, gw);
+    int s = scale_of(window_);
+    GdkMonitor* m = parked_ ? gdk_display_get_monitor_at_point(display, parked_position_.x / s, parked_position_.y / s)
+                            : gdk_display_get_monitor_at_window(display, gw);
     if (!m) return std::optional<Monitor>{};
     return std::optional<Monitor>(describe_monitor(m));
   });

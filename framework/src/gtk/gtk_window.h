@@ -65,7 +65,12 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   Result<T> call(std::function<Result<T>()> work);
   Result<void> act(std::function<void(GtkWidget*)> work);
 
+  // A hidden window stays mapped, parked away from every screen, so that its page keeps
+  // running (animation frames stop in an unmapped web view); its position is kept here.
+  void park();
   std::string label_;
+  bool parked_ = false;
+  PhysicalPosition parked_position_;
   GtkWidget* window_;
   WebKitWebView* view_;
   bool accelerator_keys_ = true;
