@@ -107,7 +107,7 @@ class SkladZprav {
     const poradi = `${sloupec} ${smer}, ${druhe}`;
     const sql = `SELECT z.*, o.probudit FROM (
         SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
-      ) k JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
+      ) k CROSS JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
       ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
     const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];
