@@ -341,3 +341,26 @@ describe('a password the server refuses', () => {
     }
   });
 });
+
+describe('a server that lets no further connection in', () => {
+  test('is reported as server.pretizeni with the account, without stopping the account', async () => {
+    const d = await spustDovecot({ uzivatele: [{ jmeno: 'dana', heslo: 'heslo-dana-8Ur' }], maxSpojeni: 1 });
+    const m = await spustMotor({ env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+    const obsazeno = await d.pripoj('dana');
+    try {
+      const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'dana', pass: 'heslo-dana-8Ur', host: '127.0.0.1', port: d.portTls, label: 'Dana' } });
+      const o = await m.zadost(`/api/folders?account=${id}`);
+      assert.equal(o.status, 503);
+      assert.deepEqual([o.json.kod, o.json.ucet], ['server.pretizeni', 'Dana']);
+      assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
+      const overeni = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { id } });
+      assert.deepEqual([overeni.ok, overeni.duvod], [false, 'moc-pokusu']);
+      await obsazeno.logout();
+      assert.ok((await m.api(`/api/folders?account=${id}`)).some((s) => s.path === 'INBOX'));
+    } finally {
+      await obsazeno.logout().catch(() => {});
+      await m.zastav();
+      await d.zastav();
+    }
+  });
+});
