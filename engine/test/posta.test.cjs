@@ -167,6 +167,32 @@ describe('mail over a real IMAP server', () => {
     assert.equal(chybi.status, 404);
   });
 
+  test('attachments and messages saved to disk and packed as ZIP', async () => {
+    const fs = require('node:fs');
+    const path = require('node:path');
+    const { unzipSync } = require('fflate');
+    const { docasnaSlozka } = require('./pomocnik.cjs');
+    const uid = await uidPodlePredmetu(ucty.alena, 'INBOX', 'Faktura a obrazek');
+    const dir = docasnaSlozka('korvelin-ulozeni-');
+    const ulozit = () => m.api(`/api/attachment/save?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, index: 0, dir } });
+    assert.deepEqual([(await ulozit()).path, (await ulozit()).path], [path.join(dir, 'faktura.pdf'), path.join(dir, 'faktura (2).pdf')]);
+    assert.match(fs.readFileSync(path.join(dir, 'faktura.pdf'), 'latin1'), /^%PDF-/);
+    const relativni = await m.zadost(`/api/attachment/save?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, index: 0, path: '../ven.pdf' } });
+    assert.equal(relativni.status, 400);
+    const eml = await m.api(`/api/message/eml?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { items: [{ folder: 'INBOX', uid, name: 'faktura.eml' }, { folder: 'INBOX', uid: 999999 }], dir } });
+    assert.deepEqual([eml.pocet, eml.path, eml.chyby.length], [1, path.join(dir, 'faktura.eml'), 1]);
+    assert.match(fs.readFileSync(eml.path, 'utf8'), /Message-ID: <prilohy-1@example\.cz>/);
+
+    const zip = await fetch(`${m.zaklad}/api/attachments/zip?${q({ account: ucty.alena, folder: 'INBOX', uid, indexes: '0,1,2', name: 'prilohy', klic: m.klic })}`);
+    assert.equal(zip.headers.get('content-type'), 'application/octet-stream');
+    assert.match(zip.headers.get('content-disposition'), /^attachment; filename="prilohy\.zip"/);
+    const obsah = unzipSync(new Uint8Array(await zip.arrayBuffer()));
+    assert.deepEqual(Object.keys(obsah).sort(), ['faktura.pdf', 'podvrh.pdf', 'tecka.png']);
+
+    const sklizen = await m.api(`/api/harvest?${q({ account: ucty.alena, folder: 'Velka', limit: 100, offset: 0 })}`);
+    assert.deepEqual([sklizen.total, sklizen.addresses], [120, ['alena@example.cz']]);
+  });
+
   test('flags, labels and the three-state mark reach the server', async () => {
     const uidy = [];
     for (const i of [0, 1]) uidy.push(await uidPodlePredmetu(ucty.alena, 'INBOX', `Akce ${i}`));
