@@ -64,11 +64,17 @@ describe('mail over a real IMAP server', () => {
     assert.equal(spatne.duvod, 'heslo');
     const mimo = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { ...formular('alena', 'x'), port: 1 } });
     assert.deepEqual([mimo.ok, mimo.duvod, mimo.server], [false, 'nedostupny', '127.0.0.1']);
+    // Without implicit TLS the sign-in still goes over STARTTLS.
+    const starttls = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { ...formular('alena', UZIVATELE[0].heslo), port: d.port, secure: false } });
+    assert.equal(starttls.ok, true);
     for (const u of UZIVATELE) {
       const dobre = await m.api('/api/accounts/overit', { metoda: 'POST', telo: formular(u.jmeno, u.heslo) });
       assert.equal(dobre.ok, true, u.jmeno);
       ucty[u.jmeno] = (await m.api('/api/accounts', { metoda: 'POST', telo: formular(u.jmeno, u.heslo) })).id;
     }
+    const serazene = await m.api('/api/accounts/reorder', { metoda: 'POST', telo: { ids: [ucty.bezkose, ucty.alena] } });
+    assert.deepEqual(serazene.map((u) => u.user), ['bezkose', 'alena', 'bohous']);
+    await m.api('/api/accounts/reorder', { metoda: 'POST', telo: { ids: [ucty.alena, ucty.bohous, ucty.bezkose] } });
     const seznam = await m.api('/api/accounts');
     assert.deepEqual(seznam.map((u) => u.user), ['alena', 'bohous', 'bezkose']);
     assert.ok(seznam.every((u) => !('pass' in u) && u.hesloZastaveno === false));
@@ -321,6 +327,13 @@ describe('mail over a real IMAP server', () => {
     const vlakno = await m.api(`/api/thread?${q({ account: ucty.alena, folder: 'INBOX', uid })}`);
     assert.deepEqual(vlakno.messages.map((z) => z.uid), [uid]);
     assert.deepEqual(await m.api(`/api/unified/members?${q({ account: ucty.alena, folders: 'INBOX\nArchive' })}`), [{ folder: 'INBOX', included: true }, { folder: 'Archive', included: false }]);
+    await m.api(`/api/unified/member?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Archive', included: true } });
+    const vArchivu = (await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Archive' })}`)).total;
+    const sArchivem = await m.api('/api/unified?limit=500');
+    assert.deepEqual(sArchivem.pending, []);
+    assert.ok(sArchivem.messages.some((z) => z.folder === 'Archive' && z.account === ucty.alena));
+    assert.equal(sArchivem.total, u.total + vArchivu);
+    await m.api(`/api/unified/member?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Archive', included: false } });
   });
 
   test('folder operations and the server refusing one', async () => {
