@@ -368,9 +368,15 @@ describe('a password the server refuses', () => {
       assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, true);
       const druhy = await m.zadost(`/api/folders?${q({ account: id })}`);
       assert.equal(druhy.json.kod, 'heslo.zastaveno');
+      const stav = await m.api(`/api/status?${q({ account: id })}`);
+      assert.deepEqual([stav.engine, stav.state, stav.fails], [true, 'degraded', 2]);
+      assert.match(stav.authError, /heslo/);
       await m.api(`/api/accounts/${id}`, { metoda: 'PUT', telo: { pass: 'heslo-cyril-5Tn' } });
       assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
       assert.ok((await m.api(`/api/folders?${q({ account: id })}`)).some((s) => s.path === 'INBOX'));
+      const poOprave = await m.api(`/api/status?${q({ account: id })}`);
+      assert.deepEqual([poOprave.state, poOprave.fails, poOprave.authError], ['online', 0, null]);
+      assert.ok(poOprave.lastOkMs >= 0 && poOprave.lastOkMs < 5000);
       await m.api(`/api/accounts/${id}`, { metoda: 'DELETE' });
       assert.deepEqual(await m.api('/api/accounts'), []);
       assert.ok(!m.vystup().includes('heslo-cyril-5Tn') && !m.vystup().includes('stare-heslo-1Ab'));
@@ -391,6 +397,7 @@ describe('a server that lets no further connection in', () => {
       const o = await m.zadost(`/api/folders?account=${id}`);
       assert.equal(o.status, 503);
       assert.deepEqual([o.json.kod, o.json.ucet], ['server.pretizeni', 'Dana']);
+      assert.equal((await m.api('/api/status')).pretizeniUcet, 'Dana');
       assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
       const overeni = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { id } });
       assert.deepEqual([overeni.ok, overeni.duvod], [false, 'moc-pokusu']);

@@ -10,6 +10,7 @@ const TRASY = [
   ['PUT', '/api/volby', { klic: 'korvelin.layout', hodnota: 'side' }],
   ['GET', '/api/settings'],
   ['PUT', '/api/settings', { indexCap: 1000 }],
+  ['GET', '/api/status'],
   ['GET', '/api/accounts'],
   ['POST', '/api/accounts', {}],
   ['POST', '/api/accounts/overit', {}],

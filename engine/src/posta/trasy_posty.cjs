@@ -4,8 +4,11 @@ const p = require('../http/parametry.cjs');
 const { klicStitku } = require('./akce.cjs');
 
 function trasyPosty(s, kontext) {
-  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory } = kontext;
+  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni } = kontext;
   const ucetZ = (dotaz) => ucty.najdi(dotaz.get('account')).id;
+
+  // Connection indicator
+  s.get('/api/status', ({ dotaz }) => spojeni.stav(dotaz.get('account') || null));
 
   // Folders
   s.get('/api/folders', ({ dotaz }) => slozky.seznam(ucetZ(dotaz)));
