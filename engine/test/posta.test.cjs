@@ -315,6 +315,30 @@ describe('mail over a real IMAP server', () => {
     assert.ok(seznam.messages.some((z) => z.subject === 'Čerstvá pošta'));
   });
 
+  test('changes made by another client reach the cache of a watched folder', async () => {
+    await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Velka' })}`);
+    await m.api(`/api/watch?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Velka' } });
+    await new Promise((h) => setTimeout(h, 500));
+    await naServeru('alena', 'Velka', async (k) => {
+      const [prvni] = await k.search({ header: { subject: 'Zprava 005' } }, { uid: true });
+      const [druha] = await k.search({ header: { subject: 'Zprava 006' } }, { uid: true });
+      await k.messageFlagsAdd(String(prvni), ['\\Flagged', 'kx_odjinud'], { uid: true });
+      await k.messageDelete(String(druha), { uid: true });
+    });
+    const konec = Date.now() + 8000;
+    let seznam;
+    for (;;) {
+      seznam = (await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Velka', limit: 500 })}`)).messages;
+      const z = seznam.find((x) => x.subject === 'Zprava 005');
+      if ((z.flagged && !seznam.some((x) => x.subject === 'Zprava 006')) || Date.now() > konec) break;
+      await new Promise((h) => setTimeout(h, 250));
+    }
+    const z = seznam.find((x) => x.subject === 'Zprava 005');
+    assert.deepEqual([z.flagged, z.labels], [true, ['kx_odjinud']]);
+    assert.equal(seznam.some((x) => x.subject === 'Zprava 006'), false);
+    assert.equal(seznam.length, 119);
+  });
+
   test('unified inbox, its counters and a conversation', async () => {
     const u = await m.api('/api/unified?limit=50');
     assert.ok(Array.isArray(u.pending));
