@@ -76,6 +76,13 @@ class SkladZprav {
     this.q.priznaky.run(z.precteno ? 1 : 0, z.oznaceno ? 1 : 0, JSON.stringify([...new Set(z.stitky)].sort()), ucetId, slozka, uid);
   }
 
+  // UID of the message with this Message-ID in the folder (the newest when several), or null.
+  podleMessageId(ucetId, slozka, messageId) {
+    if (!messageId) return null;
+    const r = this.db.prepare('SELECT MAX(uid) AS uid FROM zpravy WHERE ucet = ? AND slozka = ? AND message_id = ?').get(ucetId, slozka, messageId);
+    return r && r.uid ? r.uid : null;
+  }
+
   jedna(ucetId, slozka, uid) {
     return this.q.jedna.get(ucetId, slozka, uid) || null;
   }
