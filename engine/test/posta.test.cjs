@@ -303,13 +303,20 @@ describe('mail over a real IMAP server', () => {
   test('mail delivered to the server is pushed as new-mail', async () => {
     await m.api(`/api/watch?${q({ account: ucty.bohous })}`, { metoda: 'POST', telo: { folder: 'INBOX' } });
     await new Promise((h) => setTimeout(h, 500));
-    const udalost = await cekejNaUdalost(`${m.zaklad}/api/events?${q({ account: ucty.bohous, folder: 'INBOX', klic: m.klic })}`, (u) => u.event === 'mail-notice', {
+    const prisle = [];
+    const udalost = await cekejNaUdalost(`${m.zaklad}/api/events?${q({ account: ucty.bohous, folder: 'INBOX', klic: m.klic })}`, (u) => {
+      if (u.event) prisle.push(u);
+      return u.event === 'mail-notice';
+    }, {
       casMs: 10000,
       priOtevreni: async () => {
         await d.sNim('bohous', (k) => k.append('INBOX', vyrobZpravu(7, { predmet: 'Čerstvá pošta' })));
       },
     });
-    assert.ok(udalost, 'no event arrived');
+    assert.ok(udalost, `no notice arrived: ${JSON.stringify(prisle)}`);
+    const novaPosta = prisle.find((u) => u.event === 'new-mail');
+    assert.ok(novaPosta, 'new-mail before the notice');
+    assert.deepEqual(JSON.parse(novaPosta.data), { account: ucty.bohous, folder: 'INBOX', pocet: 1 });
     assert.deepEqual(JSON.parse(udalost.data), { account: 'Účet bohous', from: 'Odesilatel 0 <odesilatel0@example.cz>', subject: 'Čerstvá pošta' });
     const seznam = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'INBOX' })}`);
     assert.ok(seznam.messages.some((z) => z.subject === 'Čerstvá pošta'));
