@@ -346,6 +346,24 @@ describe('mail over a real IMAP server', () => {
     assert.equal(seznam.length, 119);
   });
 
+  test('a folder recreated on the server (new UIDVALIDITY) is read afresh', async () => {
+    await d.sNim('bohous', async (k) => {
+      await k.mailboxCreate('Docasna');
+      for (let i = 0; i < 3; i++) await k.append('Docasna', vyrobZpravu(i, { predmet: `Stara ${i}` }));
+    });
+    const pred = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+    assert.equal(pred.total, 3);
+    await d.sNim('bohous', async (k) => {
+      await k.mailboxDelete('Docasna');
+      await k.mailboxCreate('Docasna');
+      for (let i = 0; i < 2; i++) await k.append('Docasna', vyrobZpravu(i, { predmet: `Nova ${i}` }));
+    });
+    await new Promise((h) => setTimeout(h, 5100));
+    const po = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+    assert.deepEqual(po.messages.map((z) => z.subject).sort(), ['Nova 0', 'Nova 1'], m.vystup());
+    assert.equal(po.total, 2);
+  });
+
   test('unified inbox, its counters and a conversation', async () => {
     const u = await m.api('/api/unified?limit=50');
     assert.ok(Array.isArray(u.pending));

@@ -98,7 +98,9 @@ class SpravaSpojeni {
   }
 
   // fn runs with the folder selected and locked against other commands of this connection.
-  async veSlozce(ucetId, cesta, fn, { jenCteni = false } = {}) {
+  // znovuVybrat: SELECT again even when the folder is selected, for its current state (a folder
+  // deleted and recreated by another client keeps a stale state on this connection otherwise).
+  async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false } = {}) {
     return this.sKlientem(ucetId, async (k) => {
       let zamek;
       try {
@@ -108,6 +110,7 @@ class SpravaSpojeni {
         throw err;
       }
       try {
+        if (znovuVybrat) await k.mailboxOpen(cesta, { readOnly: jenCteni });
         return await fn(k, k.mailbox);
       } finally {
         zamek.release();

@@ -97,7 +97,7 @@ class Synchronizace {
       // The UIDs that are new, so sparse UID ranges cost nothing.
       const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
       return { uidvalidity, noveUidy };
-    });
+    }, { znovuVybrat: true });
     const nove = { pocet: 0, posledni: [] };
     const noveUidy = uvod.noveUidy.sort((x, y) => x - y);
     for (let i = 0; i < noveUidy.length; i += VELIKOST_DAVKY) {
@@ -105,7 +105,7 @@ class Synchronizace {
       const davka = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
         if (String(mailbox.uidValidity) !== uvod.uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
         const vysledek = [];
-        for await (const m of k.fetch(uidyDavky, DOTAZ_HLAVICEK, { uid: true })) vysledek.push(hlavickaZeZpravy(m));
+        for await (const m of k.fetch(uidyDavky, DOTAZ_HLAVICEK, { uid: true })) if (m.uid) vysledek.push(hlavickaZeZpravy(m));
         return vysledek;
       });
       this.db.exec('BEGIN');
@@ -152,7 +152,7 @@ class Synchronizace {
     this.db.exec('BEGIN');
     try {
       for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
-        if (m.flags) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags);
+        if (m.uid && m.flags) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags);
       }
       this.db.exec('COMMIT');
     } catch (err) {
