@@ -93,13 +93,15 @@ class Odkladani {
   }
 
   // Wakes on time: a timer for the nearest wake time, and a regular check as a backstop.
-  naplanuj() {
+  // After a round, whatever is still due failed to return: it is tried again a check later, not at once.
+  naplanuj({ poKole = false } = {}) {
     if (this.zastaveno) return;
     clearTimeout(this.casovac);
     const { t } = this.q.nejblizsi.get();
-    const za = t == null ? KONTROLA_MS : Math.max(0, Math.min(KONTROLA_MS, t - Date.now()));
+    let za = t == null ? KONTROLA_MS : Math.max(0, Math.min(KONTROLA_MS, t - Date.now()));
+    if (poKole && za === 0) za = KONTROLA_MS;
     this.casovac = setTimeout(() => {
-      this.probudSplatne().finally(() => this.naplanuj());
+      this.probudSplatne().finally(() => this.naplanuj({ poKole: true }));
     }, za);
     this.casovac.unref();
   }
