@@ -65,7 +65,12 @@ class Hlidani {
         await k.mailboxOpen(slozka);
         // Mail that came while no one watched.
         priZmene();
-        while (!h.konec && k.usable) await k.idle();
+        while (!h.konec && k.usable) {
+          const zacatek = Date.now();
+          await k.idle();
+          // An IDLE that ends at once must not turn into a busy loop.
+          if (Date.now() - zacatek < 50) await new Promise((hotovo) => setTimeout(hotovo, 1000));
+        }
       } catch (err) {
         protokol.chyba(`hlídání složky účtu ${ucetId} selhalo`, err);
         // A refused password or a missing folder will not mend itself: the next watch request starts again.
