@@ -24,7 +24,13 @@ function hlavni() {
   }
   protokol.pridejTajnost(konfigurace.klic);
 
-  const motor = sestavMotor(konfigurace);
+  let motor;
+  try {
+    motor = sestavMotor(konfigurace);
+  } catch (err) {
+    protokol.chyba(`úložiště enginu v ${konfigurace.data} nelze otevřít — engine končí`, err);
+    process.exit(4);
+  }
   let konci = false;
   async function skonci(duvod, kod = 0) {
     if (konci) return;

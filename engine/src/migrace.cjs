@@ -73,6 +73,9 @@ const MIGRACE = [
      zahrnuto INTEGER NOT NULL,
      PRIMARY KEY (ucet, slozka)
    );`,
+
+  // Labels a folder does not keep as keywords live here and survive the next flag sync.
+  `ALTER TABLE zpravy ADD COLUMN mistni_stitky TEXT NOT NULL DEFAULT '[]';`,
 ];
 
 module.exports = { MIGRACE };

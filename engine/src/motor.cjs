@@ -19,6 +19,7 @@ const { Odkladani } = require('./posta/odkladani.cjs');
 const { MeziUcty } = require('./posta/mezi_ucty.cjs');
 const { Hlidani } = require('./posta/hlidani.cjs');
 const { Stitky } = require('./posta/stitky.cjs');
+const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
 
 function sestavMotor(konfigurace) {
@@ -39,6 +40,7 @@ function sestavMotor(konfigurace) {
   k.meziUcty = new MeziUcty(k);
   k.hlidani = new Hlidani(k);
   k.stitky = new Stitky(db);
+  k.soubory = new Soubory(k);
 
   const smerovac = new Smerovac();
   smerovac.get('/api/health', () => ({ ok: true }));

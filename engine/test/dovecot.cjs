@@ -37,7 +37,7 @@ function cekejNaPort(port, casMs = 10000) {
   });
 }
 
-async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena' }] } = {}) {
+async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena' }], maxSpojeni = 50 } = {}) {
   if (!DOVECOT) throw new Error('dovecot není nainstalován (balíček dovecot-imapd)');
   const slozka = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-dovecot-'));
   const port = await volnyPort();
@@ -63,7 +63,7 @@ async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena
     .replaceAll('@SLOZKA@', slozka).replaceAll('@TESTY@', __dirname)
     .replaceAll('@PORT_TLS@', String(portTls)).replaceAll('@PORT@', String(port))
     .replaceAll('@UZIVATEL@', uzivatel).replaceAll('@INTERNI@', interni).replaceAll('@INTERNI_SKUPINA@', interniSkupina)
-    .replaceAll('@UID@', String(uid)).replaceAll('@GID@', String(gid));
+    .replaceAll('@MAX_SPOJENI@', String(maxSpojeni)).replaceAll('@UID@', String(uid)).replaceAll('@GID@', String(gid));
   fs.writeFileSync(path.join(slozka, 'dovecot.conf'), conf);
   const ulozUzivatele = () => fs.writeFileSync(path.join(slozka, 'users'), uzivatele.map((u) => `${u.jmeno}:{PLAIN}${u.heslo}::::::\n`).join(''));
   ulozUzivatele();

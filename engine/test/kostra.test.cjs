@@ -168,3 +168,18 @@ describe('engine process', () => {
     db.close();
   });
 });
+
+describe('engine store', () => {
+  test('a damaged mail.db ends the engine with a clear line and leaves the file as it was', async () => {
+    const data = docasnaSlozka();
+    const poskozeny = Buffer.from('toto neni databaze '.repeat(400));
+    fs.writeFileSync(path.join(data, 'mail.db'), poskozeny);
+    const dite = spawn(process.execPath, [SERVER], { env: { ...process.env, KORVELIN_KLIC: 'b'.repeat(64), KORVELIN_DATA: data, PORT: '0' } });
+    let vystup = '';
+    dite.stderr.on('data', (d) => { vystup += d; });
+    const kod = await new Promise((h) => dite.on('exit', h));
+    assert.equal(kod, 4);
+    assert.match(vystup, /úložiště enginu v .* nelze otevřít — engine končí/);
+    assert.deepEqual(fs.readFileSync(path.join(data, 'mail.db')), poskozeny);
+  });
+});

@@ -9,8 +9,16 @@ const path = require('node:path');
 const SERVER = path.join(__dirname, '..', 'server.cjs');
 const PUVOD = 'korvelin://app.localhost';
 
+const docasne = [];
+process.on('exit', () => {
+  for (const d of docasne) fs.rmSync(d, { recursive: true, force: true });
+});
+
+// Removed when the test process ends.
 function docasnaSlozka(predpona = 'korvelin-engine-') {
-  return fs.mkdtempSync(path.join(os.tmpdir(), predpona));
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), predpona));
+  docasne.push(d);
+  return d;
 }
 
 async function spustMotor({ data = docasnaSlozka(), env = {}, rodic = process.pid } = {}) {

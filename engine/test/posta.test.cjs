@@ -64,11 +64,17 @@ describe('mail over a real IMAP server', () => {
     assert.equal(spatne.duvod, 'heslo');
     const mimo = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { ...formular('alena', 'x'), port: 1 } });
     assert.deepEqual([mimo.ok, mimo.duvod, mimo.server], [false, 'nedostupny', '127.0.0.1']);
+    // Without implicit TLS the sign-in still goes over STARTTLS.
+    const starttls = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { ...formular('alena', UZIVATELE[0].heslo), port: d.port, secure: false } });
+    assert.equal(starttls.ok, true);
     for (const u of UZIVATELE) {
       const dobre = await m.api('/api/accounts/overit', { metoda: 'POST', telo: formular(u.jmeno, u.heslo) });
       assert.equal(dobre.ok, true, u.jmeno);
       ucty[u.jmeno] = (await m.api('/api/accounts', { metoda: 'POST', telo: formular(u.jmeno, u.heslo) })).id;
     }
+    const serazene = await m.api('/api/accounts/reorder', { metoda: 'POST', telo: { ids: [ucty.bezkose, ucty.alena] } });
+    assert.deepEqual(serazene.map((u) => u.user), ['bezkose', 'alena', 'bohous']);
+    await m.api('/api/accounts/reorder', { metoda: 'POST', telo: { ids: [ucty.alena, ucty.bohous, ucty.bezkose] } });
     const seznam = await m.api('/api/accounts');
     assert.deepEqual(seznam.map((u) => u.user), ['alena', 'bohous', 'bezkose']);
     assert.ok(seznam.every((u) => !('pass' in u) && u.hesloZastaveno === false));
@@ -165,6 +171,32 @@ describe('mail over a real IMAP server', () => {
     }
     const chybi = await m.zadost(`/api/attachment?${q({ account: ucty.alena, folder: 'INBOX', uid, index: 9 })}`);
     assert.equal(chybi.status, 404);
+  });
+
+  test('attachments and messages saved to disk and packed as ZIP', async () => {
+    const fs = require('node:fs');
+    const path = require('node:path');
+    const { unzipSync } = require('fflate');
+    const { docasnaSlozka } = require('./pomocnik.cjs');
+    const uid = await uidPodlePredmetu(ucty.alena, 'INBOX', 'Faktura a obrazek');
+    const dir = docasnaSlozka('korvelin-ulozeni-');
+    const ulozit = () => m.api(`/api/attachment/save?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, index: 0, dir } });
+    assert.deepEqual([(await ulozit()).path, (await ulozit()).path], [path.join(dir, 'faktura.pdf'), path.join(dir, 'faktura (2).pdf')]);
+    assert.match(fs.readFileSync(path.join(dir, 'faktura.pdf'), 'latin1'), /^%PDF-/);
+    const relativni = await m.zadost(`/api/attachment/save?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, index: 0, path: '../ven.pdf' } });
+    assert.equal(relativni.status, 400);
+    const eml = await m.api(`/api/message/eml?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { items: [{ folder: 'INBOX', uid, name: 'faktura.eml' }, { folder: 'INBOX', uid: 999999 }], dir } });
+    assert.deepEqual([eml.pocet, eml.path, eml.chyby.length], [1, path.join(dir, 'faktura.eml'), 1]);
+    assert.match(fs.readFileSync(eml.path, 'utf8'), /Message-ID: <prilohy-1@example\.cz>/);
+
+    const zip = await fetch(`${m.zaklad}/api/attachments/zip?${q({ account: ucty.alena, folder: 'INBOX', uid, indexes: '0,1,2', name: 'prilohy', klic: m.klic })}`);
+    assert.equal(zip.headers.get('content-type'), 'application/octet-stream');
+    assert.match(zip.headers.get('content-disposition'), /^attachment; filename="prilohy\.zip"/);
+    const obsah = unzipSync(new Uint8Array(await zip.arrayBuffer()));
+    assert.deepEqual(Object.keys(obsah).sort(), ['faktura.pdf', 'podvrh.pdf', 'tecka.png']);
+
+    const sklizen = await m.api(`/api/harvest?${q({ account: ucty.alena, folder: 'Velka', limit: 100, offset: 0 })}`);
+    assert.deepEqual([sklizen.total, sklizen.addresses], [120, ['alena@example.cz']]);
   });
 
   test('flags, labels and the three-state mark reach the server', async () => {
@@ -271,16 +303,65 @@ describe('mail over a real IMAP server', () => {
   test('mail delivered to the server is pushed as new-mail', async () => {
     await m.api(`/api/watch?${q({ account: ucty.bohous })}`, { metoda: 'POST', telo: { folder: 'INBOX' } });
     await new Promise((h) => setTimeout(h, 500));
-    const udalost = await cekejNaUdalost(`${m.zaklad}/api/events?${q({ account: ucty.bohous, folder: 'INBOX', klic: m.klic })}`, (u) => u.event === 'mail-notice', {
+    const prisle = [];
+    const udalost = await cekejNaUdalost(`${m.zaklad}/api/events?${q({ account: ucty.bohous, folder: 'INBOX', klic: m.klic })}`, (u) => {
+      if (u.event) prisle.push(u);
+      return u.event === 'mail-notice';
+    }, {
       casMs: 10000,
       priOtevreni: async () => {
         await d.sNim('bohous', (k) => k.append('INBOX', vyrobZpravu(7, { predmet: 'Čerstvá pošta' })));
       },
     });
-    assert.ok(udalost, 'no event arrived');
+    assert.ok(udalost, `no notice arrived: ${JSON.stringify(prisle)}`);
+    const novaPosta = prisle.find((u) => u.event === 'new-mail');
+    assert.ok(novaPosta, 'new-mail before the notice');
+    assert.deepEqual(JSON.parse(novaPosta.data), { account: ucty.bohous, folder: 'INBOX', pocet: 1 });
     assert.deepEqual(JSON.parse(udalost.data), { account: 'Účet bohous', from: 'Odesilatel 0 <odesilatel0@example.cz>', subject: 'Čerstvá pošta' });
     const seznam = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'INBOX' })}`);
     assert.ok(seznam.messages.some((z) => z.subject === 'Čerstvá pošta'));
+  });
+
+  test('changes made by another client reach the cache of a watched folder', async () => {
+    await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Velka' })}`);
+    await m.api(`/api/watch?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Velka' } });
+    await new Promise((h) => setTimeout(h, 500));
+    await naServeru('alena', 'Velka', async (k) => {
+      const [prvni] = await k.search({ header: { subject: 'Zprava 005' } }, { uid: true });
+      const [druha] = await k.search({ header: { subject: 'Zprava 006' } }, { uid: true });
+      await k.messageFlagsAdd(String(prvni), ['\\Flagged', 'kx_odjinud'], { uid: true });
+      await k.messageDelete(String(druha), { uid: true });
+    });
+    const konec = Date.now() + 8000;
+    let seznam;
+    for (;;) {
+      seznam = (await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Velka', limit: 500 })}`)).messages;
+      const z = seznam.find((x) => x.subject === 'Zprava 005');
+      if ((z.flagged && !seznam.some((x) => x.subject === 'Zprava 006')) || Date.now() > konec) break;
+      await new Promise((h) => setTimeout(h, 250));
+    }
+    const z = seznam.find((x) => x.subject === 'Zprava 005');
+    assert.deepEqual([z.flagged, z.labels], [true, ['kx_odjinud']]);
+    assert.equal(seznam.some((x) => x.subject === 'Zprava 006'), false);
+    assert.equal(seznam.length, 119);
+  });
+
+  test('a folder recreated on the server (new UIDVALIDITY) is read afresh', async () => {
+    await d.sNim('bohous', async (k) => {
+      await k.mailboxCreate('Docasna');
+      for (let i = 0; i < 3; i++) await k.append('Docasna', vyrobZpravu(i, { predmet: `Stara ${i}` }));
+    });
+    const pred = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+    assert.equal(pred.total, 3);
+    await d.sNim('bohous', async (k) => {
+      await k.mailboxDelete('Docasna');
+      await k.mailboxCreate('Docasna');
+      for (let i = 0; i < 2; i++) await k.append('Docasna', vyrobZpravu(i, { predmet: `Nova ${i}` }));
+    });
+    await new Promise((h) => setTimeout(h, 5100));
+    const po = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+    assert.deepEqual(po.messages.map((z) => z.subject).sort(), ['Nova 0', 'Nova 1'], m.vystup());
+    assert.equal(po.total, 2);
   });
 
   test('unified inbox, its counters and a conversation', async () => {
@@ -295,6 +376,13 @@ describe('mail over a real IMAP server', () => {
     const vlakno = await m.api(`/api/thread?${q({ account: ucty.alena, folder: 'INBOX', uid })}`);
     assert.deepEqual(vlakno.messages.map((z) => z.uid), [uid]);
     assert.deepEqual(await m.api(`/api/unified/members?${q({ account: ucty.alena, folders: 'INBOX\nArchive' })}`), [{ folder: 'INBOX', included: true }, { folder: 'Archive', included: false }]);
+    await m.api(`/api/unified/member?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Archive', included: true } });
+    const vArchivu = (await m.api(`/api/messages?${q({ account: ucty.alena, folder: 'Archive' })}`)).total;
+    const sArchivem = await m.api('/api/unified?limit=500');
+    assert.deepEqual(sArchivem.pending, []);
+    assert.ok(sArchivem.messages.some((z) => z.folder === 'Archive' && z.account === ucty.alena));
+    assert.equal(sArchivem.total, u.total + vArchivu);
+    await m.api(`/api/unified/member?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Archive', included: false } });
   });
 
   test('folder operations and the server refusing one', async () => {
@@ -329,13 +417,43 @@ describe('a password the server refuses', () => {
       assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, true);
       const druhy = await m.zadost(`/api/folders?${q({ account: id })}`);
       assert.equal(druhy.json.kod, 'heslo.zastaveno');
+      const stav = await m.api(`/api/status?${q({ account: id })}`);
+      assert.deepEqual([stav.engine, stav.state, stav.fails], [true, 'degraded', 2]);
+      assert.match(stav.authError, /heslo/);
       await m.api(`/api/accounts/${id}`, { metoda: 'PUT', telo: { pass: 'heslo-cyril-5Tn' } });
       assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
       assert.ok((await m.api(`/api/folders?${q({ account: id })}`)).some((s) => s.path === 'INBOX'));
+      const poOprave = await m.api(`/api/status?${q({ account: id })}`);
+      assert.deepEqual([poOprave.state, poOprave.fails, poOprave.authError], ['online', 0, null]);
+      assert.ok(poOprave.lastOkMs >= 0 && poOprave.lastOkMs < 5000);
       await m.api(`/api/accounts/${id}`, { metoda: 'DELETE' });
       assert.deepEqual(await m.api('/api/accounts'), []);
       assert.ok(!m.vystup().includes('heslo-cyril-5Tn') && !m.vystup().includes('stare-heslo-1Ab'));
     } finally {
+      await m.zastav();
+      await d.zastav();
+    }
+  });
+});
+
+describe('a server that lets no further connection in', () => {
+  test('is reported as server.pretizeni with the account, without stopping the account', async () => {
+    const d = await spustDovecot({ uzivatele: [{ jmeno: 'dana', heslo: 'heslo-dana-8Ur' }], maxSpojeni: 1 });
+    const m = await spustMotor({ env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+    const obsazeno = await d.pripoj('dana');
+    try {
+      const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'dana', pass: 'heslo-dana-8Ur', host: '127.0.0.1', port: d.portTls, label: 'Dana' } });
+      const o = await m.zadost(`/api/folders?account=${id}`);
+      assert.equal(o.status, 503);
+      assert.deepEqual([o.json.kod, o.json.ucet], ['server.pretizeni', 'Dana']);
+      assert.equal((await m.api('/api/status')).pretizeniUcet, 'Dana');
+      assert.equal((await m.api('/api/accounts'))[0].hesloZastaveno, false);
+      const overeni = await m.api('/api/accounts/overit', { metoda: 'POST', telo: { id } });
+      assert.deepEqual([overeni.ok, overeni.duvod], [false, 'moc-pokusu']);
+      await obsazeno.logout();
+      assert.ok((await m.api(`/api/folders?account=${id}`)).some((s) => s.path === 'INBOX'));
+    } finally {
+      await obsazeno.logout().catch(() => {});
       await m.zastav();
       await d.zastav();
     }

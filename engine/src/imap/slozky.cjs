@@ -95,7 +95,7 @@ class Slozky {
         throw err;
       }
     });
-    await k_odber(this.spojeni, ucetId, vysledek.path);
+    await prihlasOdber(this.spojeni, ucetId, vysledek.path);
     return { created: Boolean(vysledek.created), path: vysledek.path };
   }
 
@@ -130,7 +130,7 @@ class Slozky {
 }
 
 // New folders are subscribed so that other clients show them too; a refusal is not an error.
-async function k_odber(spojeni, ucetId, cesta) {
+async function prihlasOdber(spojeni, ucetId, cesta) {
   await spojeni.sKlientem(ucetId, (k) => k.mailboxSubscribe(cesta)).catch(() => {});
 }
 

@@ -4,6 +4,7 @@ const { ImapFlow } = require('imapflow');
 const { chybaSpojeni, druhChyby, jeOdmitnutiPrikazu, odmitnutiServeru } = require('./chyby.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
+const { Zdravi } = require('./zdravi.cjs');
 
 function volbyImap(ucet, heslo) {
   return {
@@ -27,7 +28,8 @@ class SpravaSpojeni {
     this.ucty = ucty;
     this.klicenka = klicenka;
     this.spojeni = new Map(); // ucetId → Promise<ImapFlow>
-    ucty.priZmene((id) => this.zahod(id));
+    this.zdravi = new Zdravi();
+    ucty.priZmene((id) => { this.zahod(id); this.zdravi.zapomen(id); });
   }
 
   async heslo(ucet) {
@@ -40,7 +42,7 @@ class SpravaSpojeni {
   async otevri(ucetId) {
     const ucet = this.ucty.najdi(ucetId);
     if (ucet.hesloZastaveno) {
-      throw new ChybaPozadavku(409, `Server odmítl heslo k účtu ${this.ucty.nazev(ucet)} — přihlašování je zastavené, dokud ho nezkusíš znovu.`, 'heslo.zastaveno');
+      throw this.zaznamenej(ucet.id, new ChybaPozadavku(409, `Server odmítl heslo k účtu ${this.ucty.nazev(ucet)} — přihlašování je zastavené, dokud ho nezkusíš znovu.`, 'heslo.zastaveno'));
     }
     const klient = new ImapFlow(volbyImap(ucet, await this.heslo(ucet)));
     klient.on('error', (err) => protokol.chyba(`spojení účtu ${ucet.id} hlásí chybu`, err));
@@ -53,8 +55,9 @@ class SpravaSpojeni {
         this.ucty.nastavZastaveno(ucet.id, true);
         protokol.chyba(`server odmítl heslo účtu ${ucet.id} — přihlašování zastaveno`);
       }
-      throw chybaSpojeni(err, { host: ucet.host, ucet: this.ucty.nazev(ucet) }) || err;
+      throw this.zaznamenej(ucet.id, chybaSpojeni(err, { host: ucet.host, ucet: this.ucty.nazev(ucet) }) || err);
     }
+    this.zdravi.uspech(ucet.id);
     return klient;
   }
 
@@ -79,13 +82,15 @@ class SpravaSpojeni {
   async sKlientem(ucetId, fn) {
     const k = await this.klient(ucetId);
     try {
-      return await fn(k);
+      const vysledek = await fn(k);
+      this.zdravi.uspech(ucetId);
+      return vysledek;
     } catch (err) {
       if (err instanceof ChybaPozadavku) throw err;
       const mapovana = chybaSpojeni(err, { host: this.ucty.najdi(ucetId).host, ucet: this.ucty.nazev(this.ucty.najdi(ucetId)) });
       if (mapovana) {
         this.zahod(ucetId);
-        throw mapovana;
+        throw this.zaznamenej(ucetId, mapovana);
       }
       if (jeOdmitnutiPrikazu(err)) throw odmitnutiServeru(err, 'požadavek');
       throw err;
@@ -93,7 +98,9 @@ class SpravaSpojeni {
   }
 
   // fn runs with the folder selected and locked against other commands of this connection.
-  async veSlozce(ucetId, cesta, fn, { jenCteni = false } = {}) {
+  // znovuVybrat: SELECT again even when the folder is selected, for its current state (a folder
+  // deleted and recreated by another client keeps a stale state on this connection otherwise).
+  async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false } = {}) {
     return this.sKlientem(ucetId, async (k) => {
       let zamek;
       try {
@@ -103,11 +110,25 @@ class SpravaSpojeni {
         throw err;
       }
       try {
+        if (znovuVybrat) await k.mailboxOpen(cesta, { readOnly: jenCteni });
         return await fn(k, k.mailbox);
       } finally {
         zamek.release();
       }
     });
+  }
+
+  // Only failures of the server or the connection count against the account's health.
+  zaznamenej(ucetId, err) {
+    if (err instanceof ChybaPozadavku && ['spojeni', 'prihlaseni', 'server.pretizeni', 'tls', 'heslo.zastaveno'].includes(err.kod)) {
+      this.zdravi.selhani(ucetId, err.kod, err.message);
+    }
+    return err;
+  }
+
+  stav(ucetId) {
+    const ucty = ucetId ? [this.ucty.najdi(ucetId)] : this.ucty.seznam();
+    return this.zdravi.stav(ucty);
   }
 
   zahod(ucetId) {

@@ -94,31 +94,30 @@ class Synchronizace {
       const { maxUid } = this.sklad.stav(ucetId, slozka);
       // Flags of what we have: only the changes when the server keeps mod-sequences.
       if (mailbox.exists > 0 && maxUid > 0) await this.obnovPriznaky(k, ucetId, slozka, maxUid, ulozeno.modseq);
-      return { uidvalidity, maxUid, konec: Math.max(Number(mailbox.uidNext || 0) - 1, maxUid + 1), exists: mailbox.exists };
-    });
+      // The UIDs that are new, so sparse UID ranges cost nothing.
+      const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
+      return { uidvalidity, noveUidy };
+    }, { znovuVybrat: true });
     const nove = { pocet: 0, posledni: [] };
-    if (uvod.exists > 0) {
-      for (let od = uvod.maxUid + 1; od <= uvod.konec; od += VELIKOST_DAVKY) {
-        const do_ = Math.min(od + VELIKOST_DAVKY - 1, uvod.konec);
-        const davka = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
-          if (String(mailbox.uidValidity) !== uvod.uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
-          const vysledek = [];
-          for await (const m of k.fetch(`${od}:${do_ === uvod.konec ? '*' : do_}`, DOTAZ_HLAVICEK, { uid: true })) {
-            if (m.uid >= od) vysledek.push(hlavickaZeZpravy(m));
-          }
-          return vysledek;
-        });
-        this.db.exec('BEGIN');
-        try {
-          for (const h of davka) this.sklad.vloz(ucetId, slozka, h);
-          this.db.exec('COMMIT');
-        } catch (err) {
-          this.db.exec('ROLLBACK');
-          throw err;
-        }
-        nove.pocet += davka.length;
-        nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
+    const noveUidy = uvod.noveUidy.sort((x, y) => x - y);
+    for (let i = 0; i < noveUidy.length; i += VELIKOST_DAVKY) {
+      const uidyDavky = noveUidy.slice(i, i + VELIKOST_DAVKY);
+      const davka = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
+        if (String(mailbox.uidValidity) !== uvod.uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
+        const vysledek = [];
+        for await (const m of k.fetch(uidyDavky, DOTAZ_HLAVICEK, { uid: true })) if (m.uid) vysledek.push(hlavickaZeZpravy(m));
+        return vysledek;
+      });
+      this.db.exec('BEGIN');
+      try {
+        for (const h of davka) this.sklad.vloz(ucetId, slozka, h);
+        this.db.exec('COMMIT');
+      } catch (err) {
+        this.db.exec('ROLLBACK');
+        throw err;
       }
+      nove.pocet += davka.length;
+      nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
     }
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
@@ -153,7 +152,7 @@ class Synchronizace {
     this.db.exec('BEGIN');
     try {
       for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
-        if (m.flags) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags);
+        if (m.uid && m.flags) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags);
       }
       this.db.exec('COMMIT');
     } catch (err) {

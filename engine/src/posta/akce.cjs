@@ -74,7 +74,8 @@ class Akce {
     for (const uid of uidy) {
       this.sklad.uprav(ucetId, slozka, uid, (s) => {
         s.stitky = s.stitky.filter((x) => x !== klic);
-        if (zapnout) s.stitky.push(klic);
+        s.mistni = s.mistni.filter((x) => x !== klic);
+        if (zapnout) (serverOk ? s.stitky : s.mistni).push(klic);
       });
     }
     return { serverOk };

@@ -5,6 +5,7 @@ const protokol = require('../protokol.cjs');
 const OBNOVA_PO_VYPADKU_MS = 10000;
 const ODKLAD_SYNCHRONIZACE_MS = 300;
 const NEJVIC_OZNAMENI = 3;
+const KONCICI_KODY = new Set(['prihlaseni', 'heslo.zastaveno', 'heslo.chybi', 'ucet.nenalezen']);
 
 class Hlidani {
   constructor({ ucty, spojeni, synchronizace, udalosti }) {
@@ -64,9 +65,20 @@ class Hlidani {
         await k.mailboxOpen(slozka);
         // Mail that came while no one watched.
         priZmene();
-        while (!h.konec && k.usable) await k.idle();
+        while (!h.konec && k.usable) {
+          const zacatek = Date.now();
+          await k.idle();
+          // An IDLE that ends at once must not turn into a busy loop.
+          if (Date.now() - zacatek < 50) await new Promise((hotovo) => setTimeout(hotovo, 1000));
+        }
       } catch (err) {
         protokol.chyba(`hlídání složky účtu ${ucetId} selhalo`, err);
+        // A refused password or a missing folder will not mend itself: the next watch request starts again.
+        if (KONCICI_KODY.has(err && err.kod) || (err && err.responseStatus === 'NO')) {
+          h.konec = true;
+          const uctu = this.hlidace.get(ucetId);
+          if (uctu && uctu.get(slozka) === h) uctu.delete(slozka);
+        }
         if (h.klient) h.klient.close();
         else if (!h.konec) h.casovac = setTimeout(spust, OBNOVA_PO_VYPADKU_MS);
       }

@@ -41,10 +41,12 @@ class Odkladani {
     }
     const idZprav = new Map(uidy.map((uid) => [uid, this.sklad.jedna(ucetId, slozka, uid)?.message_id || null]));
     const mapa = await this.akce.presun(ucetId, slozka, uidy, odkladaci);
+    // A server without UIDPLUS names no new UIDs: find the messages by their Message-ID instead.
+    if (uidy.some((uid) => !mapa.get(uid))) await this.sync.synchronizuj(ucetId, odkladaci);
     for (const uid of uidy) {
-      const novy = mapa.get(uid);
+      const novy = mapa.get(uid) || this.sklad.podleMessageId(ucetId, odkladaci, idZprav.get(uid));
       if (novy) this.q.vloz.run(ucetId, odkladaci, novy, slozka, Math.round(cas), idZprav.get(uid));
-      else protokol.chyba(`server neoznámil nové UID odložené zprávy účtu ${ucetId} — zpráva zůstane v odložených`);
+      else protokol.chyba(`odložená zpráva účtu ${ucetId} se v odložených nenašla — zůstane tam do ručního vrácení`);
     }
     this.naplanuj();
     return { count: uidy.length };
@@ -91,13 +93,15 @@ class Odkladani {
   }
 
   // Wakes on time: a timer for the nearest wake time, and a regular check as a backstop.
-  naplanuj() {
+  // After a round, whatever is still due failed to return: it is tried again a check later, not at once.
+  naplanuj({ poKole = false } = {}) {
     if (this.zastaveno) return;
     clearTimeout(this.casovac);
     const { t } = this.q.nejblizsi.get();
-    const za = t == null ? KONTROLA_MS : Math.max(0, Math.min(KONTROLA_MS, t - Date.now()));
+    let za = t == null ? KONTROLA_MS : Math.max(0, Math.min(KONTROLA_MS, t - Date.now()));
+    if (poKole && za === 0) za = KONTROLA_MS;
     this.casovac = setTimeout(() => {
-      this.probudSplatne().finally(() => this.naplanuj());
+      this.probudSplatne().finally(() => this.naplanuj({ poKole: true }));
     }, za);
     this.casovac.unref();
   }

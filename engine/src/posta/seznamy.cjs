@@ -19,6 +19,22 @@ function strankovani(dotaz) {
   };
 }
 
+// "A <a@x>, \"B, C\" <b@x>" → tokens, split at commas outside quotes and angle brackets.
+function rozdelAdresy(text) {
+  const vysledek = [];
+  let aktualni = '';
+  let uvozovky = false;
+  let zavorky = 0;
+  for (const znak of String(text || '')) {
+    if (znak === '"') uvozovky = !uvozovky;
+    else if (znak === '<' && !uvozovky) zavorky++;
+    else if (znak === '>' && !uvozovky && zavorky) zavorky--;
+    if (znak === ',' && !uvozovky && !zavorky) { vysledek.push(aktualni.trim()); aktualni = ''; } else aktualni += znak;
+  }
+  vysledek.push(aktualni.trim());
+  return vysledek.filter((a) => a.includes('@'));
+}
+
 class Seznamy {
   constructor({ db, ucty, sklad, synchronizace }) {
     this.db = db;
@@ -112,6 +128,19 @@ class Seznamy {
     return { messages: this.sklad.vlakno(ucet.id, p.slozka(dotaz.get('folder')), p.uid(dotaz.get('uid'))) };
   }
 
+  // Recipients of a folder's messages, newest first, for the address autocomplete.
+  async sklizen(dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    const slozka = p.slozka(dotaz.get('folder'));
+    const limit = p.cele(dotaz.get('limit'), 'limit', { min: 1, max: 1000, vychozi: 100 });
+    const offset = p.cele(dotaz.get('offset'), 'offset', { min: 0, vychozi: 0 });
+    await this.cerstve(ucet.id, slozka);
+    const { messages, total } = this.sklad.stranka(ucet.id, slozka, { limit, offset, sort: 'date', dir: 'desc', label: null });
+    const adresy = new Set();
+    for (const z of messages) for (const a of rozdelAdresy(z.to)) adresy.add(a);
+    return { addresses: [...adresy], total };
+  }
+
   stavIndexu(dotaz) {
     const ucet = this.ucty.najdi(dotaz.get('account'));
     const slozka = p.slozka(dotaz.get('folder'));
@@ -124,4 +153,4 @@ class Seznamy {
   }
 }
 
-module.exports = { Seznamy, strankovani };
+module.exports = { Seznamy, strankovani, rozdelAdresy };

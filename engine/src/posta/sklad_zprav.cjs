@@ -39,8 +39,11 @@ class SkladZprav {
     this.q = {
       vloz: db.prepare(`INSERT INTO zpravy (ucet, slozka, uid, message_id, vlakno, predmet, od, od_adresa, komu, datum, precteno, oznaceno, stitky, prilohy, velikost)
         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
-        ON CONFLICT(ucet, slozka, uid) DO UPDATE SET precteno = excluded.precteno, oznaceno = excluded.oznaceno, stitky = excluded.stitky`),
-      priznaky: db.prepare('UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
+        ON CONFLICT(ucet, slozka, uid) DO UPDATE SET precteno = excluded.precteno, oznaceno = excluded.oznaceno,
+          stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(excluded.stitky) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value))`),
+      // Server keywords joined with the labels kept only here.
+      priznaky: db.prepare(`UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(?) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value)) WHERE ucet = ? AND slozka = ? AND uid = ?`),
+      mistni: db.prepare('UPDATE zpravy SET mistni_stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       jedna: db.prepare('SELECT * FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
       maxUid: db.prepare('SELECT MAX(uid) AS m, COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
       uidy: db.prepare('SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ?'),
@@ -71,9 +74,18 @@ class SkladZprav {
   uprav(ucetId, slozka, uid, fn) {
     const r = this.q.jedna.get(ucetId, slozka, uid);
     if (!r) return;
-    const z = { precteno: Boolean(r.precteno), oznaceno: Boolean(r.oznaceno), stitky: JSON.parse(r.stitky) };
+    const mistni = JSON.parse(r.mistni_stitky);
+    const z = { precteno: Boolean(r.precteno), oznaceno: Boolean(r.oznaceno), stitky: JSON.parse(r.stitky).filter((x) => !mistni.includes(x)), mistni };
     fn(z);
+    this.q.mistni.run(JSON.stringify([...new Set(z.mistni)].sort()), ucetId, slozka, uid);
     this.q.priznaky.run(z.precteno ? 1 : 0, z.oznaceno ? 1 : 0, JSON.stringify([...new Set(z.stitky)].sort()), ucetId, slozka, uid);
+  }
+
+  // UID of the message with this Message-ID in the folder (the newest when several), or null.
+  podleMessageId(ucetId, slozka, messageId) {
+    if (!messageId) return null;
+    const r = this.db.prepare('SELECT MAX(uid) AS uid FROM zpravy WHERE ucet = ? AND slozka = ? AND message_id = ?').get(ucetId, slozka, messageId);
+    return r && r.uid ? r.uid : null;
   }
 
   jedna(ucetId, slozka, uid) {
@@ -107,7 +119,7 @@ class SkladZprav {
     const poradi = `${sloupec} ${smer}, ${druhe}`;
     const sql = `SELECT z.*, o.probudit FROM (
         SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
-      ) k JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
+      ) k CROSS JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
       ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
     const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];

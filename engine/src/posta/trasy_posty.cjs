@@ -4,8 +4,11 @@ const p = require('../http/parametry.cjs');
 const { klicStitku } = require('./akce.cjs');
 
 function trasyPosty(s, kontext) {
-  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky } = kontext;
+  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni } = kontext;
   const ucetZ = (dotaz) => ucty.najdi(dotaz.get('account')).id;
+
+  // Connection indicator
+  s.get('/api/status', ({ dotaz }) => spojeni.stav(dotaz.get('account') || null));
 
   // Folders
   s.get('/api/folders', ({ dotaz }) => slozky.seznam(ucetZ(dotaz)));
@@ -24,6 +27,7 @@ function trasyPosty(s, kontext) {
   s.get('/api/unified/members', ({ dotaz }) => seznamy.clenove(dotaz));
   s.post('/api/unified/member', ({ dotaz, telo }) => seznamy.nastavClena(dotaz, telo));
   s.get('/api/thread', ({ dotaz }) => seznamy.vlakno(dotaz));
+  s.get('/api/harvest', ({ dotaz }) => seznamy.sklizen(dotaz));
 
   // One message
   s.get('/api/message', ({ dotaz }) => zpravy.detail(dotaz));
@@ -31,6 +35,13 @@ function trasyPosty(s, kontext) {
   s.get('/api/message/stahnout', ({ dotaz, res }) => zpravy.stahnout(dotaz, res));
   s.get('/api/attachment', ({ dotaz, res }) => zpravy.priloha(dotaz, res));
   s.get('/api/attachment/zprava', ({ dotaz }) => zpravy.prilozenaZprava(dotaz));
+  s.get('/api/attachments/zip', ({ dotaz, res }) => soubory.zipPriloh(dotaz, res));
+  s.get('/api/messages/zip', ({ dotaz, res }) => soubory.zipZprav(dotaz, res));
+  s.post('/api/attachment/save', ({ dotaz, telo }) => soubory.ulozPrilohu(dotaz, telo));
+  s.post('/api/message/eml', ({ dotaz, telo }) => soubory.ulozEml(dotaz, telo));
+  s.post('/api/free-name', ({ telo }) => soubory.volneJmeno(telo));
+  // Office documents are not converted in this build.
+  s.get('/api/office-support', () => ({ available: false }));
   s.post('/api/message/seen', async ({ dotaz, telo }) => {
     await akce.precteno(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)], p.pravda(telo.seen));
   });
@@ -60,6 +71,15 @@ function trasyPosty(s, kontext) {
   s.post('/api/messages/mezi-ucty', ({ dotaz, telo }) => meziUcty.prenes(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.text(telo.cilUcet, 'cilUcet'), p.slozka(telo.cil, 'cil'), p.pravda(telo.kopie)));
   s.post('/api/messages/snooze', ({ dotaz, telo }) => odkladani.odloz(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), telo.wakeAt));
   s.post('/api/messages/unsnooze', ({ dotaz, telo }) => odkladani.vrat(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids)));
+  s.post('/api/labels/vratit', async ({ dotaz, telo }) => {
+    const ucet = ucetZ(dotaz);
+    const slozka = p.slozka(telo.folder);
+    if (!Array.isArray(telo.polozky)) throw p.spatne('polozky');
+    for (const polozka of telo.polozky) {
+      const klice = Array.isArray(polozka.klice) ? polozka.klice.map(klicStitku) : [];
+      for (const klic of klice) await akce.stitek(ucet, slozka, [p.uid(polozka.uid)], klic, true);
+    }
+  });
   s.get('/api/snooze/folder', async ({ dotaz }) => ({ folder: await slozky.odkladaci(ucetZ(dotaz)) }));
 
   // Label definitions
