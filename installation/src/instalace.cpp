@@ -15,7 +15,7 @@
 
 // Kept as a symbol of its own so that a packager can find and set the last three letters.
 extern "C" {
-[[gnu::used]] extern const char korvelin_znacka_tvaru[];
+extern const char korvelin_znacka_tvaru[];
 [[gnu::used]] const char korvelin_znacka_tvaru[] = KORVELIN_ZNACKA_TVARU;
 }
 

@@ -148,24 +148,16 @@ TEST_F(SrovnaniSNode, ADatabaseHeldByAnotherProgramIsReportedBusy) {
   DocasnaSlozka d;
   fs::path db = d.cesta / "mail.db";
   databaze_s_denikem(db);
-  int roura[2];
-  ASSERT_EQ(pipe(roura), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
+  framework::Result<void> r = framework::error("");
+  {
     // Another program in the middle of a read: the journal cannot be truncated under it.
-    sqlite3* s = nullptr;
-    sqlite3_open(db.c_str(), &s);
-    sqlite3_exec(s, "BEGIN; SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
-    char c = 1;
-    (void)!write(roura[1], &c, 1);
-    (void)!read(roura[0], &c, 1);
-    _exit(0);
+    pomocnici::CiziProces drzitel([&] {
+      sqlite3* s = nullptr;
+      sqlite3_open(db.c_str(), &s);
+      sqlite3_exec(s, "BEGIN; SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
+    });
+    r = srovnej(db);
   }
-  char c;
-  ASSERT_EQ(read(roura[0], &c, 1), 1);
-  auto r = srovnej(db);
-  (void)!write(roura[1], &c, 1);
-  waitpid(pid, nullptr, 0);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "databázi drží jiný program");
 }

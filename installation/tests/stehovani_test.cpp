@@ -119,7 +119,7 @@ TEST(ProvedStehovani, DifferentVolumesChooseCopyMode) {
   pomocnici::TestovaciSoubory f;
   f.ruzne_svazky = {s.old, s.nova};
   std::vector<std::string> faze;
-  f.selhani = [&](const char* op, const fs::path& c) -> std::optional<Chyba> {
+  f.selhani = [&](const char* op, const fs::path&) -> std::optional<Chyba> {
     if (std::string(op) == "zkopiruj_obsah") faze.push_back(precti(s.nova / ".stehuje-se"));
     return std::nullopt;
   };
