@@ -13,6 +13,7 @@ using namespace installation::uklid;
 using installation::mala_pismena;
 using pomocnici::DocasnaSlozka;
 using pomocnici::zapis;
+using namespace std::string_literals;
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST(ZastupceVedeDo, SearchesLatin1AndBothUtf16Alignments) {
     const char* slozka;
     bool vede;
   } pripady[] = {
-      {"latin-1", std::string("L\0\0\0C:\\Users\\\xe9va\\k\\app.exe\0", 30), "C:\\Users\\\u00e9va\\k", true},
+      {"latin-1", "L\0\0\0C:\\Users\\\xe9va\\k\\app.exe\0"s, "C:\\Users\\\u00e9va\\k", true},
       {"latin-1 other case", "xx c:\\USERS\\EVA\\K\\app.exe", "C:\\Users\\eva\\k\\", true},
       {"utf-16 even", utf16(u"C:\\Users\\Eva\\Kořen\\app.exe", false), "c:\\users\\eva\\kořen", true},
       {"utf-16 odd", utf16(u"C:\\Users\\Eva\\Kořen\\app.exe", true), "C:\\Users\\Eva\\Kořen", true},
