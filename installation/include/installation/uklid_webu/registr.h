@@ -98,6 +98,11 @@ using SmazPoRestartu = std::function<bool(const std::string& cesta)>;
 
 // The stand-in: a JSON document of keys and values in a file, saved after every change.
 // Hives are JSON key documents in their own files, written back when unloaded.
+//   {"HKEY_LOCAL_MACHINE": KEY, "HKEY_USERS": KEY}
+//   KEY   = {"podklice": {"name": KEY, ...}, "hodnoty": {"name": VALUE, ...}, "jen_cteni": bool}
+//   VALUE = {"typ": "REG_SZ" | "REG_EXPAND_SZ" | "REG_DWORD" | "REG_MULTI_SZ" | "REG_BINARY" | ...,
+//            and one of "text": "…", "texty": ["…"], "cislo": n, "hex": "00ff…" (the raw bytes)}
+// Names compare without regard to case; subkeys enumerate in document order.
 std::unique_ptr<Registr> souborovy_registr(const fs::path& soubor);
 // No registry on this system: every key is missing.
 std::unique_ptr<Registr> prazdny_registr();
