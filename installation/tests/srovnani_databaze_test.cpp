@@ -92,6 +92,13 @@ TEST(SpustDoKonce, CapturesOutputsAndKillsAHangingChild) {
   ASSERT_FALSE(visi);
   EXPECT_NE(visi.error().find("neskončil"), std::string::npos);
 
+  // Its outputs closed, the child still hangs.
+  zacatek = std::chrono::steady_clock::now();
+  auto zavrene = spust_do_konce(framework::Command{"/bin/sh", {"-c", "exec >&- 2>&-; sleep 30"}},
+                                std::chrono::milliseconds(300));
+  EXPECT_LT(std::chrono::steady_clock::now() - zacatek, std::chrono::seconds(10));
+  EXPECT_FALSE(zavrene);
+
   auto chybi = spust_do_konce(framework::Command{"/nikde/node"}, std::chrono::seconds(1));
   ASSERT_FALSE(chybi);
   EXPECT_EQ(chybi.error(), "program /nikde/node nejde spustit: No such file or directory (os error 2)");
