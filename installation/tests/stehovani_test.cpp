@@ -43,6 +43,7 @@ TEST(ProvedStehovani, NothingToMove) {
          zapis(s.old / "engine.log", "l");
          zapis(s.old / "okno.json", "o");
        }},
+      {"old is a file, not a folder", [](Slozky& s) { zapis(s.old, "x"); }},
       {"old reached through a link to new",
        [](Slozky& s) {
          zapis(s.nova / "mail.db", "db");
