@@ -171,5 +171,6 @@ TEST(ZkopirujPolozky, TheCopiesReachTheDiskBeforeThePhaseThatDeletesTheOriginals
   zapis(old / "mail.db", "db");
   auto r = zkopiruj_polozky(f, old, nova, {"mail.db", "Archiv"}, log.zapis());
   ASSERT_TRUE(r);
-  EXPECT_EQ(f.udalosti, (std::vector<std::string>{"uloz Vnoreny", "uloz Archiv", "uloz new", "znacka faze=uklid\r\n"}));
+  EXPECT_EQ(f.udalosti, (std::vector<std::string>{"uloz Vnoreny", "uloz Archiv", "uloz new", "znacka faze=uklid\r\n",
+                                                        "uloz new"}));
 }
