@@ -128,7 +128,9 @@ TEST(PrectiZaznamOdinstalace, AcceptsOnlyTheWebInstallersEntry) {
     for (const auto& [n, v] : p.hodnoty) r.nastav(kKlicOdinstalace, n, v);
     auto slozka = precti_zaznam_odinstalace(r);
     ASSERT_EQ(slozka.has_value(), p.slozka.has_value()) << p.nazev;
-    if (slozka) EXPECT_EQ(slozka->string(), *p.slozka) << p.nazev;
+    if (slozka) {
+      EXPECT_EQ(slozka->string(), *p.slozka) << p.nazev;
+    }
   }
 }
 
