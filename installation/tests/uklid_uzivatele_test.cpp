@@ -341,3 +341,17 @@ TEST(UklidUzivatele, NeverDeletesOutsideTheUsersProfile) {
   (void)t.spust();
   EXPECT_TRUE(fs::exists(t.d.cesta / "sdilena/korvelin.lnk"));
 }
+
+TEST(LeziVProfilu, ComparesWholeComponentsOfTheFinalPaths) {
+  DocasnaSlozka d;
+  for (const char* f : {"home/eva/k", "home/eva2/k", "jinde"}) fs::create_directories(d.cesta / f);
+  fs::create_directory_symlink(d.cesta / "jinde", d.cesta / "home/eva/ven");
+  fs::create_directory_symlink(d.cesta / "home/eva/k", d.cesta / "zkratka");
+  struct Pripad {
+    const char* cesta;
+    bool uvnitr;
+  } pripady[] = {{"home/eva/k", true},   {"home/eva", true},      {"home/eva2/k", false},
+                 {"home/eva/ven", false}, {"zkratka", true},       {"home/eva/k/../../eva2", false},
+                 {"home/eva/chybi", false}};
+  for (const auto& p : pripady) EXPECT_EQ(lezi_v_profilu(d.cesta / p.cesta, d.cesta / "home/eva"), p.uvnitr) << p.cesta;
+}
