@@ -1,6 +1,7 @@
 #include "installation/rezimy_stehovani.h"
 
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 #include "installation/navrat_stehovani.h"
@@ -21,16 +22,18 @@ Vysledek<int> selhani(Soubory& soubory, const fs::path& old, const fs::path& nov
 }
 
 // Forces the copied tree's folder entries to the disk; the files were forced as they were copied.
+// Entries that vanish meanwhile (the web view works in its own folder) are no failure.
 Krok uloz_strom(Soubory& soubory, const fs::path& cesta) {
   auto stav = soubory.stav(cesta, false);
   if (!stav || stav->druh != Druh::slozka) return std::nullopt;
   auto vypis = soubory.vypis(cesta);
-  if (!vypis) return vypis.chyba();
+  if (!vypis) return vypis.chyba().kod == ENOENT ? std::nullopt : Krok(vypis.chyba());
   for (const auto& p : *vypis) {
     if (p.chyba) return p.chyba;
     if (auto e = uloz_strom(soubory, cesta / p.jmeno)) return e;
   }
-  return soubory.uloz_slozku(cesta);
+  auto e = soubory.uloz_slozku(cesta);
+  return e && e->kod == ENOENT ? std::nullopt : e;
 }
 
 // The destination of a top-level entry. The logs and the placement are found in the new folder
@@ -88,7 +91,11 @@ Vysledek<int> zkopiruj_polozky(Soubory& soubory, const fs::path& old, const fs::
     if (chyba) return selhani(soubory, old, nova, zapis, chyba_cesty("nejde zkopírovat", src, chyba->popis));
   }
   // Every copy must be on the disk before the phase that allows deleting the originals is.
-  if (auto e = uloz_strom(soubory, nova))
+  for (const auto& jmeno : jmena) {
+    if (auto e = uloz_strom(soubory, nova / jmeno))
+      return selhani(soubory, old, nova, zapis, chyba_cesty("nejde zkopírovat", nova / jmeno, e->popis));
+  }
+  if (auto e = soubory.uloz_slozku(nova))
     return selhani(soubory, old, nova, zapis, chyba_cesty("nejde zkopírovat", nova, e->popis));
   fs::path znacka = nova / kZnacka;
   if (auto e = soubory.zapis(znacka, obsah_znacky(Faze::uklid)))

@@ -165,9 +165,21 @@ framework::Result<framework::Output> spust_do_konce(const framework::Command& pr
       }
     }
   }
-  if (vyprselo) ::kill(pid, SIGKILL);
+  // A child that closed its outputs may still hang: the limit holds for its end as well.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (!vyprselo) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    if (std::chrono::steady_clock::now() >= konec) {
+      vyprselo = true;
+      break;
+    }
+    ::usleep(10000);
+  }
+  if (vyprselo) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (vyprselo)
     return framework::error("program " + program + " neskončil do " + std::to_string(limit.count() / 1000) +

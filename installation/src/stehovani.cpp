@@ -39,7 +39,7 @@ framework::Result<int> proved_stehovani(Soubory& soubory, const fs::path& old, c
 
   if (!faze) {
     // A folder that exists but cannot be read is not an empty one.
-    if (soubory.stav(old, true)) {
+    if (auto stav = soubory.stav(old, true); stav && stav->druh == Druh::slozka) {
       if (auto vypis = soubory.vypis(old); !vypis) return framework::error(chyba_stare_slozky(old, vypis.chyba()));
     }
     if (!obsahuje_data(soubory, old, kJmenaZnacek)) return kNeniCoStehovat;

@@ -14,6 +14,10 @@ framework::Result<int> prestehuj_data(const framework::App& app) {
   });
 }
 
+nlohmann::ordered_json stav_stehovani(const framework::App& app) {
+  return zprava_jako_json(stav_stehovani(app.state<app_lib::StavStehovani>()));
+}
+
 nlohmann::json zkus_stehovani_znovu(const framework::App& app) {
   auto& stav = app.state<app_lib::StavStehovani>();
   zkus_stehovani_znovu(stav, [&app] {

@@ -363,22 +363,11 @@ TEST(StehovaniKoncem, ADatabaseHeldOpenFailsTheCopyUntilTheHolderEnds) {
   DvaSvazky s;
   Prostredi p(s.d.cesta / "config", s.shm.cesta / "data");
   naplnit_skutecne(s.old, s.nova);
-  int k_drziteli[2], od_drzitele[2];
-  ASSERT_EQ(pipe(k_drziteli), 0);
-  ASSERT_EQ(pipe(od_drzitele), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
+  auto drzitel = std::make_unique<pomocnici::CiziProces>([&] {
     sqlite3* d = nullptr;
     sqlite3_open((s.old / "mail.db").c_str(), &d);
     sqlite3_exec(d, "SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
-    char c = 1;
-    (void)!write(od_drzitele[1], &c, 1);
-    (void)!read(k_drziteli[0], &c, 1);
-    sqlite3_close(d);
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(od_drzitele[0], &c, 1), 1);
+  });
 
   app_lib::StavStehovani stav;
   auto presun = [&] {
@@ -396,8 +385,7 @@ TEST(StehovaniKoncem, ADatabaseHeldOpenFailsTheCopyUntilTheHolderEnds) {
   EXPECT_FALSE(fs::exists(s.nova / "Přílohy"));
   EXPECT_FALSE(fs::exists(s.nova / ".stehuje-se"));
 
-  (void)!write(k_drziteli[1], &c, 1);
-  waitpid(pid, nullptr, 0);
+  drzitel.reset();
   EXPECT_TRUE(zkus_stehovani_znovu(stav, presun));
   EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"hotovo","chyba":null})");
   EXPECT_EQ(kontrola_databaze(s.nova / "mail.db"), "ok 3000");

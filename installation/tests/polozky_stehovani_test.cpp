@@ -150,30 +150,20 @@ TEST(ZkopirujPolozku, AFileHeldOpenByAnotherProcessIsNotCopied) {
   SystemoveSoubory s;
   zapis(d.cesta / "old/mail.db-shm", "sdilena pamet");
   fs::create_directories(d.cesta / "new");
-  // One pipe each way: with a single pipe the child could read back its own byte.
-  int zamceno[2], konec[2];
-  ASSERT_EQ(pipe(zamceno), 0);
-  ASSERT_EQ(pipe(konec), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
+  std::optional<Chyba> e;
+  {
     // Another program with a read lock, as a database client keeps on its files.
-    int fd = open((d.cesta / "old/mail.db-shm").c_str(), O_RDONLY);
-    struct flock z {};
-    z.l_type = F_RDLCK;
-    z.l_whence = SEEK_SET;
-    z.l_start = 0;
-    z.l_len = 1;
-    fcntl(fd, F_SETLK, &z);
-    char c = 1;
-    (void)!write(zamceno[1], &c, 1);
-    (void)!read(konec[0], &c, 1);  // until the parent is done
-    _exit(0);
+    pomocnici::CiziProces drzitel([&] {
+      int fd = open((d.cesta / "old/mail.db-shm").c_str(), O_RDONLY);
+      struct flock z {};
+      z.l_type = F_RDLCK;
+      z.l_whence = SEEK_SET;
+      z.l_start = 0;
+      z.l_len = 1;
+      fcntl(fd, F_SETLK, &z);
+    });
+    e = zkopiruj_polozku(s, d.cesta / "old/mail.db-shm", d.cesta / "new/mail.db-shm");
   }
-  char c;
-  ASSERT_EQ(read(zamceno[0], &c, 1), 1);
-  auto e = zkopiruj_polozku(s, d.cesta / "old/mail.db-shm", d.cesta / "new/mail.db-shm");
-  (void)!write(konec[1], &c, 1);
-  waitpid(pid, nullptr, 0);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->popis, "soubor má otevřený jiný program (os error 11)");
   EXPECT_FALSE(fs::exists(d.cesta / "new/mail.db-shm"));

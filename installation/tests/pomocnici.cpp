@@ -1,6 +1,7 @@
 #include "pomocnici.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,6 +124,34 @@ installation::Vysledek<installation::KopieObsahu> TestovaciSoubory::zkopiruj_obs
 installation::Vysledek<std::vector<installation::PolozkaVypisu>> TestovaciSoubory::vypis(const fs::path& slozka) {
   if (auto e = vnutit("vypis", slozka)) return *e;
   return SystemoveSoubory::vypis(slozka);
+}
+
+CiziProces::CiziProces(const std::function<void()>& priprav) {
+  if (::pipe(k_procesu_) != 0 || ::pipe(od_procesu_) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    priprav();
+    char c = 1;
+    (void)!::write(od_procesu_[1], &c, 1);
+    (void)!::read(k_procesu_[0], &c, 1);
+    ::_exit(0);
+  }
+  char c;
+  if (::read(od_procesu_[0], &c, 1) != 1) throw std::runtime_error("the other process did not start");
+}
+
+void CiziProces::pust() {
+  if (pid_ <= 0) return;
+  char c = 1;
+  (void)!::write(k_procesu_[1], &c, 1);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+CiziProces::~CiziProces() {
+  pust();
+  for (int fd : {k_procesu_[0], k_procesu_[1], od_procesu_[0], od_procesu_[1]})
+    if (fd >= 0) ::close(fd);
 }
 
 namespace {

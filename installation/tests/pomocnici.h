@@ -57,6 +57,20 @@ class TestovaciSoubory : public installation::SystemoveSoubory {
   void krok();
 };
 
+// Another process: runs `priprav`, reports that it is ready and holds on until released.
+class CiziProces {
+ public:
+  explicit CiziProces(const std::function<void()>& priprav);
+  ~CiziProces();
+  CiziProces(const CiziProces&) = delete;
+  CiziProces& operator=(const CiziProces&) = delete;
+  void pust();
+
+ private:
+  int pid_ = -1;
+  int k_procesu_[2] = {-1, -1}, od_procesu_[2] = {-1, -1};
+};
+
 // A Node runtime of at least 22.13 (node:sqlite without flags), or empty.
 std::optional<fs::path> najdi_node();
 

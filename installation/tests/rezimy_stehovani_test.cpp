@@ -145,3 +145,32 @@ TEST(ZkopirujPolozky, AFailedPhaseRewriteRollsBackTheCopies) {
   EXPECT_EQ(precti(old / "mail.db"), "db");
   EXPECT_EQ(log.radky.back(), "vráceno zpátky — data zůstávají na původním místě");
 }
+
+namespace {
+struct ZaznamUlozeni : SystemoveSoubory {
+  std::vector<std::string> udalosti;
+  Krok uloz_slozku(const fs::path& slozka) override {
+    udalosti.push_back("uloz " + slozka.filename().string());
+    return SystemoveSoubory::uloz_slozku(slozka);
+  }
+  Krok zapis(const fs::path& soubor, const std::string& obsah) override {
+    if (soubor.filename() == ".stehuje-se") udalosti.push_back("znacka " + obsah);
+    return SystemoveSoubory::zapis(soubor, obsah);
+  }
+};
+}  // namespace
+
+TEST(ZkopirujPolozky, TheCopiesReachTheDiskBeforeThePhaseThatDeletesTheOriginals) {
+  DocasnaSlozka d;
+  ZaznamUlozeni f;
+  pomocnici::Zapisy log;
+  fs::path old = d.cesta / "old", nova = d.cesta / "new";
+  zapis(old / ".stehuje-se", kVarovnaZnacka);
+  zapis(nova / ".stehuje-se", "faze=kopie\r\n");
+  zapis(old / "Archiv/Vnoreny/a", "a");
+  zapis(old / "mail.db", "db");
+  auto r = zkopiruj_polozky(f, old, nova, {"mail.db", "Archiv"}, log.zapis());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(f.udalosti, (std::vector<std::string>{"uloz Vnoreny", "uloz Archiv", "uloz new", "znacka faze=uklid\r\n",
+                                                        "uloz new"}));
+}

@@ -92,6 +92,13 @@ TEST(SpustDoKonce, CapturesOutputsAndKillsAHangingChild) {
   ASSERT_FALSE(visi);
   EXPECT_NE(visi.error().find("neskončil"), std::string::npos);
 
+  // Its outputs closed, the child still hangs.
+  zacatek = std::chrono::steady_clock::now();
+  auto zavrene = spust_do_konce(framework::Command{"/bin/sh", {"-c", "exec >&- 2>&-; sleep 30"}},
+                                std::chrono::milliseconds(300));
+  EXPECT_LT(std::chrono::steady_clock::now() - zacatek, std::chrono::seconds(10));
+  EXPECT_FALSE(zavrene);
+
   auto chybi = spust_do_konce(framework::Command{"/nikde/node"}, std::chrono::seconds(1));
   ASSERT_FALSE(chybi);
   EXPECT_EQ(chybi.error(), "program /nikde/node nejde spustit: No such file or directory (os error 2)");
@@ -148,26 +155,16 @@ TEST_F(SrovnaniSNode, ADatabaseHeldByAnotherProgramIsReportedBusy) {
   DocasnaSlozka d;
   fs::path db = d.cesta / "mail.db";
   databaze_s_denikem(db);
-  // One pipe each way: with a single pipe the child could read back its own byte.
-  int drzi[2], konec[2];
-  ASSERT_EQ(pipe(drzi), 0);
-  ASSERT_EQ(pipe(konec), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
+  framework::Result<void> r = framework::error("");
+  {
     // Another program in the middle of a read: the journal cannot be truncated under it.
-    sqlite3* s = nullptr;
-    sqlite3_open(db.c_str(), &s);
-    sqlite3_exec(s, "BEGIN; SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
-    char c = 1;
-    (void)!write(drzi[1], &c, 1);
-    (void)!read(konec[0], &c, 1);
-    _exit(0);
+    pomocnici::CiziProces drzitel([&] {
+      sqlite3* s = nullptr;
+      sqlite3_open(db.c_str(), &s);
+      sqlite3_exec(s, "BEGIN; SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
+    });
+    r = srovnej(db);
   }
-  char c;
-  ASSERT_EQ(read(drzi[0], &c, 1), 1);
-  auto r = srovnej(db);
-  (void)!write(konec[1], &c, 1);
-  waitpid(pid, nullptr, 0);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "databázi drží jiný program");
 }

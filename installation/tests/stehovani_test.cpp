@@ -43,6 +43,7 @@ TEST(ProvedStehovani, NothingToMove) {
          zapis(s.old / "engine.log", "l");
          zapis(s.old / "okno.json", "o");
        }},
+      {"old is a file, not a folder", [](Slozky& s) { zapis(s.old, "x"); }},
       {"old reached through a link to new",
        [](Slozky& s) {
          zapis(s.nova / "mail.db", "db");
@@ -119,7 +120,7 @@ TEST(ProvedStehovani, DifferentVolumesChooseCopyMode) {
   pomocnici::TestovaciSoubory f;
   f.ruzne_svazky = {s.old, s.nova};
   std::vector<std::string> faze;
-  f.selhani = [&](const char* op, const fs::path& c) -> std::optional<Chyba> {
+  f.selhani = [&](const char* op, const fs::path&) -> std::optional<Chyba> {
     if (std::string(op) == "zkopiruj_obsah") faze.push_back(precti(s.nova / ".stehuje-se"));
     return std::nullopt;
   };

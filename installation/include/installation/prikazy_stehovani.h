@@ -24,6 +24,9 @@ std::string preved_zpravu_na_json(const ZpravaStehovani& zprava);
 // The same as a JSON value that keeps the member order.
 nlohmann::ordered_json zprava_jako_json(const ZpravaStehovani& zprava);
 
+// The command as the shell calls it: the managed StavStehovani of the application.
+nlohmann::ordered_json stav_stehovani(const framework::App& app);
+
 // Body of `zkus_stehovani_znovu`: only from `selhalo`, which becomes `bezi` before `spust` starts
 // a new engine start thread (outside the lock). Returns whether it started one.
 bool zkus_stehovani_znovu(app_lib::StavStehovani& stav, const std::function<void()>& spust);
