@@ -1,0 +1,17 @@
+# Text context menu with spelling suggestions, and the screen colour picker.
+pkg_check_modules(ENCHANT REQUIRED IMPORTED_TARGET enchant-2)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+
+add_library(services_nabidka
+  src/nabidka_textu/nabidka_textu.cpp
+  src/nabidka_textu/polozky.cpp
+  src/nabidka_textu/pravopis.cpp
+)
+target_include_directories(services_nabidka PUBLIC include)
+target_link_libraries(services_nabidka
+  PUBLIC framework nlohmann_json::nlohmann_json
+  PRIVATE PkgConfig::ENCHANT PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+korvelin_add_test(services_nabidka_tests
+  SOURCES tests/nabidka_polozky_test.cpp tests/pravopis_test.cpp
+  LIBS services_nabidka)
