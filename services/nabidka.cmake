@@ -15,3 +15,8 @@ target_link_libraries(services_nabidka
 korvelin_add_test(services_nabidka_tests
   SOURCES tests/nabidka_polozky_test.cpp tests/pravopis_test.cpp
   LIBS services_nabidka)
+
+korvelin_add_test(services_nabidka_okno_tests
+  SOURCES tests/nabidka_okno_test.cpp
+  LIBS services_nabidka framework_testing PkgConfig::GTK3
+  LABEL windows)
