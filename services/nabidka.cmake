@@ -20,3 +20,16 @@ korvelin_add_test(services_nabidka_okno_tests
   SOURCES tests/nabidka_okno_test.cpp
   LIBS services_nabidka framework_testing PkgConfig::GTK3
   LABEL windows)
+
+add_library(services_kapatko src/kapatko/kapatko.cpp)
+target_include_directories(services_kapatko PUBLIC include)
+target_link_libraries(services_kapatko PUBLIC framework nlohmann_json::nlohmann_json PRIVATE PkgConfig::X11)
+
+korvelin_add_test(services_kapatko_tests
+  SOURCES tests/kapatko_znacka_test.cpp
+  LIBS services_kapatko)
+
+korvelin_add_test(services_kapatko_obrazovka_tests
+  SOURCES tests/kapatko_obrazovka_test.cpp
+  LIBS services_kapatko PkgConfig::X11
+  LABEL windows)
