@@ -35,10 +35,10 @@ let cekajici = null;
 const klice = (n) => ({ nabidka: Object.keys(n), polozky: n.polozky.map((p) => Object.keys(p)) });
 b.listen('nabidka-textu', (n) => { if (cekajici) { const c = cekajici; cekajici = null; c({ ...n, klice: klice(n) }); } });
 const pauza = (ms) => new Promise((ok) => setTimeout(ok, ms));
-async function klikni(znak) {
+async function klikni(znak, kde = 0.5) {
   const r = pole.getBoundingClientRect();
   const menu = new Promise((ok) => { cekajici = ok; });
-  await b.invoke('prave_klikni', { x: Math.round(r.left + (znak + 0.5) * sirka), y: Math.round(r.top + 15) });
+  await b.invoke('prave_klikni', { x: Math.round(r.left + (znak + kde) * sirka), y: Math.round(r.top + 15) });
   return await Promise.race([menu, pauza(10000).then(() => null)]);
 }
 const id = (n, nazev) => { const p = n && n.polozky.find((p) => p.nazev === nazev); return p ? p.id : null; };
@@ -64,11 +64,20 @@ async function prubeh() {
   await b.invoke('vyber_z_nabidky_textu', { id: 45 });
   await pauza(500);
   vysledek.poCizim = pole.value;
-  // 4: select all, offered, still runs
+  // 4: copy of the word the right click selected, pasted where a right click on a correct
+  // word put the caret (no marker there, so nothing is selected)
   vysledek.ctvrty = await klikni(1);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.ctvrty, 'copy') });
+  await pauza(300);
+  vysledek.paty = await klikni(8, 0.1);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.paty, 'paste') });
+  await pauza(500);
+  vysledek.poKopii = pole.value;
+  // 6: select all, offered, still runs
+  vysledek.sesty = await klikni(1);
   await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.ctvrty, 'selectAll') });
   await pauza(500);
-  vysledek.vyberVse = [pole.selectionStart, pole.selectionEnd];
+  vysledek.vyberVse = [pole.selectionStart, pole.selectionEnd, pole.value.length];
   await b.invoke('hotovo', vysledek);
 }
 prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
@@ -188,5 +197,8 @@ TEST(TextovaNabidka, RightClickOnAMisspelledWordAndTheAnswers) {
   ASSERT_TRUE(r["treti"].is_object());
   for (const auto& p : r["treti"]["polozky"]) EXPECT_NE(p["id"], 45) << "the test needs an id that is not offered";
   EXPECT_EQ(r["poCizim"], "VLOZENO is wrongg");
-  EXPECT_EQ(r["vyberVse"], (Json{0, 17}));
+  EXPECT_EQ(r["ctvrty"]["slovo"], "VLOZENO");
+  EXPECT_EQ(r["paty"]["slovo"], "");
+  EXPECT_EQ(r["poKopii"], "VLOZENO VLOZENOis wrongg");
+  EXPECT_EQ(r["vyberVse"], (Json{0, 24, 24}));
 }

@@ -90,6 +90,21 @@ TEST(PrevodNabidky, EditableMenuKeepsWhatCanRunAndOneSpellingMarker) {
                                                    {15, "Cut"}, {17, "Delete"}, {18, "SelectAll"}}));
 }
 
+TEST(PrevodNabidky, SelectingTheWordEnablesWhatNeedsASelection) {
+  auto n = preved_polozky(menu_textoveho_pole(), true);
+  n.polozky[6].zapnuto = n.polozky[7].zapnuto = n.polozky[9].zapnuto = false;  // cut, copy, delete
+  n.ukony.erase(14);
+  n.ukony.erase(15);
+  n.ukony.erase(17);
+  zapni_upravy_vyberu(n.polozky, n.ukony);
+  for (int i : {6, 7, 9}) EXPECT_TRUE(n.polozky[i].zapnuto) << n.polozky[i].nazev;
+  EXPECT_FALSE(n.polozky[8].zapnuto) << "paste does not depend on the selection";
+  EXPECT_EQ(n.ukony.at(14).prikaz, "Copy");
+  EXPECT_EQ(n.ukony.at(15).prikaz, "Cut");
+  EXPECT_EQ(n.ukony.at(17).prikaz, "Delete");
+  EXPECT_FALSE(n.ukony.count(16));
+}
+
 TEST(PrevodNabidky, ReadOnlyTextHasNoUndoAndNoMarkerWithoutSpellingItems) {
   auto n = preved_polozky({prikaz(14, "_Copy"), oddelovac(), prikaz(4, "Copy _Link Address")}, false);
   EXPECT_EQ(nazvy(n.polozky), (std::vector<std::string>{"copy", "-", "copyLinkLocation"}));

@@ -83,6 +83,10 @@ struct PrevedenaNabidka {
 // target's menu, and submenus go at most three levels deep.
 PrevedenaNabidka preved_polozky(const std::vector<SurovaPolozka>& polozky, bool upravitelne);
 
+// WebKit built the menu before the word under the pointer was selected: what needs a
+// selection (cut, copy, delete) becomes enabled and runnable.
+void zapni_upravy_vyberu(std::vector<PolozkaNabidky>& polozky, std::map<int32_t, Ukon>& ukony);
+
 // The top level with the suggestions for `slovo` (and a separator) in front, when there are any.
 std::vector<PolozkaNabidky> s_navrhy(std::vector<PolozkaNabidky> polozky, const std::vector<std::string>& navrhy);
 

@@ -27,32 +27,33 @@ constexpr const char* kSvet = "korvelin-nabidka";
 // The selection the menu is about. A right click in WebKitGTK only moves the caret, so for
 // a misspelled word an empty selection is first widened to the word around the caret.
 constexpr const char* kVyberSlovo = R"JS((() => {
+  let rozsireno = false;
   const pismeno = (c) => c !== undefined && /[\p{L}\p{M}\p{N}'\u2019]/u.test(c);
   let doc = document, el = doc.activeElement;
   while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
-    try { doc = el.contentDocument; el = doc && doc.activeElement; } catch (e) { return ''; }
+    try { doc = el.contentDocument; el = doc && doc.activeElement; } catch (e) { return ['', false]; }
   }
-  if (!doc) return '';
+  if (!doc) return ['', false];
   if (el && typeof el.selectionStart === 'number' && typeof el.value === 'string') {
     let s = el.selectionStart, k = el.selectionEnd;
     const v = el.value;
     if (s === k) {
       while (s > 0 && pismeno(v[s - 1])) s--;
       while (k < v.length && pismeno(v[k])) k++;
-      if (s < k) el.setSelectionRange(s, k);
+        if (s < k) { el.setSelectionRange(s, k); rozsireno = true; }
     }
-    return v.substring(s, k);
+    return [v.substring(s, k), rozsireno];
   }
   const sel = doc.getSelection();
-  if (!sel || sel.rangeCount === 0) return '';
+  if (!sel || sel.rangeCount === 0) return ['', false];
   if (sel.isCollapsed && sel.focusNode && sel.focusNode.nodeType === Node.TEXT_NODE) {
     const uzel = sel.focusNode, t = uzel.data;
     let s = sel.focusOffset, k = sel.focusOffset;
     while (s > 0 && pismeno(t[s - 1])) s--;
     while (k < t.length && pismeno(t[k])) k++;
-    if (s < k) sel.setBaseAndExtent(uzel, s, uzel, k);
+    if (s < k) { sel.setBaseAndExtent(uzel, s, uzel, k); rozsireno = true; }
   }
-  return sel.toString();
+  return [sel.toString(), rozsireno];
 })())JS";
 
 struct CekajiciNabidka {
@@ -136,11 +137,15 @@ void vysli(const RozpracovanaNabidka& r) { posli_udalost(r.app, kUdalostNabidka,
 void po_vyberu_slova(GObject* zdroj, GAsyncResult* vysledek, gpointer data) {
   std::unique_ptr<RozpracovanaNabidka> r(static_cast<RozpracovanaNabidka*>(data));
   std::string slovo;
+  bool rozsireno = false;
   if (JSCValue* hodnota = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(zdroj), vysledek, nullptr)) {
-    if (jsc_value_is_string(hodnota)) {
-      char* text = jsc_value_to_string(hodnota);
-      if (text) slovo = text;
-      g_free(text);
+    if (char* json = jsc_value_to_json(hodnota, 0)) {
+      Json v = Json::parse(json, nullptr, false);
+      if (v.is_array() && v.size() == 2 && v[0].is_string() && v[1].is_boolean()) {
+        slovo = v[0].get<std::string>();
+        rozsireno = v[1].get<bool>();
+      }
+      g_free(json);
     }
     g_object_unref(hodnota);
   }
@@ -149,6 +154,7 @@ void po_vyberu_slova(GObject* zdroj, GAsyncResult* vysledek, gpointer data) {
   auto it = mapa.find(r->nabidka.okno);
   if (it == mapa.end() || it->second->cislo != r->cislo) return;
   r->nabidka.slovo = slovo;
+  if (rozsireno) zapni_upravy_vyberu(r->nabidka.polozky, it->second->ukony);
   r->nabidka.polozky = s_navrhy(std::move(r->nabidka.polozky), pravopis::navrhni_opravy(slovo));
   vysli(*r);
 }

@@ -175,6 +175,15 @@ PrevedenaNabidka preved_polozky(const std::vector<SurovaPolozka>& surove, bool u
   return ven;
 }
 
+void zapni_upravy_vyberu(std::vector<PolozkaNabidky>& polozky, std::map<int32_t, Ukon>& ukony) {
+  for (auto& p : polozky) {
+    if (p.druh != Druh::Prikaz || (p.id != kVyjmi && p.id != kKopiruj && p.id != kSmaz)) continue;
+    const Znama* znama = najdi(p.id);
+    p.zapnuto = true;
+    ukony[p.id] = Ukon{znama->prikaz, false};
+  }
+}
+
 std::vector<PolozkaNabidky> s_navrhy(std::vector<PolozkaNabidky> polozky, const std::vector<std::string>& navrhy) {
   if (navrhy.empty()) return polozky;
   auto vysledek = navrhy_na_polozky(navrhy);
