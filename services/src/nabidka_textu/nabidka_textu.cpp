@@ -132,6 +132,12 @@ struct RozpracovanaNabidka {
   NabidkaTextu nabidka;
 };
 
+bool stale_ceka(const std::string& label, uint64_t cislo) {
+  auto& mapa = cekajici_nabidky();
+  auto it = mapa.find(label);
+  return it != mapa.end() && it->second->cislo == cislo;
+}
+
 void vysli(const RozpracovanaNabidka& r) { posli_udalost(r.app, kUdalostNabidka, do_json(r.nabidka)); }
 
 void po_vyberu_slova(GObject* zdroj, GAsyncResult* vysledek, gpointer data) {
@@ -150,13 +156,21 @@ void po_vyberu_slova(GObject* zdroj, GAsyncResult* vysledek, gpointer data) {
     g_object_unref(hodnota);
   }
   // A later request of the same web view took over meanwhile: this menu is gone.
-  auto& mapa = cekajici_nabidky();
-  auto it = mapa.find(r->nabidka.okno);
-  if (it == mapa.end() || it->second->cislo != r->cislo) return;
+  if (!stale_ceka(r->nabidka.okno, r->cislo)) return;
+  auto it = cekajici_nabidky().find(r->nabidka.okno);
   r->nabidka.slovo = slovo;
   if (rozsireno) zapni_upravy_vyberu(r->nabidka.polozky, it->second->ukony);
-  r->nabidka.polozky = s_navrhy(std::move(r->nabidka.polozky), pravopis::navrhni_opravy(slovo));
-  vysli(*r);
+  // Loading a dictionary takes a few hundred milliseconds for Czech: not on the main thread,
+  // which every window needs. The menu still goes out only once the suggestions are known.
+  std::shared_ptr<RozpracovanaNabidka> sdilena(std::move(r));
+  sdilena->app.runtime().spawn_blocking([sdilena] {
+    auto navrhy = pravopis::navrhni_opravy(sdilena->nabidka.slovo);
+    (void)sdilena->app.run_on_main_thread([sdilena, navrhy = std::move(navrhy)] {
+      if (!stale_ceka(sdilena->nabidka.okno, sdilena->cislo)) return;
+      sdilena->nabidka.polozky = s_navrhy(std::move(sdilena->nabidka.polozky), navrhy);
+      vysli(*sdilena);
+    });
+  });
 }
 
 gboolean obsluz_zadost_o_nabidku(WebKitWebView* pohled, WebKitContextMenu* menu, GdkEvent* udalost,
