@@ -17,8 +17,8 @@ korvelin_add_test(services_nabidka_tests
   LIBS services_nabidka)
 
 korvelin_add_test(services_nabidka_okno_tests
-  SOURCES tests/nabidka_okno_test.cpp
-  LIBS services_nabidka framework_testing PkgConfig::GTK3
+  SOURCES tests/nabidka_okno_test.cpp tests/nabidka_schranka_test.cpp
+  LIBS services_nabidka framework_testing PkgConfig::GTK3 PkgConfig::WEBKIT
   LABEL windows)
 
 add_library(services_kapatko src/kapatko/kapatko.cpp)
