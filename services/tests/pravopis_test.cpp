@@ -145,19 +145,14 @@ TEST_F(Prostredi, NothingForCorrectWordsSeveralWordsOrEmptySelection) {
 }
 
 TEST_F(Prostredi, LengthLimitCountsCodePoints) {
-  jazyk("en_US.UTF-8");
-  // A misspelled word padded to the limit with accented letters: 64 code points are looked
-  // up, 65 are not, whatever the byte count.
-  const std::string zaklad = "wrongg";
-  const std::string s64 = zaklad + opakuj("é", 64 - 6);
-  const std::string s65 = zaklad + opakuj("é", 65 - 6);
+  jazyk("cs_CZ.UTF-8");
+  // Accented letters count once each: 64 are looked up though they are well over 64 bytes.
+  const std::string s64 = "přílišžluťoučký" + opakuj("á", 64 - 15);
+  const std::string s65 = "přílišžluťoučký" + opakuj("á", 65 - 15);
   ASSERT_GT(s64.size(), 64u);
-  EXPECT_TRUE(navrhni_opravy(s65).empty());
   EXPECT_TRUE(lze_hledat(s64));
-  // Hunspell finds nothing for such a word either; what shows the lookup ran is a plain
-  // 64-letter word that it splits.
-  const std::string dlouhe = "the" + opakuj("a", 61);
-  (void)navrhni_opravy(dlouhe);  // must not crash or hang
+  EXPECT_FALSE(lze_hledat(s65));
+  EXPECT_TRUE(navrhni_opravy(s65).empty());
 }
 
 TEST_F(Prostredi, CzechDecidesAloneWhenItIsTheDisplayLanguage) {
