@@ -78,6 +78,16 @@ async function prubeh() {
   await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.ctvrty, 'selectAll') });
   await pauza(500);
   vysledek.vyberVse = [pole.selectionStart, pole.selectionEnd, pole.value.length];
+  // 7: a second request before any answer replaces the first; the answer runs once, for the
+  // second, and a later answer finds nothing pending
+  pole.setSelectionRange(0, 0);
+  vysledek.sedmyA = await klikni(1);
+  vysledek.sedmyB = await klikni(1);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.sedmyB, 'cut') });
+  await pauza(300);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.sedmyB, 'cut') });
+  await pauza(300);
+  vysledek.poVystrizeni = pole.value;
   await b.invoke('hotovo', vysledek);
 }
 prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
@@ -201,4 +211,7 @@ TEST(TextovaNabidka, RightClickOnAMisspelledWordAndTheAnswers) {
   EXPECT_EQ(r["paty"]["slovo"], "");
   EXPECT_EQ(r["poKopii"], "VLOZENO VLOZENOis wrongg");
   EXPECT_EQ(r["vyberVse"], (Json{0, 24, 24}));
+  ASSERT_TRUE(r["sedmyB"].is_object());
+  EXPECT_EQ(r["sedmyB"]["slovo"], "VLOZENO");
+  EXPECT_EQ(r["poVystrizeni"], " VLOZENOis wrongg");
 }
