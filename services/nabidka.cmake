@@ -30,6 +30,6 @@ korvelin_add_test(services_kapatko_tests
   LIBS services_kapatko)
 
 korvelin_add_test(services_kapatko_obrazovka_tests
-  SOURCES tests/kapatko_obrazovka_test.cpp
-  LIBS services_kapatko PkgConfig::X11
+  SOURCES tests/kapatko_obrazovka_test.cpp tests/kapatko_stranka_test.cpp
+  LIBS services_kapatko framework_testing PkgConfig::X11
   LABEL windows)
