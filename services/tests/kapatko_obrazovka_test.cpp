@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -158,7 +159,13 @@ TEST_F(Kapatko, APlantedLinkIsNotWrittenThrough) {
 }
 
 TEST_F(Kapatko, PixelsOutsideTheScreenAreNone) {
+  int sirka = 0, vyska = 0;
+  FILE* p = popen("xdotool getdisplaygeometry", "r");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(fscanf(p, "%d %d", &sirka, &vyska), 2);
+  pclose(p);
   EXPECT_EQ(barva_na_obrazovce(5, 5), std::optional<std::string>("#0aabff"));
-  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {1920, 0}, {0, 1080}, {-2147483647 - 1, 5}, {2147483647, 5}})
+  EXPECT_EQ(barva_na_obrazovce(sirka - 1, vyska - 1), std::optional<std::string>("#0aabff"));
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {sirka, 0}, {0, vyska}, {-2147483647 - 1, 5}, {2147483647, 5}})
     EXPECT_EQ(barva_na_obrazovce(x, y), std::nullopt) << x << "," << y;
 }
