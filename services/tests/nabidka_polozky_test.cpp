@@ -69,7 +69,7 @@ TEST(Popisky, AccessKeyMarksGo) {
 TEST(PrevodNabidky, EditableMenuKeepsWhatCanRunAndOneSpellingMarker) {
   auto n = preved_polozky(menu_textoveho_pole(), true);
   EXPECT_EQ(nazvy(n.polozky), (std::vector<std::string>{"undo", "redo", "-", "spellcheck", "-", "-", "cut", "copy",
-                                                        "paste", "delete", "-", "selectAll", "-", "-"}));
+                                                        "paste", "delete", "-", "selectAll", "-"}));
   EXPECT_TRUE(n.znacka_pravopisu);
   const auto& znacka = n.polozky[3];
   EXPECT_EQ(znacka.popisek, "");
@@ -78,9 +78,8 @@ TEST(PrevodNabidky, EditableMenuKeepsWhatCanRunAndOneSpellingMarker) {
   EXPECT_EQ(n.polozky[11].popisek, "Select All");
   EXPECT_FALSE(n.polozky[8].zapnuto);
   for (const auto& p : n.polozky) EXPECT_EQ(p.popisek.find('_'), std::string::npos) << p.popisek;
-  // The submenu WebKit adds has nothing the page knows, but keeps its place and kind.
-  EXPECT_EQ(n.polozky.back().druh, Druh::Podnabidka);
-  EXPECT_TRUE(n.polozky.back().deti.empty());
+  // Emoji, reload and the input-method submenu cannot be run later: left out.
+  for (const auto& p : n.polozky) EXPECT_NE(p.druh, Druh::Podnabidka) << p.popisek;
 
   // Runnable: undo, redo and the enabled editing items; a disabled paste, the marker and
   // separators are not.
@@ -116,7 +115,7 @@ TEST(PrevodNabidky, ReadOnlyTextHasNoUndoAndNoMarkerWithoutSpellingItems) {
 TEST(PrevodNabidky, SubmenusGoThreeLevelsDeepAndSpellingInsideIsNoMarker) {
   auto ctvrta = podnabidka("d", {prikaz(14, "copy 4")});
   auto treti = podnabidka("c", {prikaz(14, "copy 3"), ctvrta});
-  auto druha = podnabidka("b", {prikaz(14, "copy 2"), prikaz(21, "guess"), treti});
+  auto druha = podnabidka("b", {prikaz(14, "copy 2"), prikaz(21, "guess"), treti, podnabidka("x", {prikaz(13, "r")})});
   auto n = preved_polozky({druha}, false);
   ASSERT_EQ(n.polozky.size(), 1u);
   EXPECT_FALSE(n.znacka_pravopisu);

@@ -91,7 +91,10 @@ void preved_uroven(const std::vector<SurovaPolozka>& surove, int hloubka, Preved
     p.zaskrtnuto = s.zaskrtnuto;
     if (s.druh == Druh::Podnabidka) {
       // Three levels at most: a submenu at the third is sent without its items.
-      if (hloubka < 2) preved_uroven(s.deti, hloubka + 1, ven, p.deti);
+      if (hloubka < 2) {
+        preved_uroven(s.deti, hloubka + 1, ven, p.deti);
+        if (p.deti.empty() && !s.deti.empty()) continue;  // nothing in it can be run later
+      }
       cil.push_back(std::move(p));
       continue;
     }
