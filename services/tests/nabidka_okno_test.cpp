@@ -54,6 +54,15 @@ async function prubeh() {
   await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.prvni, 'paste') });
   await pauza(500);
   vysledek.poVlozeni = pole.value;
+  // undo and redo of that paste through the menu
+  vysledek.zpet = await klikni(12);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.zpet, 'undo') });
+  await pauza(300);
+  vysledek.poZpet = pole.value;
+  vysledek.znovu = await klikni(12);
+  await b.invoke('vyber_z_nabidky_textu', { id: id(vysledek.znovu, 'redo') });
+  await pauza(300);
+  vysledek.poZnovu = pole.value;
   // 2: a suggestion's answer is null: the shell changes nothing
   vysledek.druhy = await klikni(vysledek.poVlozeni.length - 3);
   await b.invoke('vyber_z_nabidky_textu', { id: null });
@@ -201,6 +210,8 @@ TEST(TextovaNabidka, RightClickOnAMisspelledWordAndTheAnswers) {
   EXPECT_TRUE(ma_paste) << polozky.dump();
 
   EXPECT_EQ(r["poVlozeni"], "VLOZENO is wrongg");
+  EXPECT_EQ(r["poZpet"], "Thiss is wrongg");
+  EXPECT_EQ(r["poZnovu"], "VLOZENO is wrongg");
   ASSERT_TRUE(r["druhy"].is_object());
   EXPECT_EQ(r["druhy"]["slovo"], "wrongg");
   EXPECT_EQ(r["poNull"], "VLOZENO is wrongg");
