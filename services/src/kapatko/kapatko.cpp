@@ -100,8 +100,9 @@ const char* nazev_chyby_zachyceni(int kod) {
   return "?";
 }
 
-// What the low-level hook did on Windows: the pick and cancel presses and their release.
-void obsluz_udalost(Display* d, const XEvent& e, bool& escape) {
+// The grab delivers every press and release to us alone: the press that picks or cancels
+// and the release after it reach no window.
+void obsluz_udalost(const XEvent& e, bool& escape) {
   if (e.type == ButtonPress) {
     if (STAV_KAPATKA.load() != 0) return;
     if (e.xbutton.button == Button1) {
@@ -118,7 +119,6 @@ void obsluz_udalost(Display* d, const XEvent& e, bool& escape) {
     XKeyEvent klavesa = e.xkey;
     if (XLookupKeysym(&klavesa, 0) == XK_Escape) escape = true;
   }
-  (void)d;
 }
 
 bool escape_dole(Display* d) {
@@ -197,7 +197,7 @@ framework::Result<std::optional<std::string>> vezmi_barvu_z_obrazovky(
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      obsluz_udalost(d, e, escape);
+      obsluz_udalost(e, escape);
     }
     if (KONCI.load()) return std::optional<std::string>();
     const auto ted = Hodiny::now();
