@@ -128,6 +128,19 @@ TEST_F(Kapatko, RightClickAndEscapeAnswerNothing) {
   }
 }
 
+TEST_F(Kapatko, AHeldPressPicksWithoutWaitingForTheRelease) {
+  Beh beh;
+  beh.spust_kapatko();
+  cekej_na_zachyceni(beh);
+  spust("xdotool mousedown 1");
+  const bool skoncil = beh.vysledek.wait_for(5s) == std::future_status::ready;
+  spust("xdotool mouseup 1");
+  ASSERT_TRUE(skoncil) << "the run waited for the release";
+  auto r = beh.vysledek.get();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), std::optional<std::string>("#0aabff"));
+}
+
 TEST_F(Kapatko, ExitDuringARunLetsGoAtOnce) {
   Beh beh;
   beh.spust_kapatko();
