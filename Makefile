@@ -48,8 +48,11 @@ test-js: build
 		if [ -f $$p/package.json ]; then echo "== $$p tests"; (cd $$p && npm test) || exit 1; fi; \
 	done
 
+# Benchmarks print ratios against a reference measured in the same run.
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+	xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- $(BUILD)/bench/mereni_startu
+	$(BUILD)/bench/ocr_bench
+	cd engine && sh bench/spust.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

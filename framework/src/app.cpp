@@ -76,6 +76,11 @@ Builder& Builder::setup(std::function<void(const App&)> step) {
   return *this;
 }
 
+Builder& Builder::on_webview_created(std::function<void(const App&, NativeWebView&)> hook) {
+  core_->webview_created = std::move(hook);
+  return *this;
+}
+
 Builder& Builder::single_instance(SecondInstanceHandler handler) {
   core_->second_instance = std::move(handler);
   return *this;

@@ -35,6 +35,7 @@ struct AppCore {
   std::function<bool(const App&, Invoke&)> invoke_handler;
   std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> page_load;
   std::function<void(const App&)> setup;
+  std::function<void(const App&, NativeWebView&)> webview_created;
   SecondInstanceHandler second_instance;
 };
 

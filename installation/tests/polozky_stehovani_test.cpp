@@ -150,8 +150,10 @@ TEST(ZkopirujPolozku, AFileHeldOpenByAnotherProcessIsNotCopied) {
   SystemoveSoubory s;
   zapis(d.cesta / "old/mail.db-shm", "sdilena pamet");
   fs::create_directories(d.cesta / "new");
-  int roura[2];
-  ASSERT_EQ(pipe(roura), 0);
+  // One pipe each way: with a single pipe the child could read back its own byte.
+  int zamceno[2], konec[2];
+  ASSERT_EQ(pipe(zamceno), 0);
+  ASSERT_EQ(pipe(konec), 0);
   pid_t pid = fork();
   if (pid == 0) {
     // Another program with a read lock, as a database client keeps on its files.
@@ -163,14 +165,14 @@ TEST(ZkopirujPolozku, AFileHeldOpenByAnotherProcessIsNotCopied) {
     z.l_len = 1;
     fcntl(fd, F_SETLK, &z);
     char c = 1;
-    (void)!write(roura[1], &c, 1);
-    (void)!read(roura[0], &c, 1);  // until the parent writes again
+    (void)!write(zamceno[1], &c, 1);
+    (void)!read(konec[0], &c, 1);  // until the parent is done
     _exit(0);
   }
   char c;
-  ASSERT_EQ(read(roura[0], &c, 1), 1);
+  ASSERT_EQ(read(zamceno[0], &c, 1), 1);
   auto e = zkopiruj_polozku(s, d.cesta / "old/mail.db-shm", d.cesta / "new/mail.db-shm");
-  (void)!write(roura[1], &c, 1);
+  (void)!write(konec[1], &c, 1);
   waitpid(pid, nullptr, 0);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->popis, "soubor má otevřený jiný program (os error 11)");

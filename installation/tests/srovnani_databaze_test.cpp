@@ -148,8 +148,10 @@ TEST_F(SrovnaniSNode, ADatabaseHeldByAnotherProgramIsReportedBusy) {
   DocasnaSlozka d;
   fs::path db = d.cesta / "mail.db";
   databaze_s_denikem(db);
-  int roura[2];
-  ASSERT_EQ(pipe(roura), 0);
+  // One pipe each way: with a single pipe the child could read back its own byte.
+  int drzi[2], konec[2];
+  ASSERT_EQ(pipe(drzi), 0);
+  ASSERT_EQ(pipe(konec), 0);
   pid_t pid = fork();
   if (pid == 0) {
     // Another program in the middle of a read: the journal cannot be truncated under it.
@@ -157,14 +159,14 @@ TEST_F(SrovnaniSNode, ADatabaseHeldByAnotherProgramIsReportedBusy) {
     sqlite3_open(db.c_str(), &s);
     sqlite3_exec(s, "BEGIN; SELECT count(*) FROM zpravy;", nullptr, nullptr, nullptr);
     char c = 1;
-    (void)!write(roura[1], &c, 1);
-    (void)!read(roura[0], &c, 1);
+    (void)!write(drzi[1], &c, 1);
+    (void)!read(konec[0], &c, 1);
     _exit(0);
   }
   char c;
-  ASSERT_EQ(read(roura[0], &c, 1), 1);
+  ASSERT_EQ(read(drzi[0], &c, 1), 1);
   auto r = srovnej(db);
-  (void)!write(roura[1], &c, 1);
+  (void)!write(konec[1], &c, 1);
   waitpid(pid, nullptr, 0);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), "databázi drží jiný program");

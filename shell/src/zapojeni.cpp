@@ -2,6 +2,7 @@
 #include "shell/zapojeni.h"
 
 #include "engine_supervision/hlidani.h"
+#include "engine_supervision/motor.h"
 #include "installation/stehovani.h"
 #include "services/ocr.h"
 #include "shell/sluzby.h"
@@ -25,6 +26,8 @@ void zapoj_sluzby() {
   presun_dat() = [](const framework::App& app) { return installation::prestehuj_data(app); };
 
   auto& s = sluzby();
+  s.zastav_motor = zastav_motor;
+  s.spust_motor_znovu = spust_motor_znovu;
   s.ocr_jazyky = [] { return jako_json(services::ocr_jazyky()); };
   s.ocr_pocet_stran = [](const std::string& cesta) { return services::ocr_pocet_stran(cesta); };
   s.ocr_precti = [](const framework::App& app, const std::string& okno, const std::string& cesta, uint32_t od,

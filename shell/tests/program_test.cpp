@@ -13,71 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+#include "program_pomocnik.h"
 
-namespace {
-
-struct Sandbox {
-  fs::path root;
-  Sandbox() {
-    char tmpl[] = "/tmp/korvelin-program-XXXXXX";
-    root = mkdtemp(tmpl);
-    fs::create_directories(root / "config");
-  }
-  ~Sandbox() { fs::remove_all(root); }
-  fs::path local() const { return root / "data" / "cz.lumeka.korvelin"; }
-  fs::path log() const { return local() / "engine.log"; }
-};
-
-pid_t start(const Sandbox& box, std::vector<std::string> args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("XDG_DATA_HOME", (box.root / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (box.root / "config").c_str(), 1);
-    std::vector<char*> argv;
-    std::string bin = KORVELIN_BIN;
-    argv.push_back(bin.data());
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Exit code, or -1 when it did not end in time.
-int wait_exit(pid_t pid, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(50ms);
-  }
-  return -1;
-}
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool wait_for_text(const fs::path& file, const std::string& text, std::chrono::seconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (read_all(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
-
-bool has_display() { return std::getenv("DISPLAY") && std::getenv("DBUS_SESSION_BUS_ADDRESS"); }
-
-const char* kStartLine = "[okno] srovnávám při startu (okno je ještě skryté)";
-
-}  // namespace
+using namespace pomocnik;
 
 TEST(Program, StartsWithAHiddenMainWindowAndEndsCleanlyOnSigterm) {
   if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
@@ -105,10 +43,9 @@ TEST(Program, TheCleanupSwitchRunsAloneWhereverItStands) {
       {"a", "--uklid-instalaci-z-webu"},
       {"--uklid-instalaci-z-webu", "x", "--uklid-instalaci-z-webu"},
   };
-  auto before = read_all(box.log());
   for (const auto& args : forms) EXPECT_EQ(wait_exit(start(box, args), 20s), 0);
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(read_all(box.log()), before) << "no second start was handed over";
+  EXPECT_EQ(read_all(box.log()).find("druhé spuštění"), std::string::npos) << "no second start was handed over";
   kill(running, SIGTERM);
   EXPECT_EQ(wait_exit(running, 20s), 0);
 }

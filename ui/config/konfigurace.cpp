@@ -1,8 +1,17 @@
 #include "ui_config/konfigurace.h"
 
-#include <cmath>
 
+#include "framework/icon.h"
 #include "ui_config/vestavene_soubory.h"
+
+// The bundle's window icons, compiled in.
+#define KX_IKONA(jmeno, soubor)                                                              \
+  ".global " #jmeno "\n.hidden " #jmeno "\n" #jmeno ":\n.incbin \"" KORVELIN_IKONY "/" soubor \
+  "\"\n.global " #jmeno "_konec\n.hidden " #jmeno "_konec\n" #jmeno "_konec:\n"
+__asm__(".section .rodata\n.balign 16\n" KX_IKONA(kx_ikona_32, "32x32.png") KX_IKONA(kx_ikona_128, "128x128.png")
+            KX_IKONA(kx_ikona_256, "128x128@2x.png") ".text\n");
+extern "C" const unsigned char kx_ikona_32[], kx_ikona_32_konec[], kx_ikona_128[], kx_ikona_128_konec[],
+    kx_ikona_256[], kx_ikona_256_konec[];
 
 namespace ui_config {
 namespace {
@@ -28,20 +37,30 @@ framework::WindowConfig hlavni_okno() {
   return w;
 }
 
-// The 32 x 32 default window icon as raw RGBA: the product's rounded square.
+framework::Icon vychozi_ikona();
+
+}  // namespace
+
+std::vector<framework::Icon> ikony_okna();
+
+namespace {
+
 framework::Icon vychozi_ikona() {
-  framework::Icon icon{32, 32, std::vector<uint8_t>(32 * 32 * 4)};
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      double dx = std::max(0.0, std::abs(x - 15.5) - 10), dy = std::max(0.0, std::abs(y - 15.5) - 10);
-      bool inside = dx * dx + dy * dy <= 25;
-      uint8_t* p = &icon.rgba[(y * 32 + x) * 4];
-      p[0] = 0x2b, p[1] = 0x6c, p[2] = 0xd4, p[3] = inside ? 255 : 0;
-    }
-  return icon;
+  auto ikony = ikony_okna();
+  return ikony.empty() ? framework::Icon{} : ikony.front();
 }
 
 }  // namespace
+
+std::vector<framework::Icon> ikony_okna() {
+  std::vector<framework::Icon> ikony;
+  const unsigned char* const soubory[][2] = {
+      {kx_ikona_32, kx_ikona_32_konec}, {kx_ikona_128, kx_ikona_128_konec}, {kx_ikona_256, kx_ikona_256_konec}};
+  for (const auto& [zacatek, konec] : soubory)
+    if (auto ikona = framework::icon_from_png(zacatek, static_cast<std::size_t>(konec - zacatek)))
+      ikony.push_back(std::move(*ikona));
+  return ikony;
+}
 
 framework::Capability opravneni_oken() {
   framework::Capability c;

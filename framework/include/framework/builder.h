@@ -43,6 +43,8 @@ class Builder {
   Builder& invoke_handler(std::function<bool(const App&, Invoke&)> handler);
   Builder& on_page_load(std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> hook);
   Builder& setup(std::function<void(const App&)> step);
+  // Called for every web view when it is created, before its first navigation (main thread).
+  Builder& on_webview_created(std::function<void(const App&, NativeWebView&)> hook);
   // The single-instance guard: a second start hands its arguments to this callback here.
   Builder& single_instance(SecondInstanceHandler handler);
   const std::vector<Plugin>& plugins() const;

@@ -15,8 +15,7 @@ enum class NavigationDecision { Allow, Cancel };
 
 struct NavigationRequest {
   std::string url;
-  bool top_frame = true;   // false for a sub-frame's own navigation
-  bool user_gesture = false;
+  bool user_gesture = false;  // started by the user (a click), not by a script or a redirect
 };
 
 class NativeWebView {

@@ -187,6 +187,7 @@ class GtkBackend : public Backend {
     g_signal_connect(view, "create", G_CALLBACK(on_create), win.get());
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(win->gtk_window(), "destroy", G_CALLBACK(on_destroy), this);
+    if (core->webview_created && app_handle_) core->webview_created(*app_handle_, *win);
     std::string url = config.url.find("://") != std::string::npos ? config.url : std::string(kOrigin) + "/" + config.url;
     webkit_web_view_load_uri(view, url.c_str());
     return win;
@@ -228,9 +229,12 @@ class GtkBackend : public Backend {
     auto* backend = static_cast<GtkBackend*>(self);
     auto win = backend->find(widget);
     if (!win) return;
+    std::string label = win->label();
     win->dispatch(WindowEvent{WindowEventKind::Destroyed});
     std::lock_guard lock(backend->mutex_);
-    backend->windows_.erase(win->label());
+    // A window created since under the same label stays.
+    if (auto it = backend->windows_.find(label); it != backend->windows_.end() && it->second == win)
+      backend->windows_.erase(it);
   }
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -250,18 +254,20 @@ class GtkBackend : public Backend {
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri) {
+      // An address that cannot be read is refused, never waved through.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     NavigationRequest r;
-    r.url = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+    r.url = uri;
     r.user_gesture = webkit_navigation_action_is_user_gesture(action);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       win->notify_new_window(r.url);
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    const gchar* frame = webkit_navigation_policy_decision_get_frame_name(nav);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    r.top_frame = frame == nullptr;
     if (win->decide_navigation(r) == NavigationDecision::Cancel) {
       webkit_policy_decision_ignore(decision);
       return TRUE;

@@ -99,16 +99,17 @@ GtkWin::GtkWin(GtkApplication* app, WebKitWebView* view, const WindowConfig& con
 GtkWin::~GtkWin() = default;
 
 void GtkWin::dispatch(const WindowEvent& event) {
+  // A destroyed window answers no more queries, also to the listeners of its destruction.
+  if (event.kind == WindowEventKind::Destroyed) {
+    window_ = nullptr;
+    view_ = nullptr;
+  }
   std::vector<std::function<void(const WindowEvent&)>> copy;
   {
     std::lock_guard lock(mutex_);
     copy = listeners_;
   }
   for (auto& l : copy) l(event);
-  if (event.kind == WindowEventKind::Destroyed) {
-    window_ = nullptr;
-    view_ = nullptr;
-  }
 }
 
 template <class T>

@@ -33,6 +33,7 @@ int run_test_app(TestApp test, std::chrono::seconds limit) {
   if (test.prepare) test.prepare(builder);
   if (test.commands) builder.invoke_handler(test.commands);
   if (test.page_load) builder.on_page_load(test.page_load);
+  if (test.webview_created) builder.on_webview_created(test.webview_created);
   auto setup = test.setup;
   builder.setup([setup, limit](const App& app) {
     std::thread([app, limit] {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/window.h"
@@ -26,6 +27,7 @@ void vytahni_okno(framework::Window& okno);
 void app_pripravena(const framework::App& app, const std::shared_ptr<framework::Window>& okno);
 // Shows the main window 2 s after setup if its page has not done so.
 void pojisti_ukazani_okna(std::shared_ptr<framework::Window> okno);
-void nastav_ikony_okna(framework::Window& okno, const framework::Icon& ikona);
+// Big and small icons from the bundle's PNG files.
+void nastav_ikony_okna(framework::Window& okno, std::vector<framework::Icon> ikony);
 
 }  // namespace app_lib

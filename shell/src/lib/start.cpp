@@ -11,7 +11,9 @@
 
 #include "engine_supervision/klic_a_port.h"
 #include "engine_supervision/start_motoru.h"
+#include "shell/odkazy.h"
 #include "shell/okno.h"
+#include "shell/poloha.h"
 #include "shell/prikazy.h"
 #include "shell/protokol.h"
 #include "shell/stav_aplikace.h"
@@ -97,6 +99,8 @@ int run() {
   }
   builder.invoke_handler(obsluz_prikaz);
   builder.on_page_load(napoj_webview);
+  // Every web view is guarded from its creation on, its first navigation included.
+  builder.on_webview_created(nastav_hlidani_odkazu);
   builder.setup(nastav_aplikaci);
 
   VlaknoKontextu vlakno;
@@ -138,10 +142,18 @@ void nastav_aplikaci(const App& app) {
   }
   if (auto roaming = app.path().app_data_dir()) CESTA_OKNA_STARA.nastav(*roaming / "okno.json");
 
+  ukladani_polohy().mistni_soubor = CESTA_OKNA.cti();
+  ukladani_polohy().roamingovy_soubor = CESTA_OKNA_STARA.cti();
+
   if (auto okno = app.get_window("main")) {
+    ukladani_polohy().obnov(*okno);
     zapis_radek_okna("srovnávám při startu (okno je ještě skryté)");
     srovnej_okno(*okno);
-    nastav_ikony_okna(*okno, app.context().default_window_icon);
+    std::weak_ptr<framework::Window> slabe = okno;
+    okno->on_window_event([slabe](const framework::WindowEvent& e) {
+      if (auto o = slabe.lock()) ukladani_polohy().obsluz_udalost(*o, e);
+    });
+    nastav_ikony_okna(*okno, ui_config::ikony_okna());
     std::thread(pojisti_ukazani_okna, okno).detach();
   }
   if (auto okno = app.get_window("main"))

@@ -116,8 +116,8 @@ void pojisti_ukazani_okna(std::shared_ptr<Window> okno) {
   vytahni_okno(*okno);
 }
 
-void nastav_ikony_okna(Window& okno, const Icon& ikona) {
-  if (!ikona.rgba.empty()) (void)okno.set_icons({ikona});
+void nastav_ikony_okna(Window& okno, std::vector<Icon> ikony) {
+  if (!ikony.empty()) (void)okno.set_icons(std::move(ikony));
 }
 
 }  // namespace app_lib

@@ -52,6 +52,10 @@ TEST(CompiledConfiguration, OneHiddenMainWindowAndTheCapability) {
   EXPECT_EQ(*w.min_height, 560);
   EXPECT_EQ(k.updater.pubkey.size(), 152u);
   EXPECT_EQ(k.default_window_icon.rgba.size(), 4096u);
+  auto ikony = ikony_okna();
+  ASSERT_EQ(ikony.size(), 3u);
+  EXPECT_EQ(ikony[1].width, 128u);
+  EXPECT_EQ(ikony[2].rgba.size(), 256u * 256u * 4u);
 
   auto cap = opravneni_oken();
   EXPECT_EQ(std::set<std::string>(cap.commands.begin(), cap.commands.end()).size(), 126u);

@@ -24,6 +24,7 @@ struct TestApp {
   // Registers managed state and the like before the application is built.
   std::function<void(Builder&)> prepare;
   std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> page_load;
+  std::function<void(const App&, NativeWebView&)> webview_created;
   std::string content_security_policy = "default-src 'self'; script-src 'self'; object-src 'none'; base-uri 'none'";
   std::vector<Capability> capabilities;
 };

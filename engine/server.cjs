@@ -1,0 +1,59 @@
+'use strict';
+// Entry of the mail engine: node server.cjs, configured by the environment the program sets.
+
+// node:sqlite still announces itself as experimental in Node 22; keep that out of the program's log.
+const puvodniVarovani = process.emitWarning;
+process.emitWarning = function (varovani, ...zbytek) {
+  const text = typeof varovani === 'string' ? varovani : varovani && varovani.message;
+  if (typeof text === 'string' && text.includes('SQLite')) return;
+  return puvodniVarovani.call(process, varovani, ...zbytek);
+};
+
+const protokol = require('./src/protokol.cjs');
+const { nactiKonfiguraci } = require('./src/konfigurace.cjs');
+const { hlidejRodice } = require('./src/hlidac_rodice.cjs');
+const { sestavMotor } = require('./src/motor.cjs');
+
+function hlavni() {
+  let konfigurace;
+  try {
+    konfigurace = nactiKonfiguraci();
+  } catch (err) {
+    protokol.chyba(err.message);
+    process.exit(2);
+  }
+  protokol.pridejTajnost(konfigurace.klic);
+
+  const motor = sestavMotor(konfigurace);
+  let konci = false;
+  async function skonci(duvod, kod = 0) {
+    if (konci) return;
+    konci = true;
+    protokol.info(duvod);
+    const pojistka = setTimeout(() => process.exit(kod), 3000);
+    pojistka.unref();
+    try {
+      await motor.zastav();
+    } catch (err) {
+      protokol.chyba('engine se nezastavil čistě', err);
+    }
+    process.exit(kod);
+  }
+
+  motor.server.on('error', (err) => {
+    protokol.chyba(`engine nemůže naslouchat na 127.0.0.1:${konfigurace.port}`, err);
+    process.exit(3);
+  });
+  motor.server.listen(konfigurace.port, '127.0.0.1', () => {
+    protokol.info(`engine naslouchá na 127.0.0.1:${motor.server.address().port}`);
+    if (motor.poSpusteni) motor.poSpusteni();
+  });
+
+  hlidejRodice(konfigurace.rodic, () => skonci('program skončil — engine končí'));
+  process.on('SIGTERM', () => skonci('engine dostal SIGTERM — končí'));
+  process.on('SIGINT', () => skonci('engine dostal SIGINT — končí'));
+  process.on('unhandledRejection', (err) => protokol.chyba('neošetřené odmítnutí', err));
+  process.on('uncaughtException', (err) => protokol.chyba('neošetřená výjimka', err));
+}
+
+hlavni();

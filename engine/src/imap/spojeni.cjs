@@ -1,0 +1,125 @@
+'use strict';
+// One working IMAP connection per account, opened on demand and dropped when it breaks.
+const { ImapFlow } = require('imapflow');
+const { chybaSpojeni, druhChyby, jeOdmitnutiPrikazu, odmitnutiServeru } = require('./chyby.cjs');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const protokol = require('../protokol.cjs');
+
+function volbyImap(ucet, heslo) {
+  return {
+    host: ucet.host,
+    port: ucet.port,
+    secure: ucet.secure !== false,
+    // Without implicit TLS the password still never travels in the clear.
+    doSTARTTLS: ucet.secure === false ? true : undefined,
+    auth: { user: ucet.user, pass: heslo },
+    logger: false,
+    emitLogs: false,
+    connectionTimeout: 15000,
+    greetingTimeout: 10000,
+    socketTimeout: 5 * 60 * 1000,
+    disableAutoIdle: true,
+  };
+}
+
+class SpravaSpojeni {
+  constructor({ ucty, klicenka }) {
+    this.ucty = ucty;
+    this.klicenka = klicenka;
+    this.spojeni = new Map(); // ucetId → Promise<ImapFlow>
+    ucty.priZmene((id) => this.zahod(id));
+  }
+
+  async heslo(ucet) {
+    const heslo = await this.klicenka.nacti(ucet.id);
+    if (heslo == null) throw new ChybaPozadavku(409, `k účtu ${this.ucty.nazev(ucet)} chybí heslo — zadej ho v nastavení účtu`, 'heslo.chybi');
+    return heslo;
+  }
+
+  // A new connection for the account (also used for watching), mapped errors on failure.
+  async otevri(ucetId) {
+    const ucet = this.ucty.najdi(ucetId);
+    if (ucet.hesloZastaveno) {
+      throw new ChybaPozadavku(409, `Server odmítl heslo k účtu ${this.ucty.nazev(ucet)} — přihlašování je zastavené, dokud ho nezkusíš znovu.`, 'heslo.zastaveno');
+    }
+    const klient = new ImapFlow(volbyImap(ucet, await this.heslo(ucet)));
+    klient.on('error', (err) => protokol.chyba(`spojení účtu ${ucet.id} hlásí chybu`, err));
+    try {
+      await klient.connect();
+    } catch (err) {
+      klient.close();
+      if (druhChyby(err) === 'heslo') {
+        // Repeating a refused password can lock the mailbox at the provider: stop until the user retries.
+        this.ucty.nastavZastaveno(ucet.id, true);
+        protokol.chyba(`server odmítl heslo účtu ${ucet.id} — přihlašování zastaveno`);
+      }
+      throw chybaSpojeni(err, { host: ucet.host, ucet: this.ucty.nazev(ucet) }) || err;
+    }
+    return klient;
+  }
+
+  async klient(ucetId) {
+    let p = this.spojeni.get(ucetId);
+    if (!p) {
+      p = this.otevri(ucetId);
+      this.spojeni.set(ucetId, p);
+      p.then((k) => {
+        k.on('close', () => { if (this.spojeni.get(ucetId) === p) this.spojeni.delete(ucetId); });
+      }, () => { if (this.spojeni.get(ucetId) === p) this.spojeni.delete(ucetId); });
+    }
+    const k = await p;
+    if (!k.usable) {
+      if (this.spojeni.get(ucetId) === p) this.spojeni.delete(ucetId);
+      return this.klient(ucetId);
+    }
+    return k;
+  }
+
+  // Runs fn(klient); a broken connection is dropped and the failure reported as the page expects.
+  async sKlientem(ucetId, fn) {
+    const k = await this.klient(ucetId);
+    try {
+      return await fn(k);
+    } catch (err) {
+      if (err instanceof ChybaPozadavku) throw err;
+      const mapovana = chybaSpojeni(err, { host: this.ucty.najdi(ucetId).host, ucet: this.ucty.nazev(this.ucty.najdi(ucetId)) });
+      if (mapovana) {
+        this.zahod(ucetId);
+        throw mapovana;
+      }
+      if (jeOdmitnutiPrikazu(err)) throw odmitnutiServeru(err, 'požadavek');
+      throw err;
+    }
+  }
+
+  // fn runs with the folder selected and locked against other commands of this connection.
+  async veSlozce(ucetId, cesta, fn, { jenCteni = false } = {}) {
+    return this.sKlientem(ucetId, async (k) => {
+      let zamek;
+      try {
+        zamek = await k.getMailboxLock(cesta, { readOnly: jenCteni });
+      } catch (err) {
+        if (err.responseStatus === 'NO' || err.mailboxMissing) throw new ChybaPozadavku(404, `složka ${cesta} neexistuje`, 'slozka.nenalezena');
+        throw err;
+      }
+      try {
+        return await fn(k, k.mailbox);
+      } finally {
+        zamek.release();
+      }
+    });
+  }
+
+  zahod(ucetId) {
+    const p = this.spojeni.get(ucetId);
+    this.spojeni.delete(ucetId);
+    if (p) p.then((k) => k.logout().catch(() => k.close()), () => {});
+  }
+
+  async zavri() {
+    const vse = [...this.spojeni.keys()];
+    for (const id of vse) this.zahod(id);
+  }
+}
+
+module.exports = { SpravaSpojeni, volbyImap };

@@ -1,0 +1,30 @@
+'use strict';
+// What the program hands the engine at start: the environment of the child process.
+
+// The one origin our embedded pages run on; CORS is answered for it alone.
+const PUVOD_STRANEK = 'korvelin://app.localhost';
+
+const KLIC_VZOR = /^[0-9a-f]{64}$/;
+
+class ChybaKonfigurace extends Error {}
+
+function nactiKonfiguraci(env = process.env) {
+  const klic = env.KORVELIN_KLIC || '';
+  // An engine without a proper key would have to serve everyone or no one: refuse to start.
+  if (!KLIC_VZOR.test(klic)) throw new ChybaKonfigurace('KORVELIN_KLIC chybí nebo nemá 64 šestnáctkových znaků — engine nespouštím');
+  const data = env.KORVELIN_DATA;
+  if (!data) throw new ChybaKonfigurace('KORVELIN_DATA chybí — engine nespouštím');
+  const portText = env.PORT ?? '3001';
+  const port = /^\d+$/.test(portText) ? Number(portText) : NaN;
+  if (!(port >= 0 && port <= 65535)) throw new ChybaKonfigurace(`PORT „${portText}“ není platný port — engine nespouštím`);
+  const rodic = /^\d+$/.test(env.KORVELIN_PARENT_PID || '') ? Number(env.KORVELIN_PARENT_PID) : null;
+  return {
+    klic,
+    data,
+    dataPuvodni: env.KORVELIN_DATA_PUVODNI || null,
+    port,
+    rodic,
+  };
+}
+
+module.exports = { PUVOD_STRANEK, nactiKonfiguraci, ChybaKonfigurace };

@@ -1,0 +1,70 @@
+'use strict';
+// Assembles the engine: store, services, routes, HTTP server.
+const { Smerovac } = require('./http/smerovac.cjs');
+const { vytvorServerHttp } = require('./http/server_http.cjs');
+const { Udalosti } = require('./udalosti.cjs');
+const { otevriUloziste } = require('./uloziste.cjs');
+const { Volby, trasyVoleb } = require('./volby.cjs');
+const { Klicenka } = require('./ucty/klicenka.cjs');
+const { Ucty } = require('./ucty/ucty.cjs');
+const { trasyUctu } = require('./ucty/trasy_uctu.cjs');
+const { SpravaSpojeni } = require('./imap/spojeni.cjs');
+const { Slozky } = require('./imap/slozky.cjs');
+const { Synchronizace } = require('./imap/synchronizace.cjs');
+const { SkladZprav } = require('./posta/sklad_zprav.cjs');
+const { Seznamy } = require('./posta/seznamy.cjs');
+const { Zpravy } = require('./posta/zprava.cjs');
+const { Akce } = require('./posta/akce.cjs');
+const { Odkladani } = require('./posta/odkladani.cjs');
+const { MeziUcty } = require('./posta/mezi_ucty.cjs');
+const { Hlidani } = require('./posta/hlidani.cjs');
+const { Stitky } = require('./posta/stitky.cjs');
+const { trasyPosty } = require('./posta/trasy_posty.cjs');
+
+function sestavMotor(konfigurace) {
+  const db = otevriUloziste(konfigurace.data);
+  const udalosti = new Udalosti();
+  const k = { konfigurace, db, udalosti };
+  k.volby = new Volby(db);
+  k.klicenka = new Klicenka();
+  k.ucty = new Ucty(db, k.klicenka);
+  k.spojeni = new SpravaSpojeni(k);
+  k.sklad = new SkladZprav(db);
+  k.slozky = new Slozky(k);
+  k.synchronizace = new Synchronizace(k);
+  k.seznamy = new Seznamy(k);
+  k.zpravy = new Zpravy(k);
+  k.akce = new Akce(k);
+  k.odkladani = new Odkladani(k);
+  k.meziUcty = new MeziUcty(k);
+  k.hlidani = new Hlidani(k);
+  k.stitky = new Stitky(db);
+
+  const smerovac = new Smerovac();
+  smerovac.get('/api/health', () => ({ ok: true }));
+  trasyVoleb(smerovac, k);
+  trasyUctu(smerovac, k);
+  trasyPosty(smerovac, k);
+
+  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti });
+
+  function poSpusteni() {
+    k.odkladani.naplanuj();
+  }
+
+  async function zastav() {
+    k.odkladani.zastav();
+    k.hlidani.zastav();
+    await k.spojeni.zavri();
+    udalosti.zavri();
+    await new Promise((hotovo) => {
+      server.close(() => hotovo());
+      server.closeAllConnections();
+    });
+    db.close();
+  }
+
+  return { server, smerovac, kontext: k, zastav, poSpusteni };
+}
+
+module.exports = { sestavMotor };

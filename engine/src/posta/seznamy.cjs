@@ -1,0 +1,127 @@
+'use strict';
+// Message lists: one folder, the unified inbox, its counters and members, conversations, sync state.
+const p = require('../http/parametry.cjs');
+
+const CEKANI_NA_OBNOVU_MS = 2000;
+// Paging through a list right after a sync needs no new one.
+const CERSTVE_MS = 5000;
+const RAZENI = new Set(['date', 'from', 'subject', 'seen']);
+
+function strankovani(dotaz) {
+  const sort = dotaz.get('sort') || 'date';
+  const dir = dotaz.get('dir') || 'desc';
+  return {
+    limit: p.cele(dotaz.get('limit'), 'limit', { min: 1, max: 500, vychozi: 50 }),
+    offset: p.cele(dotaz.get('offset'), 'offset', { min: 0, vychozi: 0 }),
+    sort: RAZENI.has(sort) ? sort : 'date',
+    dir: dir === 'asc' ? 'asc' : 'desc',
+    label: dotaz.get('label') || null,
+  };
+}
+
+class Seznamy {
+  constructor({ db, ucty, sklad, synchronizace }) {
+    this.db = db;
+    this.ucty = ucty;
+    this.sklad = sklad;
+    this.sync = synchronizace;
+    this.q = {
+      clenove: db.prepare('SELECT slozka, zahrnuto FROM unified_clenove WHERE ucet = ?'),
+      nastavClena: db.prepare(`INSERT INTO unified_clenove (ucet, slozka, zahrnuto) VALUES (?, ?, ?)
+        ON CONFLICT(ucet, slozka) DO UPDATE SET zahrnuto = excluded.zahrnuto`),
+    };
+  }
+
+  // A folder never synced is synced before answering; otherwise a refresh gets a short head start.
+  async cerstve(ucetId, slozka) {
+    if (!this.sync.byloSynchronizovano(ucetId, slozka)) {
+      await this.sync.synchronizuj(ucetId, slozka);
+      return;
+    }
+    if (Date.now() - this.sync.posledni(ucetId, slozka) < CERSTVE_MS) return;
+    const obnova = this.sync.naPozadi(ucetId, slozka);
+    await Promise.race([obnova, new Promise((h) => setTimeout(h, CEKANI_NA_OBNOVU_MS).unref())]);
+  }
+
+  async slozka(dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    const slozka = p.slozka(dotaz.get('folder'));
+    const volby = strankovani(dotaz);
+    await this.cerstve(ucet.id, slozka);
+    return this.sklad.stranka(ucet.id, slozka, volby);
+  }
+
+  jeClen(ucetId, slozka, clenove) {
+    if (clenove.has(slozka)) return clenove.get(slozka);
+    return slozka.toUpperCase() === 'INBOX';
+  }
+
+  mistaUnified() {
+    const mista = [];
+    for (const ucet of this.ucty.seznam()) {
+      const clenove = new Map(this.q.clenove.all(ucet.id).map((r) => [r.slozka, Boolean(r.zahrnuto)]));
+      const cesty = new Set(['INBOX', ...clenove.keys()]);
+      for (const slozka of cesty) if (this.jeClen(ucet.id, slozka, clenove)) mista.push({ ucet: ucet.id, slozka });
+    }
+    return mista;
+  }
+
+  // Folders not yet synced are answered as pending and caught up in the background.
+  async pripravMista() {
+    const mista = this.mistaUnified();
+    const pending = [];
+    const obnovy = [];
+    for (const m of mista) {
+      if (this.sync.byloSynchronizovano(m.ucet, m.slozka)) obnovy.push(this.sync.naPozadi(m.ucet, m.slozka));
+      else {
+        pending.push({ account: m.ucet, folder: m.slozka });
+        this.sync.naPozadi(m.ucet, m.slozka);
+      }
+    }
+    if (obnovy.length) await Promise.race([Promise.all(obnovy), new Promise((h) => setTimeout(h, CEKANI_NA_OBNOVU_MS).unref())]);
+    return { mista, pending };
+  }
+
+  async unified(dotaz) {
+    const volby = strankovani(dotaz);
+    const { mista, pending } = await this.pripravMista();
+    return { ...this.sklad.strankaPresSlozky(mista, volby), pending };
+  }
+
+  souhrn() {
+    const mista = this.mistaUnified();
+    const byAccount = this.ucty.seznam().map((u) => ({ account: u.id, unread: this.sklad.neprectene(mista.filter((m) => m.ucet === u.id)) }));
+    return { unread: byAccount.reduce((s, x) => s + x.unread, 0), byAccount };
+  }
+
+  clenove(dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    const cesty = (dotaz.get('folders') || '').split('\n').filter(Boolean);
+    const clenove = new Map(this.q.clenove.all(ucet.id).map((r) => [r.slozka, Boolean(r.zahrnuto)]));
+    return cesty.map((folder) => ({ folder, included: this.jeClen(ucet.id, folder, clenove) }));
+  }
+
+  nastavClena(dotaz, telo) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    this.q.nastavClena.run(ucet.id, p.slozka(telo.folder), p.pravda(telo.included) ? 1 : 0);
+    return { ok: true };
+  }
+
+  vlakno(dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    return { messages: this.sklad.vlakno(ucet.id, p.slozka(dotaz.get('folder')), p.uid(dotaz.get('uid'))) };
+  }
+
+  stavIndexu(dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    const slozka = p.slozka(dotaz.get('folder'));
+    return {
+      syncing: this.sync.probiha(ucet.id, slozka),
+      indexed: this.sklad.stav(ucet.id, slozka).pocet,
+      bodies: this.sklad.pocetTel(ucet.id, slozka),
+      pending: [],
+    };
+  }
+}
+
+module.exports = { Seznamy, strankovani };

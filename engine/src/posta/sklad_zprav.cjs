@@ -1,0 +1,166 @@
+'use strict';
+// Header rows of messages in mail.db and the records the lists answer with.
+
+const RAZENI = {
+  date: 'datum',
+  from: 'od COLLATE NOCASE',
+  subject: 'predmet COLLATE NOCASE',
+  seen: 'precteno',
+};
+
+function radekNaZaznam(r, { sUctem = false } = {}) {
+  const z = {
+    uid: r.uid,
+    folder: r.slozka,
+    subject: r.predmet,
+    from: r.od,
+    fromAddress: r.od_adresa,
+    to: r.komu,
+    date: r.datum,
+    seen: Boolean(r.precteno),
+    flagged: Boolean(r.oznaceno),
+    labels: JSON.parse(r.stitky),
+    hasAttachments: Boolean(r.prilohy),
+    messageId: r.message_id,
+  };
+  if (sUctem) z.account = r.ucet;
+  if (r.probudit != null) z.snoozeUntil = r.probudit;
+  return z;
+}
+
+// Keywords are labels; system flags are not.
+function stitkyZPriznaku(priznaky) {
+  return [...priznaky].filter((p) => !p.startsWith('\\')).sort();
+}
+
+class SkladZprav {
+  constructor(db) {
+    this.db = db;
+    this.q = {
+      vloz: db.prepare(`INSERT INTO zpravy (ucet, slozka, uid, message_id, vlakno, predmet, od, od_adresa, komu, datum, precteno, oznaceno, stitky, prilohy, velikost)
+        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
+        ON CONFLICT(ucet, slozka, uid) DO UPDATE SET precteno = excluded.precteno, oznaceno = excluded.oznaceno, stitky = excluded.stitky`),
+      priznaky: db.prepare('UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      jedna: db.prepare('SELECT * FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      maxUid: db.prepare('SELECT MAX(uid) AS m, COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      uidy: db.prepare('SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      smaz: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      smazSlozku: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      vlaknoRodice: db.prepare('SELECT vlakno FROM zpravy WHERE ucet = ? AND message_id = ? LIMIT 1'),
+      pocet: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      pocetSeStitkem: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ? AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)'),
+      vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
+        WHERE z.ucet = ? AND z.vlakno = ? ORDER BY z.datum`),
+      telo: db.prepare('SELECT zdroj FROM tela WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      ulozTelo: db.prepare('INSERT OR REPLACE INTO tela (ucet, slozka, uid, zdroj, ulozeno) VALUES (?, ?, ?, ?, ?)'),
+      pocetTel: db.prepare('SELECT COUNT(*) AS n FROM tela WHERE ucet = ? AND slozka = ?'),
+    };
+  }
+
+  vloz(ucetId, slozka, m) {
+    const vlakno = (m.inReplyTo && this.q.vlaknoRodice.get(ucetId, m.inReplyTo)?.vlakno) || m.inReplyTo || m.messageId || `${slozka}:${m.uid}`;
+    this.q.vloz.run(ucetId, slozka, m.uid, m.messageId || null, vlakno, m.predmet, m.od, m.odAdresa, m.komu, m.datum,
+      m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, JSON.stringify(m.stitky), m.prilohy ? 1 : 0, m.velikost || 0);
+  }
+
+  nastavPriznaky(ucetId, slozka, uid, priznaky) {
+    this.q.priznaky.run(priznaky.has('\\Seen') ? 1 : 0, priznaky.has('\\Flagged') ? 1 : 0, JSON.stringify(stitkyZPriznaku(priznaky)), ucetId, slozka, uid);
+  }
+
+  // Applies a change the engine made on the server to the cached row.
+  uprav(ucetId, slozka, uid, fn) {
+    const r = this.q.jedna.get(ucetId, slozka, uid);
+    if (!r) return;
+    const z = { precteno: Boolean(r.precteno), oznaceno: Boolean(r.oznaceno), stitky: JSON.parse(r.stitky) };
+    fn(z);
+    this.q.priznaky.run(z.precteno ? 1 : 0, z.oznaceno ? 1 : 0, JSON.stringify([...new Set(z.stitky)].sort()), ucetId, slozka, uid);
+  }
+
+  jedna(ucetId, slozka, uid) {
+    return this.q.jedna.get(ucetId, slozka, uid) || null;
+  }
+
+  stav(ucetId, slozka) {
+    const r = this.q.maxUid.get(ucetId, slozka);
+    return { maxUid: r.m || 0, pocet: r.n };
+  }
+
+  uidy(ucetId, slozka) {
+    return this.q.uidy.all(ucetId, slozka).map((r) => r.uid);
+  }
+
+  smaz(ucetId, slozka, uid) {
+    this.q.smaz.run(ucetId, slozka, uid);
+  }
+
+  smazSlozku(ucetId, slozka) {
+    this.q.smazSlozku.run(ucetId, slozka);
+  }
+
+  // One page of a folder, in the list order the page asked for. The offset is walked in the index
+  // alone (keys only); full rows are read for the page's 50.
+  stranka(ucetId, slozka, { limit, offset, sort, dir, label }) {
+    const sloupec = RAZENI[sort] || RAZENI.date;
+    const smer = dir === 'asc' ? 'ASC' : 'DESC';
+    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
+    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
+    const poradi = `${sloupec} ${smer}, ${druhe}`;
+    const sql = `SELECT z.*, o.probudit FROM (
+        SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
+      ) k JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
+      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
+      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
+    const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];
+    const radky = this.db.prepare(sql).all(...parametry);
+    const total = (label ? this.q.pocetSeStitkem.get(ucetId, slozka, label) : this.q.pocet.get(ucetId, slozka)).n;
+    return { messages: radky.map((r) => radekNaZaznam(r)), total };
+  }
+
+  // Pages across several (account, folder) pairs: the unified inbox.
+  strankaPresSlozky(mista, { limit, offset, sort, dir, label }) {
+    if (!mista.length) return { messages: [], total: 0 };
+    const sloupec = RAZENI[sort] || RAZENI.date;
+    const smer = dir === 'asc' ? 'ASC' : 'DESC';
+    const podminka = mista.map(() => '(z.ucet = ? AND z.slozka = ?)').join(' OR ');
+    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(z.stitky) WHERE value = ?)' : '';
+    const hodnoty = mista.flatMap((m) => [m.ucet, m.slozka]);
+    if (label) hodnoty.push(label);
+    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
+      WHERE (${podminka}) ${filtr} ORDER BY z.${sloupec} ${smer}, z.datum DESC LIMIT ? OFFSET ?`).all(...hodnoty, limit, offset);
+    const total = this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy z WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
+    return { messages: radky.map((r) => radekNaZaznam(r, { sUctem: true })), total };
+  }
+
+  neprectene(mista) {
+    if (!mista.length) return 0;
+    const podminka = mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ');
+    return this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy WHERE (${podminka}) AND precteno = 0`).get(...mista.flatMap((m) => [m.ucet, m.slozka])).n;
+  }
+
+  vlakno(ucetId, slozka, uid) {
+    const r = this.jedna(ucetId, slozka, uid);
+    if (!r) return [];
+    return this.q.vlakno.all(ucetId, r.vlakno).map((x) => radekNaZaznam(x, { sUctem: true }));
+  }
+
+  telo(ucetId, slozka, uid) {
+    const r = this.q.telo.get(ucetId, slozka, uid);
+    return r ? Buffer.from(r.zdroj) : null;
+  }
+
+  ulozTelo(ucetId, slozka, uid, zdroj) {
+    if (!this.jedna(ucetId, slozka, uid)) return;
+    this.q.ulozTelo.run(ucetId, slozka, uid, zdroj, Date.now());
+  }
+
+  // Keeps the newest `nejvic` cached sources; the rest are fetched again when opened.
+  orezTela(nejvic) {
+    this.db.prepare('DELETE FROM tela WHERE rowid NOT IN (SELECT rowid FROM tela ORDER BY ulozeno DESC, rowid DESC LIMIT ?)').run(nejvic);
+  }
+
+  pocetTel(ucetId, slozka) {
+    return this.q.pocetTel.get(ucetId, slozka).n;
+  }
+}
+
+module.exports = { SkladZprav, radekNaZaznam, stitkyZPriznaku };

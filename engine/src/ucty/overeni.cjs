@@ -1,0 +1,67 @@
+'use strict';
+// Signs in with the form's values before an account is saved: {ok, duvod, server, smtpNeovereno}.
+const { ImapFlow } = require('imapflow');
+const nodemailer = require('nodemailer');
+const { volbyImap } = require('../imap/spojeni.cjs');
+const { druhChyby } = require('../imap/chyby.cjs');
+const { zkontrolujFormular } = require('./ucty.cjs');
+
+async function overImap(ucet, heslo) {
+  const k = new ImapFlow(volbyImap(ucet, heslo));
+  k.on('error', () => {});
+  try {
+    await k.connect();
+    await k.logout();
+    return null;
+  } catch (err) {
+    k.close();
+    const druh = druhChyby(err);
+    if (druh === 'heslo') return /too many|try again later|\[LIMIT\]/i.test(err.responseText || '') ? 'moc-pokusu' : 'heslo';
+    if (druh === 'pretizeni') return 'moc-pokusu';
+    return 'nedostupny';
+  }
+}
+
+// SMTP is checked when an outgoing server is given; only a refused password stops the save.
+async function overSmtp(ucet, heslo) {
+  if (!ucet.smtpHost) return { duvod: null, neovereno: false };
+  const port = ucet.smtpPort || 465;
+  const prenos = nodemailer.createTransport({
+    host: ucet.smtpHost,
+    port,
+    secure: ucet.smtpSecure ?? port === 465,
+    requireTLS: true,
+    auth: { user: ucet.user, pass: heslo },
+    connectionTimeout: 10000,
+    greetingTimeout: 10000,
+    logger: false,
+  });
+  try {
+    await prenos.verify();
+    return { duvod: null, neovereno: false };
+  } catch (err) {
+    if (druhChyby(err) === 'heslo') return { duvod: 'smtp-heslo', neovereno: false };
+    return { duvod: null, neovereno: true };
+  } finally {
+    prenos.close();
+  }
+}
+
+async function overUcet(formular, { ucty, klicenka }) {
+  let predchozi = {};
+  let heslo = typeof formular.pass === 'string' && formular.pass ? formular.pass : null;
+  if (formular.id) {
+    const { id, ...zbytek } = ucty.najdi(formular.id);
+    predchozi = zbytek;
+    if (!heslo) heslo = await klicenka.nacti(id);
+  }
+  const ucet = zkontrolujFormular(formular, predchozi);
+  if (!heslo) return { ok: false, duvod: 'heslo', server: ucet.host, smtpNeovereno: false };
+  const duvod = await overImap(ucet, heslo);
+  if (duvod) return { ok: false, duvod, server: ucet.host, smtpNeovereno: false };
+  const smtp = await overSmtp(ucet, heslo);
+  if (smtp.duvod) return { ok: false, duvod: smtp.duvod, server: ucet.smtpHost, smtpNeovereno: false };
+  return { ok: true, duvod: null, server: ucet.host, smtpNeovereno: smtp.neovereno };
+}
+
+module.exports = { overUcet };

@@ -1,0 +1,149 @@
+'use strict';
+// Account records in mail.db. The password goes to the keyring and is never part of a record.
+const crypto = require('node:crypto');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+
+const TEXTOVA_POLE = ['label', 'fromName', 'signature', 'barva', 'auth', 'oauthId'];
+
+function spatne(co) {
+  return new ChybaPozadavku(400, `neplatný údaj účtu: ${co}`, 'ucet.neplatny');
+}
+
+function port(v, co) {
+  const n = Number(v);
+  if (!Number.isInteger(n) || n < 1 || n > 65535) throw spatne(co);
+  return n;
+}
+
+// The fields of the account form that the engine keeps; everything checked, nothing else taken.
+function zkontrolujFormular(f, predchozi = {}) {
+  if (!f || typeof f !== 'object') throw spatne('formulář');
+  const u = { ...predchozi };
+  if ('user' in f || !predchozi.user) {
+    if (typeof f.user !== 'string' || !f.user.trim()) throw spatne('adresa');
+    u.user = f.user.trim();
+  }
+  if ('host' in f || !predchozi.host) {
+    if (typeof f.host !== 'string' || !/^[A-Za-z0-9.\-:[\]]+$/.test(f.host.trim())) throw spatne('server');
+    u.host = f.host.trim();
+  }
+  if ('port' in f || !predchozi.port) u.port = port(f.port ?? 993, 'port');
+  if ('secure' in f) u.secure = f.secure !== false;
+  else if (!('secure' in u)) u.secure = true;
+  if ('smtpHost' in f) {
+    if (f.smtpHost == null || f.smtpHost === '') delete u.smtpHost;
+    else if (typeof f.smtpHost !== 'string' || !/^[A-Za-z0-9.\-:[\]]+$/.test(f.smtpHost.trim())) throw spatne('odchozí server');
+    else u.smtpHost = f.smtpHost.trim();
+  }
+  if ('smtpPort' in f) {
+    if (f.smtpPort == null || f.smtpPort === '') delete u.smtpPort;
+    else u.smtpPort = port(f.smtpPort, 'odchozí port');
+  }
+  if ('smtpSecure' in f) u.smtpSecure = Boolean(f.smtpSecure);
+  for (const pole of TEXTOVA_POLE) {
+    if (!(pole in f)) continue;
+    if (f[pole] == null) delete u[pole];
+    else if (typeof f[pole] !== 'string') throw spatne(pole);
+    else u[pole] = f[pole];
+  }
+  if ('hesloZastaveno' in predchozi) u.hesloZastaveno = predchozi.hesloZastaveno;
+  return u;
+}
+
+class Ucty {
+  constructor(db, klicenka) {
+    this.db = db;
+    this.klicenka = klicenka;
+    this.q = {
+      vsechny: db.prepare('SELECT id, data FROM ucty ORDER BY poradi, id'),
+      jeden: db.prepare('SELECT id, data FROM ucty WHERE id = ?'),
+      vloz: db.prepare('INSERT INTO ucty (id, poradi, data) VALUES (?, (SELECT COALESCE(MAX(poradi), 0) + 1 FROM ucty), ?)'),
+      zmen: db.prepare('UPDATE ucty SET data = ? WHERE id = ?'),
+      poradi: db.prepare('UPDATE ucty SET poradi = ? WHERE id = ?'),
+      smaz: db.prepare('DELETE FROM ucty WHERE id = ?'),
+    };
+    this.posluchaci = new Set();
+  }
+
+  static zaznam(radek) {
+    return { id: radek.id, hesloZastaveno: false, ...JSON.parse(radek.data) };
+  }
+
+  seznam() {
+    return this.q.vsechny.all().map(Ucty.zaznam);
+  }
+
+  najdi(id) {
+    const r = this.q.jeden.get(String(id ?? ''));
+    if (!r) throw new ChybaPozadavku(404, 'účet neexistuje', 'ucet.nenalezen');
+    return Ucty.zaznam(r);
+  }
+
+  nazev(ucet) {
+    return ucet.label || ucet.user;
+  }
+
+  async pridej(formular) {
+    const data = zkontrolujFormular(formular);
+    if (data.auth !== 'microsoft' && (typeof formular.pass !== 'string' || !formular.pass)) throw spatne('heslo');
+    const id = crypto.randomBytes(8).toString('hex');
+    // The password first: an account whose secret could not be kept is not created.
+    if (typeof formular.pass === 'string' && formular.pass) await this.klicenka.uloz(id, formular.pass);
+    this.q.vloz.run(id, JSON.stringify({ ...data, hesloZastaveno: false }));
+    return { id };
+  }
+
+  async zmen(id, zmeny) {
+    const ucet = this.najdi(id);
+    const { id: _, ...predchozi } = ucet;
+    const data = zkontrolujFormular(zmeny, predchozi);
+    if (typeof zmeny.pass === 'string' && zmeny.pass) {
+      await this.klicenka.uloz(id, zmeny.pass);
+      data.hesloZastaveno = false;
+    }
+    this.q.zmen.run(JSON.stringify(data), id);
+    this.oznam(id);
+    return { id, ...data };
+  }
+
+  nastavZastaveno(id, zastaveno) {
+    const ucet = this.najdi(id);
+    const { id: _, ...data } = ucet;
+    data.hesloZastaveno = zastaveno;
+    this.q.zmen.run(JSON.stringify(data), id);
+  }
+
+  async odeber(id) {
+    this.najdi(id);
+    this.q.smaz.run(id);
+    await this.klicenka.smaz(id);
+    this.oznam(id);
+  }
+
+  serad(ids) {
+    if (!Array.isArray(ids)) throw spatne('pořadí');
+    const znama = new Set(this.seznam().map((u) => u.id));
+    let i = 1;
+    this.db.exec('BEGIN');
+    try {
+      for (const id of ids) if (znama.has(id)) { this.q.poradi.run(i++, id); znama.delete(id); }
+      for (const id of znama) this.q.poradi.run(i++, id);
+      this.db.exec('COMMIT');
+    } catch (err) {
+      this.db.exec('ROLLBACK');
+      throw err;
+    }
+    return this.seznam();
+  }
+
+  // Connections drop what they hold when an account changes or goes.
+  priZmene(fn) {
+    this.posluchaci.add(fn);
+  }
+
+  oznam(id) {
+    for (const fn of this.posluchaci) fn(id);
+  }
+}
+
+module.exports = { Ucty, zkontrolujFormular };

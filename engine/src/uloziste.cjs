@@ -1,0 +1,47 @@
+'use strict';
+// The engine's own store: mail.db in the data folder, SQLite in WAL mode, schema by migrations.
+const path = require('node:path');
+const fs = require('node:fs');
+const { DatabaseSync } = require('node:sqlite');
+const { MIGRACE } = require('./migrace.cjs');
+
+function otevriUloziste(slozkaDat) {
+  fs.mkdirSync(slozkaDat, { recursive: true });
+  const db = new DatabaseSync(path.join(slozkaDat, 'mail.db'));
+  db.exec('PRAGMA journal_mode = WAL');
+  db.exec('PRAGMA synchronous = NORMAL');
+  db.exec('PRAGMA foreign_keys = ON');
+  db.exec('PRAGMA busy_timeout = 5000');
+  proved(db, MIGRACE);
+  return db;
+}
+
+// Each migration runs once, in order, inside a transaction with the version bump.
+function proved(db, migrace) {
+  const verze = db.prepare('PRAGMA user_version').get().user_version;
+  for (let i = verze; i < migrace.length; i++) {
+    db.exec('BEGIN');
+    try {
+      db.exec(migrace[i]);
+      db.exec(`PRAGMA user_version = ${i + 1}`);
+      db.exec('COMMIT');
+    } catch (err) {
+      db.exec('ROLLBACK');
+      throw err;
+    }
+  }
+}
+
+function vTransakci(db, fn) {
+  db.exec('BEGIN');
+  try {
+    const v = fn();
+    db.exec('COMMIT');
+    return v;
+  } catch (err) {
+    db.exec('ROLLBACK');
+    throw err;
+  }
+}
+
+module.exports = { otevriUloziste, proved, vTransakci };

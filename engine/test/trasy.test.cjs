@@ -1,0 +1,83 @@
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
+
+// Every route of the engine with a request shape; the key decides, never the route.
+const TRASY = [
+  ['GET', '/api/health'],
+  ['GET', '/api/volby'],
+  ['PUT', '/api/volby', { klic: 'korvelin.layout', hodnota: 'side' }],
+  ['GET', '/api/settings'],
+  ['PUT', '/api/settings', { indexCap: 1000 }],
+  ['GET', '/api/accounts'],
+  ['POST', '/api/accounts', {}],
+  ['POST', '/api/accounts/overit', {}],
+  ['POST', '/api/accounts/reorder', { ids: [] }],
+  ['POST', '/api/accounts/zkusit-znovu', {}],
+  ['PUT', '/api/accounts/x', {}],
+  ['DELETE', '/api/accounts/x'],
+  ['GET', '/api/servery-adresy?adresa=a%40example.cz'],
+  ['GET', '/api/folders?account=x'],
+  ['GET', '/api/folders/ulozene?account=x'],
+  ['POST', '/api/folder/create?account=x', { path: 'A' }],
+  ['POST', '/api/folder/rename?account=x', { path: 'A', newPath: 'B' }],
+  ['POST', '/api/folder/delete?account=x', { path: 'A' }],
+  ['POST', '/api/folder/seen?account=x', { folder: 'INBOX' }],
+  ['POST', '/api/watch?account=x', { folder: 'INBOX' }],
+  ['GET', '/api/index-status?account=x&folder=INBOX'],
+  ['GET', '/api/messages?account=x&folder=INBOX'],
+  ['GET', '/api/unified'],
+  ['GET', '/api/unified/summary'],
+  ['GET', '/api/unified/members?account=x&folders=INBOX'],
+  ['POST', '/api/unified/member?account=x', { folder: 'INBOX', included: true }],
+  ['GET', '/api/thread?account=x&folder=INBOX&uid=1'],
+  ['GET', '/api/message?account=x&folder=INBOX&uid=1'],
+  ['GET', '/api/message/source?account=x&folder=INBOX&uid=1'],
+  ['GET', '/api/message/stahnout?account=x&folder=INBOX&uid=1'],
+  ['GET', '/api/attachment?account=x&folder=INBOX&uid=1&index=0'],
+  ['GET', '/api/attachment/zprava?account=x&folder=INBOX&uid=1&index=0'],
+  ['POST', '/api/message/seen?account=x', { folder: 'INBOX', uid: 1, seen: true }],
+  ['POST', '/api/message/move?account=x', { folder: 'INBOX', uid: 1, target: 'A' }],
+  ['POST', '/api/message/delete?account=x', { folder: 'INBOX', uid: 1 }],
+  ['POST', '/api/message/spam?account=x', { folder: 'INBOX', uid: 1 }],
+  ['POST', '/api/message/label?account=x', { folder: 'INBOX', uids: [1], key: 'kx_a', on: true }],
+  ['POST', '/api/messages/seen?account=x', { folder: 'INBOX', uids: [1], seen: true }],
+  ['POST', '/api/messages/flag?account=x', { folder: 'INBOX', uids: [1], flagged: true }],
+  ['POST', '/api/messages/znacka?account=x', { folder: 'INBOX', uids: [1], stav: 'hotovo' }],
+  ['POST', '/api/messages/move?account=x', { folder: 'INBOX', uids: [1], target: 'A' }],
+  ['POST', '/api/messages/copy?account=x', { folder: 'INBOX', uids: [1], target: 'A' }],
+  ['POST', '/api/messages/delete?account=x', { folder: 'INBOX', uids: [1] }],
+  ['POST', '/api/messages/mezi-ucty?account=x', { folder: 'INBOX', uids: [1], cilUcet: 'y', cil: 'INBOX' }],
+  ['POST', '/api/messages/snooze?account=x', { folder: 'INBOX', uids: [1], wakeAt: 1 }],
+  ['POST', '/api/messages/unsnooze?account=x', { folder: 'INBOX', uids: [1] }],
+  ['GET', '/api/snooze/folder?account=x'],
+  ['GET', '/api/labels'],
+  ['POST', '/api/labels', { name: 'Práce', color: '#f00' }],
+  ['PUT', '/api/labels/kx_neni', { name: 'X' }],
+  ['DELETE', '/api/labels/kx_neni'],
+];
+
+test('the route table is complete', () => {
+  const { sestavMotor } = require('../src/motor.cjs');
+  const motor = sestavMotor({ data: docasnaSlozka(), klic: 'a'.repeat(64) });
+  const zeServeru = motor.smerovac.seznam().map((t) => `${t.metoda} ${t.vzor}`).sort();
+  const zTabulky = TRASY.map(([metoda, cesta]) => `${metoda} ${cesta.split('?')[0].replace('/api/accounts/x', '/api/accounts/:id').replace('/api/labels/kx_neni', '/api/labels/:key')}`).sort();
+  return motor.zastav().then(() => assert.deepEqual(zTabulky, zeServeru));
+});
+
+test('every route answers with the key and refuses without it', async () => {
+  const m = await spustMotor();
+  try {
+    for (const [metoda, cesta, telo] of TRASY) {
+      const bez = await m.zadost(cesta, { metoda, telo, bezKlice: true });
+      assert.equal(bez.status, 401, `${metoda} ${cesta} without the key`);
+      const s = await m.zadost(cesta, { metoda, telo });
+      assert.ok(s.json && typeof s.json === 'object', `${metoda} ${cesta}: JSON answer`);
+      assert.ok(s.status !== 401 && s.json.kod !== 'nenalezeno' && s.json.kod !== 'metoda', `${metoda} ${cesta} → ${s.status} ${s.text}`);
+      assert.ok(s.status < 500, `${metoda} ${cesta} → ${s.status} ${s.text}`);
+    }
+  } finally {
+    await m.zastav();
+  }
+});

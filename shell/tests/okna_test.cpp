@@ -1,0 +1,175 @@
+// The main window of the real program: placement, showing, closing, second start, the engine at exit.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "framework_testing/test_app.h"
+#include "program_pomocnik.h"
+#include "shell/prikazy.h"
+#include "shell/start.h"
+#include "shell/stav_aplikace.h"
+
+using namespace pomocnik;
+
+// Asks the window to close the way a window manager's close button does (x_pomocnik.cpp).
+bool ask_to_close(unsigned long window);
+
+namespace {
+
+std::string main_window(bool only_visible = false) {
+  std::string cmd = std::string("xdotool search ") + (only_visible ? "--onlyvisible " : "") +
+                    "--name '^korvelino$' 2>/dev/null | head -1";
+  return shell(cmd);
+}
+
+pid_t engine_of(pid_t program) {
+  for (int i = 0; i < 100; ++i) {
+    for (pid_t kid : children_of(program))
+      if (read_all("/proc/" + std::to_string(kid) + "/cmdline").find("server.cjs") != std::string::npos) return kid;
+    std::this_thread::sleep_for(100ms);
+  }
+  return -1;
+}
+
+const char* kPojistka = "[okno] srovnávám v POJISTCE — appka se do 2 s neozvala";
+
+}  // namespace
+
+TEST(MainWindow, ASavedPlacementOffEveryScreenGivesWayToTheFitOnASmallScreen) {
+  if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  struct Case {
+    const char* saved;
+    const char* expected_line;
+    const char* fit_line;
+  } cases[] = {
+      {R"({"x":5000,"y":10,"w":1000,"h":600,"m":false})",
+       "[okno] uložená poloha 5000,10 1000x600 NELEŽÍ na žádné připojené obrazovce — beru výchozí",
+       "→ cíl vnější 1256x696 na 12,12"},
+      {R"({"x":100,"y":50,"w":1000,"h":600,"m":false})", "[okno] obnovena poloha okna 100,50 1000x600",
+       "[okno] okno se do plochy vejde — nehýbu s ním"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    fs::create_directories(box.local());
+    std::ofstream(box.local() / "okno.json") << c.saved;
+    pid_t pid = start(box, {}, {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
+    ASSERT_TRUE(wait_for_text(box.log(), kStartLine, 30s)) << read_all(box.log());
+    EXPECT_NE(read_all(box.log()).find(c.expected_line), std::string::npos) << read_all(box.log());
+    EXPECT_NE(read_all(box.log()).find(c.fit_line), std::string::npos) << read_all(box.log());
+    pid_t program = descendant(pid, KORVELIN_BIN);
+    ASSERT_GT(program, 0);
+    kill(program, SIGTERM);
+    EXPECT_EQ(wait_exit(pid, 20s), 0) << "the program ended with 0, and its display with it";
+  }
+}
+
+TEST(MainWindow, ShownBySafeguardSavedWhileMovingAndAtOnceOnClose) {
+  if (!has_display() || shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
+  Sandbox box;
+  pid_t pid = start(box, {});
+  ASSERT_TRUE(wait_for_text(box.log(), kPojistka, 10s)) << read_all(box.log());
+  std::string id = main_window(true);
+  ASSERT_FALSE(id.empty()) << "the safeguard shows the window";
+  pid_t engine = engine_of(pid);
+  std::this_thread::sleep_for(1s);  // past the throttle of the saves the showing caused
+
+  shell("xdotool windowmove " + id + " 100 100");
+  std::this_thread::sleep_for(300ms);
+  shell("xdotool windowmove " + id + " 200 120");
+  std::this_thread::sleep_for(150ms);
+  auto file = box.local() / "okno.json";
+  EXPECT_TRUE(std::regex_search(read_all(file), std::regex(R"("x":100,"y":100)"))) << read_all(file);
+
+  ASSERT_TRUE(ask_to_close(std::stoul(id)));
+  EXPECT_EQ(wait_exit(pid, 20s), 0) << "closing the last window ends the program";
+  EXPECT_TRUE(std::regex_match(read_all(file), std::regex(R"(\{"x":200,"y":120,"w":\d+,"h":\d+,"m":false\})")))
+      << read_all(file);
+  if (engine > 0) {
+    EXPECT_TRUE(wait_until([&] { return !alive(engine); }, 5s)) << "no engine is left behind";
+  }
+}
+
+TEST(MainWindow, SigtermLeavesNoEngineBehind) {
+  if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  Sandbox box;
+  pid_t pid = start(box, {});
+  ASSERT_TRUE(wait_for_text(box.log(), "sidecar spawned on port", 30s)) << read_all(box.log());
+  pid_t engine = engine_of(pid);
+  ASSERT_GT(engine, 0);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_exit(pid, 20s), 0);
+  EXPECT_TRUE(wait_until([&] { return !alive(engine); }, 5s));
+  EXPECT_EQ(read_all(box.log()).find("restartuji engine"), std::string::npos) << "an engine ended at exit is not restarted";
+}
+
+TEST(MainWindow, ASecondStartBringsTheMinimisedWindowBack) {
+  if (!has_display() || shell("command -v xdotool").empty()) GTEST_SKIP() << "needs a display and xdotool";
+  Sandbox box;
+  pid_t pid = start(box, {});
+  ASSERT_TRUE(wait_for_text(box.log(), kPojistka, 10s));
+  std::string id = main_window(true);
+  ASSERT_FALSE(id.empty());
+  shell("xdotool windowminimize " + id);
+  wait_until([&] { return main_window(true).empty(); }, 3s);
+  EXPECT_EQ(wait_exit(start(box, {}), 20s), 0) << "the second process hands over and ends";
+  EXPECT_TRUE(wait_for_text(box.log(), "[okno] druhé spuštění appky — nový proces končí, ukazuji běžící okno", 5s));
+  EXPECT_TRUE(wait_until([&] { return !main_window(true).empty(); }, 5s)) << "the window is shown again";
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_exit(pid, 20s), 0);
+}
+
+namespace {
+const char* kPripravena = R"JS(
+const b = window.__KORVELIN__;
+setTimeout(() => b.invoke('app_ready'), 300);
+setTimeout(() => b.invoke('hotovo'), 3000);
+)JS";
+}  // namespace
+
+TEST(MainWindow, APageThatReportsReadyIsShownAtOnceWithoutTheSafeguard) {
+  if (!has_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  Sandbox box;
+  setenv("XDG_DATA_HOME", (box.root / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (box.root / "config").c_str(), 1);
+  framework::testing::TestApp test;
+  test.pages["/index.html"] = "<!doctype html><script src=\"/a.js\"></script>";
+  test.pages["/a.js"] = kPripravena;
+  framework::WindowConfig w;
+  w.label = "main";
+  w.url = "index.html";
+  w.title = "korvelino";
+  w.width = 800, w.height = 600;
+  w.visible = false;
+  test.windows = {w};
+  test.prepare = [](framework::Builder& b) {
+    b.manage<app_lib::EngineChild>()
+        .manage<app_lib::EnginePort>()
+        .manage<app_lib::KlicMotoru>(std::string(64, 'a'))
+        .manage<app_lib::ShuttingDown>()
+        .manage<app_lib::EngineSkoncil>()
+        .manage<app_lib::EngineRestarts>()
+        .manage<app_lib::StavStehovani>();
+  };
+  test.setup = app_lib::nastav_aplikaci;
+  bool visible_at_end = false;
+  auto shown_after = std::chrono::steady_clock::duration::max();
+  auto started = std::chrono::steady_clock::now();
+  test.commands = [&](const framework::App& app, framework::Invoke& call) {
+    if (call.command == "hotovo") {
+      auto v = app.get_window("main")->is_visible();
+      visible_at_end = v.ok() && *v;
+      call.responder.resolve(nullptr);
+      app.exit(0);
+      return true;
+    }
+    bool handled = app_lib::obsluz_prikaz(app, call);
+    if (call.command == "app_ready") shown_after = std::chrono::steady_clock::now() - started;
+    return handled;
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(30)), 0);
+  auto log = read_all(box.root / "data" / "cz.lumeka.korvelin.zkouska" / "engine.log");
+  EXPECT_TRUE(visible_at_end);
+  EXPECT_LT(shown_after, std::chrono::seconds(2));
+  EXPECT_NE(log.find("[okno] srovnávám v app_ready (okno se za chvíli ukáže)"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kPojistka), std::string::npos) << log;
+}

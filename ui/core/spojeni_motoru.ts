@@ -1,0 +1,191 @@
+import { veShellu } from './platforma';
+import { prikaz } from './most';
+import { t } from './preklad';
+
+// One connection per page: the engine's address and key come from the shell once, and every
+// request of the page goes through `zeptejSeMotoru`.
+
+export const VYCHOZI_ADRESA = 'http://127.0.0.1:3001';
+
+let zakladniAdresa = VYCHOZI_ADRESA;
+let klic: string | null = null;
+let spojeni: Promise<void> | null = null;
+
+/** The fetch itself failed: nothing answered (engine not listening, connection reset, timed out). */
+export class EngineDownError extends Error {
+  constructor() {
+    super('engine-down');
+    this.name = 'EngineDownError';
+  }
+}
+
+export type DataChyby = Record<string, unknown> & { error?: unknown; kod?: unknown; ucet?: unknown };
+
+/** A non-2xx answer; `message` is a display text, `data` the answer's JSON body (or `{}`). */
+export class ChybaMotoru extends Error {
+  readonly data: DataChyby;
+  readonly status: number;
+  constructor(zprava: string, data: DataChyby, status: number) {
+    super(zprava);
+    this.name = 'ChybaMotoru';
+    this.data = data;
+    this.status = status;
+  }
+}
+
+async function klicZeStranky(): Promise<string | null> {
+  try {
+    const url = new URL('/__klic-motoru', window.location.href);
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') return null;
+    const res = await fetch(url, { cache: 'no-store' });
+    if (!res.ok) return null;
+    const text = (await res.text()).trim();
+    return /^[A-Za-z0-9_-]{32,}$/.test(text) ? text : null;
+  } catch {
+    return null;
+  }
+}
+
+async function zjistiSpojeni(): Promise<void> {
+  if (veShellu()) {
+    try {
+      const port = await prikaz<unknown>('engine_port');
+      if (typeof port === 'number' && Number.isInteger(port) && port > 0 && port < 65536) {
+        zakladniAdresa = `http://127.0.0.1:${port}`;
+      }
+      const k = await prikaz<unknown>('engine_klic');
+      if (typeof k === 'string' && k !== '') klic = k;
+    } catch {
+      // defaults stay
+    }
+  }
+  if (klic === null) klic = await klicZeStranky();
+}
+
+/** The handshake; shared by every request of the page, never fails. */
+export function pripravSpojeni(): Promise<void> {
+  spojeni ??= zjistiSpojeni();
+  return spojeni;
+}
+
+export function adresaMotoru(): string {
+  return zakladniAdresa;
+}
+
+function zpravaChyby(data: DataChyby, status: number): string {
+  if (data.kod === 'server.pretizeni') {
+    return typeof data.ucet === 'string' && data.ucet !== ''
+      ? t('error.pretizeni', { ucet: data.ucet })
+      : t('error.offline');
+  }
+  if (data.error === 'keyring.unavailable' || data.error === 'move.refused') return t(data.error);
+  if (typeof data.error === 'string' && data.error !== '') return data.error;
+  return `HTTP ${status}`;
+}
+
+/**
+ * Authorised request of a path under `/api/`; answers the parsed JSON body.
+ * Raises `EngineDownError` when nothing answered, `ChybaMotoru` for a non-2xx answer.
+ */
+export async function zeptejSeMotoru<T = unknown>(cesta: string, volby: RequestInit = {}): Promise<T> {
+  await pripravSpojeni();
+  let init = volby;
+  if (klic !== null) {
+    const hlavicky = new Headers(volby.headers);
+    hlavicky.set('Authorization', `Bearer ${klic}`);
+    init = { ...volby, headers: hlavicky };
+  }
+  let res: Response;
+  try {
+    res = await fetch(zakladniAdresa + cesta, init);
+  } catch {
+    throw new EngineDownError();
+  }
+  if (res.ok) return (await res.json()) as T;
+  let data: DataChyby = {};
+  try {
+    const d: unknown = await res.json();
+    if (d && typeof d === 'object' && !Array.isArray(d)) data = d as DataChyby;
+  } catch {
+    // not JSON
+  }
+  throw new ChybaMotoru(zpravaChyby(data, res.status), data, res.status);
+}
+
+/** POST with a JSON body; `{}` where a request has no data. */
+export function posliMotoru<T = unknown>(cesta: string, telo: unknown = {}, volby: RequestInit = {}): Promise<T> {
+  const hlavicky = new Headers(volby.headers);
+  hlavicky.set('Content-Type', 'application/json');
+  return zeptejSeMotoru<T>(cesta, { ...volby, method: volby.method ?? 'POST', headers: hlavicky, body: JSON.stringify(telo ?? {}) });
+}
+
+/**
+ * Address for elements that cannot send headers (images, frames, downloads, the event stream).
+ * Synchronous: valid once one request of the page has completed.
+ */
+export function adresaSKlicem(cesta: string): string {
+  if (klic === null) return zakladniAdresa + cesta;
+  return `${zakladniAdresa}${cesta}${cesta.includes('?') ? '&' : '?'}klic=${encodeURIComponent(klic)}`;
+}
+
+export function adresaUdalosti(ucet: string, slozka: string): string {
+  return adresaSKlicem(`/api/events?account=${encodeURIComponent(ucet)}&folder=${encodeURIComponent(slozka)}`);
+}
+
+const cekej = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
+
+/**
+ * Health wait: true at the first successful `/api/health`, false after the last failed try;
+ * never throws. Each try has its own time-out, so an engine that accepts the connection and
+ * never answers cannot hold the start.
+ */
+export async function pockejNaMotor(pokusy = 120, pauza = 500, limitPokusu = 2000): Promise<boolean> {
+  for (let i = 0; i < pokusy; i++) {
+    const preruseni = new AbortController();
+    const casovac = setTimeout(() => preruseni.abort(), limitPokusu);
+    try {
+      await zeptejSeMotoru('/api/health', { signal: preruseni.signal, cache: 'no-store' });
+      return true;
+    } catch {
+      // try again
+    } finally {
+      clearTimeout(casovac);
+    }
+    if (i < pokusy - 1) await cekej(pauza);
+  }
+  return false;
+}
+
+const VYPADKY: RegExp[] = [
+  /ENOTFOUND/i, /EAI_AGAIN/i, /ECONNREFUSED/i, /ECONNRESET/i, /ETIMEDOUT/i, /ENETUNREACH/i,
+  /EHOSTUNREACH/i, /ENETDOWN/i, /EPIPE/i, /getaddrinfo/i, /Failed to fetch/i, /NetworkError/i,
+  /Socket timeout/i, /Connection timeout/i, /timed out/i, /receive greeting/i, /Command failed.*socket/is,
+  /se nepodařilo najít\. Zkontroluj adresu serveru/i,
+  /neodpovídá\. Zkontroluj adresu a port/i,
+  /se nedá dosáhnout — vypadá to na výpadek/i,
+  /se přerušilo\.$/i,
+  /connection not available/i, /unexpected close/i, /ECONNABORTED/i,
+];
+
+/** Whether a failure text looks like a lost network or mail-server connection. */
+export function jeVypadekSpojeni(chyba: unknown): boolean {
+  const text = chyba instanceof Error ? chyba.message : typeof chyba === 'string' ? chyba : String(chyba ?? '');
+  return VYPADKY.some((v) => v.test(text));
+}
+
+/**
+ * Drops stale answers: take `zacni()` before a request, check `jeAktualni(g)` when it answers.
+ * Each list or panel that reloads from the engine keeps its own.
+ */
+export class CitacGeneraci {
+  private generace = 0;
+  zacni(): number {
+    return ++this.generace;
+  }
+  jeAktualni(g: number): boolean {
+    return g === this.generace;
+  }
+  zahodRozdelane(): void {
+    this.generace++;
+  }
+}

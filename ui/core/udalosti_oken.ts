@@ -1,0 +1,26 @@
+import { poslouchej, vysli } from './most';
+
+// Events between the program's windows (each window runs its own copy of the page).
+
+export const ZNOVU_OTEVRIT = 'korvelin://reopen-inapp';
+export const ZNOVU_OTEVRIT_PSANI = 'korvelin://reopen-compose-inapp';
+export const OHLASENI_Z_OKNA = 'korvelin://ohlaseni-z-okna';
+
+export interface MistoZpravy {
+  account: string;
+  folder: string;
+  uid: number;
+}
+
+export interface OhlaseniZOkna {
+  hlasky: { text: string; druh: string; ms: number }[];
+  navrh?: unknown;
+}
+
+export const vysliZnovuOtevrit = (m: MistoZpravy) => vysli(ZNOVU_OTEVRIT, m);
+export const vysliZnovuOtevritPsani = (m: MistoZpravy) => vysli(ZNOVU_OTEVRIT_PSANI, m);
+export const vysliOhlaseni = (o: OhlaseniZOkna) => vysli(OHLASENI_Z_OKNA, o);
+
+export const poslouchejZnovuOtevrit = (f: (m: MistoZpravy) => void) => poslouchej<MistoZpravy>(ZNOVU_OTEVRIT, f);
+export const poslouchejZnovuOtevritPsani = (f: (m: MistoZpravy) => void) => poslouchej<MistoZpravy>(ZNOVU_OTEVRIT_PSANI, f);
+export const poslouchejOhlaseni = (f: (o: OhlaseniZOkna) => void) => poslouchej<OhlaseniZOkna>(OHLASENI_Z_OKNA, f);

@@ -1,0 +1,9 @@
+import { spustOkno } from './core/start';
+import HlavniPlocha from './main_window/HlavniPlocha.svelte';
+import OknoZpravy from './reading/OknoZpravy.svelte';
+import OknoPsani from './writing/OknoPsani.svelte';
+import './look/temata.css';
+import './look/zaklad.css';
+
+const cil = document.getElementById('app');
+if (cil) void spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani });

@@ -1,0 +1,28 @@
+import { defineConfig } from 'vitest/config';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+
+// The built page runs under a strict Content-Security-Policy (script-src 'self', no inline
+// script, no eval): every script must be an emitted file, never inlined into index.html.
+export default defineConfig({
+  plugins: [svelte()],
+  base: '/',
+  // Components mounted in tests need the browser build of the runtime.
+  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    target: 'es2022',
+    sourcemap: false,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['{core,main_window,reading,writing,settings,look,config}/**/*.test.ts', 'tests/**/*.test.ts'],
+    restoreMocks: true,
+    // the machine is shared with other builds
+    maxWorkers: 3,
+    minWorkers: 1,
+    unstubGlobals: true,
+  },
+});
