@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -141,24 +143,6 @@ TEST_F(Kapatko, AHeldPressPicksWithoutWaitingForTheRelease) {
   EXPECT_EQ(r.value(), std::optional<std::string>("#0aabff"));
 }
 
-TEST_F(Kapatko, ExitDuringARunLetsGoAtOnce) {
-  Beh beh;
-  beh.spust_kapatko();
-  cekej_na_zachyceni(beh);
-  uklid_kapatko_pri_konci();
-  EXPECT_FALSE(fs::exists(cesta_znacky()));
-  auto r = beh.konec();
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value(), std::nullopt);
-  // The pointer is free again: a plain grab by another client succeeds.
-  auto dalsi = std::async(std::launch::async, [] { return vezmi_barvu_z_obrazovky(nullptr); });
-  for (int i = 0; i < 200 && !fs::exists(cesta_znacky()); ++i) std::this_thread::sleep_for(25ms);
-  std::this_thread::sleep_for(100ms);
-  spust("xdotool click 3");
-  ASSERT_EQ(dalsi.wait_for(10s), std::future_status::ready);
-  EXPECT_TRUE(dalsi.get().ok());
-}
-
 TEST_F(Kapatko, APlantedLinkIsNotWrittenThrough) {
   const fs::path cil = slozka_ / "cizi-soubor";
   fs::create_symlink(cil, cesta_znacky());
@@ -181,4 +165,33 @@ TEST_F(Kapatko, PixelsOutsideTheScreenAreNone) {
   EXPECT_EQ(barva_na_obrazovce(sirka - 1, vyska - 1), std::optional<std::string>("#0aabff"));
   for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {sirka, 0}, {0, vyska}, {-2147483647 - 1, 5}, {2147483647, 5}})
     EXPECT_EQ(barva_na_obrazovce(x, y), std::nullopt) << x << "," << y;
+}
+
+// The exit clean-up ends the picker for the rest of the process, so it runs in a child.
+TEST_F(Kapatko, ExitDuringARunLetsGoAtOnce) {
+  const pid_t dite = fork();
+  ASSERT_GE(dite, 0);
+  if (dite == 0) {
+    Beh beh;
+    beh.spust_kapatko();
+    for (int i = 0; i < 200 && (beh.videne().empty() || !fs::exists(cesta_znacky())); ++i)
+      std::this_thread::sleep_for(25ms);
+    if (!fs::exists(cesta_znacky())) _exit(1);
+    uklid_kapatko_pri_konci();
+    int kod = fs::exists(cesta_znacky()) ? 2 : 0;
+    if (beh.vysledek.wait_for(5s) != std::future_status::ready) _exit(kod | 4);
+    auto r = beh.vysledek.get();
+    if (!r.ok() || r.value()) kod |= 8;
+    // The pointer is free again (a new run can grab it), and while the program ends no run
+    // holds on to it.
+    auto dalsi = vezmi_barvu_z_obrazovky(nullptr);
+    if (!dalsi.ok() || dalsi.value()) kod |= 16;
+    _exit(kod);
+  }
+  int stav = 0;
+  ASSERT_EQ(waitpid(dite, &stav, 0), dite);
+  ASSERT_TRUE(WIFEXITED(stav));
+  // 1 no marker during the run, 2 marker left, 4 run did not end, 8 not a null answer,
+  // 16 a later run did not end at once
+  EXPECT_EQ(WEXITSTATUS(stav), 0);
 }

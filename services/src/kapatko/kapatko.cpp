@@ -29,8 +29,8 @@ std::atomic<bool> KAPATKO_BEZI{false};
 std::atomic<uint8_t> STAV_KAPATKA{0};  // 0 waiting, 1 left press caught, 2 cancelled
 std::atomic<bool> TLACITKO_PUSTENO{false};
 std::atomic<uint64_t> BOD_KLIKNUTI{0};  // x in the high 32 bits, y in the low
-// Set by the exit clean-up: the runtime joins the blocking pool at exit, so the run must
-// not keep its thread for the rest of its minute.
+// Set by the exit clean-up and never cleared: the runtime joins the blocking pool at exit, so
+// no run may keep its thread for the rest of its minute once the program is ending.
 std::atomic<bool> KONCI{false};
 
 constexpr auto kLimit = std::chrono::seconds(60);
@@ -157,7 +157,6 @@ framework::Result<std::optional<std::string>> vezmi_barvu_z_obrazovky(
   if (KAPATKO_BEZI.exchange(true)) return framework::error(kUzBezi);
   STAV_KAPATKA.store(0);
   TLACITKO_PUSTENO.store(false);
-  KONCI.store(false);
   Uklid uklid;
   zapis_znacku();
 
