@@ -226,3 +226,73 @@ TEST(TextovaNabidka, RightClickOnAMisspelledWordAndTheAnswers) {
   EXPECT_EQ(r["sedmyB"]["slovo"], "VLOZENO");
   EXPECT_EQ(r["poVystrizeni"], " VLOZENOis wrongg");
 }
+
+TEST(TextovaNabidka, CopyLinkLocationPutsTheAddressOnTheClipboard) {
+  if (!framework::testing::have_display() || !ma_xdotool())
+    GTEST_SKIP() << "needs a display, a session bus and xdotool (make test provides the first two)";
+  Recorder recorder;
+  framework::testing::TestApp test;
+  test.pages["/index.html"] =
+      "<!doctype html><html><head><link rel=stylesheet href=/test.css></head><body>"
+      "<a id=odkaz href=\"https://example.org/cesta?a=1\">odkaz</a><script type=module src=/test.js></script>"
+      "</body></html>";
+  test.pages["/test.css"] = "body { margin: 0; } #odkaz { position: fixed; left: 10px; top: 10px; font: 20px/30px sans-serif; }";
+  test.pages["/test.js"] = R"JS(
+const b = window.__KORVELIN__;
+b.listen('nabidka-textu', async (n) => {
+  const p = n.polozky.find((p) => p.nazev === 'copyLinkLocation');
+  await b.invoke('vyber_z_nabidky_textu', { id: p ? p.id : null });
+  setTimeout(async () => b.invoke('hotovo', { nabidka: n, schranka: await b.invoke('schranka') }), 300);
+});
+b.invoke('prave_klikni', { x: 20, y: 25 });
+)JS";
+  WindowConfig okno;
+  okno.label = "main";
+  okno.url = "index.html";
+  okno.title = "zkouska";
+  okno.width = 400;
+  okno.height = 200;
+  test.windows.push_back(okno);
+  test.page_load = [](const App& app, std::shared_ptr<Window> w, PageLoadEvent udalost) {
+    if (udalost == PageLoadEvent::Finished) services::nabidka::zapoj_nabidku_textu(app, w);
+  };
+  test.commands = [&](const App& app, Invoke& call) {
+    if (recorder.handle(app, call)) return true;
+    if (call.command == "vyber_z_nabidky_textu") {
+      std::optional<int32_t> id;
+      if (!call.args["id"].is_null()) id = call.args["id"].get<int32_t>();
+      services::nabidka::vyber_z_nabidky_textu(app, call.window->label(), id);
+      call.responder.resolve(nullptr);
+      return true;
+    }
+    if (call.command == "schranka") {
+      (void)app.run_on_main_thread([call] {
+        gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        call.responder.resolve(text ? Json(text) : Json(nullptr));
+        g_free(text);
+      });
+      return true;
+    }
+    if (call.command == "prave_klikni") {
+      auto kde = call.window->inner_position();
+      int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
+      int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
+      std::thread([x, y, call] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3";
+        (void)std::system(prikaz.c_str());
+        call.responder.resolve(nullptr);
+      }).detach();
+      return true;
+    }
+    return false;
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(60)), 0) << "the page did not finish";
+  ASSERT_FALSE(recorder.calls.empty());
+  const Json& r = recorder.calls.back();
+  EXPECT_EQ(r["schranka"], "https://example.org/cesta?a=1") << r.dump();
+  for (const auto& p : r["nabidka"]["polozky"]) {
+    EXPECT_NE(p["nazev"], "undo") << "a link is not editable";
+    EXPECT_NE(p["druh"], "podnabidka");
+  }
+}
