@@ -17,7 +17,7 @@ PACKAGES=(
   # real-window tests
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core
   # engine tests: a real IMAP server
-  dovecot-imapd gnome-keyring
+  dovecot-imapd gnome-keyring openssl x11-xserver-utils
   # front end
   nodejs npm
 )

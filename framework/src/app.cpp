@@ -24,11 +24,11 @@ Result<std::shared_ptr<Window>> App::create_window(const WindowConfig& config) c
   return core_->backend->create_window(config);
 }
 
-void App::emit(std::string_view event, const nlohmann::json& payload) const {
+void App::emit(std::string_view event, const Json& payload) const {
   if (core_->backend) core_->backend->emit({}, event, payload);
 }
 
-void App::emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) const {
+void App::emit_to(std::string_view label, std::string_view event, const Json& payload) const {
   if (core_->backend) core_->backend->emit(label, event, payload);
 }
 

@@ -17,7 +17,7 @@ class Backend {
   virtual std::shared_ptr<Window> get_window(std::string_view label) = 0;
   virtual std::vector<std::shared_ptr<Window>> windows() = 0;
   virtual Result<std::shared_ptr<Window>> create_window(const WindowConfig& config) = 0;
-  virtual void emit(std::string_view label, std::string_view event, const nlohmann::json& payload) = 0;
+  virtual void emit(std::string_view label, std::string_view event, const Json& payload) = 0;
   virtual Result<void> run_on_main_thread(std::function<void()> closure) = 0;
   virtual bool on_main_thread() = 0;
   virtual void exit(int code) = 0;

@@ -3,7 +3,9 @@
 
 #include "engine_supervision/hlidani.h"
 #include "engine_supervision/motor.h"
-#include "installation/stehovani.h"
+#include "installation/prikazy_instalace.h"
+#include "services/kapatko.h"
+#include "services/nabidka_textu.h"
 #include "services/ocr.h"
 #include "shell/sluzby.h"
 #include "shell/start.h"
@@ -21,11 +23,19 @@ framework::Result<framework::Json> jako_json(const framework::Result<T>& r) {
 
 void zapoj_sluzby() {
   auto& v = vstupy();
-  v.uklid_instalace_z_webu = [] { return 0; };
+  v.uklid_instalace_z_webu = [] { return installation::uklid_instalace_z_webu(); };
+  v.oprav_kurzory_po_padu = services::kapatko::oprav_kurzory_po_padu;
+  v.uklid_kapatko_pri_konci = services::kapatko::uklid_kapatko_pri_konci;
+  v.zapoj_nabidku_textu = services::nabidka::zapoj_nabidku_textu;
 
   presun_dat() = [](const framework::App& app) { return installation::prestehuj_data(app); };
 
   auto& s = sluzby();
+  s.kapatko = services::kapatko::kapatko;
+  s.vyber_z_nabidky_textu = services::nabidka::vyber_z_nabidky_textu;
+  s.druh_instalace = [] { return framework::Json(installation::druh_instalace()); };
+  s.tvar_instalace = [] { return framework::Json(installation::tvar_instalace()); };
+  s.muze_spravovat = [] { return framework::Json(installation::muze_spravovat()); };
   s.zastav_motor = zastav_motor;
   s.spust_motor_znovu = spust_motor_znovu;
   s.ocr_jazyky = [] { return jako_json(services::ocr_jazyky()); };

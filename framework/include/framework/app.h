@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/context.h"
+#include "framework/json.h"
 #include "framework/managed_state.h"
 #include "framework/paths.h"
 #include "framework/result.h"
@@ -38,8 +39,8 @@ class App {
   Result<std::shared_ptr<Window>> create_window(const WindowConfig& config) const;
 
   // Sends an event to the pages of every web view, or of one label.
-  void emit(std::string_view event, const nlohmann::json& payload) const;
-  void emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) const;
+  void emit(std::string_view event, const Json& payload) const;
+  void emit_to(std::string_view label, std::string_view event, const Json& payload) const;
 
   // Queues the closure for the main thread; fails when the event loop is gone.
   Result<void> run_on_main_thread(std::function<void()> closure) const;

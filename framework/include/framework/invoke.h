@@ -9,12 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/json.h"
 #include "framework/window.h"
 
 namespace framework {
 
-// Answers keep their members in the order they were written.
-using Json = nlohmann::ordered_json;
 
 // Answers a call once; later answers are ignored. Safe to use from any thread and after the
 // page is gone (the answer is then dropped).

@@ -63,9 +63,8 @@ class GtkBackend : public Backend {
     });
   }
 
-  void emit(std::string_view label, std::string_view event, const nlohmann::json& payload) override {
-    std::string script =
-        event_script(std::string(event), payload.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+  void emit(std::string_view label, std::string_view event, const Json& payload) override {
+    std::string script = event_script(std::string(event), payload.dump(-1, ' ', true, Json::error_handler_t::replace));
     std::string target(label);
     post([this, script, target] {
       for (auto& w : live_windows()) {

@@ -116,14 +116,7 @@ std::vector<SurovaPolozka> precti_polozky(WebKitContextMenu* menu) {
 // Events through the framework lose the order of an object's members, which the page's
 // records promise; this delivers the ordered text the same way the framework does.
 void posli_udalost(const framework::App& app, const std::string& udalost, const Json& data) {
-  std::string skript = "window.postMessage({__korvelin:'event',event:" + Json(udalost).dump() +
-                       ",payload:" + data.dump(-1, ' ', true, Json::error_handler_t::replace) + "},'*');";
-  for (const auto& okno : app.windows()) {
-    (void)okno->with_webview([skript](framework::NativeWebView& pohled) {
-      if (WebKitWebView* v = pohled.raw())
-        webkit_web_view_evaluate_javascript(v, skript.c_str(), -1, kSvet, nullptr, nullptr, nullptr, nullptr);
-    });
-  }
+  app.emit(udalost, data);
 }
 
 struct RozpracovanaNabidka {
