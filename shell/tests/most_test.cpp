@@ -91,6 +91,10 @@ async function prubeh() {
   let shoda = data.length === 256;
   for (let i = 0; i < data.length; i++) if (data[i] !== i) shoda = false;
   vysledek.binarni = shoda;
+  const odpoved = await fetch('/test.js');
+  vysledek.typ = odpoved.headers.get('content-type');
+  vysledek.csp = odpoved.headers.get('content-security-policy');
+  vysledek.nosniff = odpoved.headers.get('x-content-type-options');
   vysledek.ramce = await new Promise((ok) => {
     const hotove = [];
     addEventListener('message', (e) => {
@@ -166,6 +170,9 @@ TEST(PageBridge, OurPageReachesTheCommandsAndNoFrameDoes) {
     EXPECT_NE(r[key].get<std::string>().find(arg), std::string::npos) << key << ": " << r[key];
   for (const char* accepted : {"idChybi", "idNull", "idMinus"}) EXPECT_TRUE(r[accepted].is_null()) << accepted;
   EXPECT_EQ(r["binarni"], true);
+  EXPECT_EQ(r["typ"], "text/javascript");
+  EXPECT_EQ(r["csp"], test.content_security_policy) << "our pages are served with their policy";
+  EXPECT_EQ(r["nosniff"], "nosniff");
   EXPECT_EQ(seen_body, (std::vector<uint8_t>{7, 8, 9}));
   EXPECT_EQ(seen_header, "a%20b.pdf");
   // Nothing a frame tried reached a command.

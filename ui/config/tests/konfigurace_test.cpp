@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -27,6 +28,14 @@ TEST(EmbeddedFrontEnd, EveryBuiltFileIsServedByteIdentical) {
     ASSERT_TRUE(served.ok()) << path;
     EXPECT_EQ(served->path, path.substr(1));
     EXPECT_EQ(std::string(served->bytes.begin(), served->bytes.end()), expected) << path;
+    auto ext = fs::path(path).extension().string();
+    const std::map<std::string, std::string> types = {{".js", "text/javascript"}, {".mjs", "text/javascript"},
+                                                      {".css", "text/css"},      {".html", "text/html"},
+                                                      {".png", "image/png"},     {".wasm", "application/wasm"},
+                                                      {".svg", "image/svg+xml"}, {".webp", "image/webp"}};
+    if (auto t = types.find(ext); t != types.end()) {
+      EXPECT_EQ(served->content_type, t->second) << path;
+    }
   }
   EXPECT_EQ(files, PocetSouboru);
   EXPECT_EQ(najdi_soubor("/index.htm"), nullptr);
