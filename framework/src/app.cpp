@@ -43,6 +43,11 @@ void App::exit(int code) const {
   if (core_->backend) core_->backend->exit(code);
 }
 
+void App::restart() const {
+  core_->restart_requested = true;
+  exit(0);
+}
+
 App App::headless(Context context) {
   auto core = std::make_shared<AppCore>();
   core->paths = std::make_unique<PathResolver>(context.identifier);

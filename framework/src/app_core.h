@@ -1,5 +1,6 @@
 #pragma once
 // What an application handle points at. Internal to the framework.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ struct AppCore {
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<Backend> backend;  // empty for a headless application
 
+  std::atomic<bool> restart_requested{false};
   std::vector<Plugin> plugins;
   std::function<bool(const App&, Invoke&)> invoke_handler;
   std::function<void(const App&, std::shared_ptr<Window>, PageLoadEvent)> page_load;

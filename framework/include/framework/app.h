@@ -48,6 +48,8 @@ class App {
 
   // Ends the event loop; the exit event follows.
   void exit(int code) const;
+  // Ends the event loop like exit(0), then starts the program's own file again.
+  void restart() const;
 
   // An application without windows or event loop, for tools and tests.
   static App headless(Context context);

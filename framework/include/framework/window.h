@@ -62,6 +62,7 @@ class Window {
   virtual Result<bool> is_minimized() = 0;
   virtual Result<bool> is_maximized() = 0;
   virtual Result<bool> is_visible() = 0;
+  virtual Result<bool> is_focused() = 0;
 
   virtual Result<void> set_position(PhysicalPosition) = 0;
   virtual Result<void> set_size(PhysicalSize inner) = 0;
@@ -73,6 +74,9 @@ class Window {
   virtual Result<void> set_always_on_top(bool) = 0;
   virtual Result<void> set_focus() = 0;
   virtual Result<void> set_icons(std::vector<Icon>) = 0;
+  // Flashes the window in the task bar until it gets the focus; nullopt stops asking.
+  virtual Result<void> request_user_attention(std::optional<bool> critical) = 0;
+  virtual Result<void> set_zoom(double factor) = 0;
   virtual Result<void> close() = 0;  // asks; the close-request listeners may still keep it
   virtual Result<void> destroy() = 0;
 

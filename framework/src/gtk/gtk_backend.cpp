@@ -5,7 +5,10 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -101,10 +104,27 @@ class GtkBackend : public Backend {
     if (g_application_get_is_registered(G_APPLICATION(app_)) && g_application_get_is_remote(G_APPLICATION(app_)))
       return status;
     if (on_event_) on_event_(*app_handle_, RunEvent{RunEventKind::Exit, exit_code_});
+    if (app.core().restart_requested) restart_process();
     return status != 0 ? status : exit_code_.load();
   }
 
  private:
+  // The same program file with the same arguments; the bus name goes with this process.
+  static void restart_process() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start < raw.size();) {
+      auto end = raw.find('\0', start);
+      args.push_back(raw.substr(start, end - start));
+      start = end == std::string::npos ? raw.size() : end + 1;
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+  }
+
   static gboolean on_signal(gpointer self) {
     static_cast<GtkBackend*>(self)->exit(0);
     return G_SOURCE_CONTINUE;

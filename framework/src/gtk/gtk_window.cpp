@@ -220,6 +220,20 @@ Result<bool> GtkWin::is_visible() {
   return call<bool>([this]() -> Result<bool> { return !parked_ && gtk_widget_get_visible(window_) != 0; });
 }
 
+Result<bool> GtkWin::is_focused() {
+  return call<bool>([this]() -> Result<bool> { return gtk_window_is_active(GTK_WINDOW(window_)) != 0; });
+}
+
+Result<void> GtkWin::request_user_attention(std::optional<bool> critical) {
+  return act([critical](GtkWidget* w) { gtk_window_set_urgency_hint(GTK_WINDOW(w), critical.has_value()); });
+}
+
+Result<void> GtkWin::set_zoom(double factor) {
+  return act([this, factor](GtkWidget*) {
+    if (view_) webkit_web_view_set_zoom_level(view_, factor);
+  });
+}
+
 Result<void> GtkWin::set_position(PhysicalPosition p) {
   return act([this, p](GtkWidget* w) {
     if (parked_) {

@@ -28,6 +28,9 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   Result<bool> is_minimized() override;
   Result<bool> is_maximized() override;
   Result<bool> is_visible() override;
+  Result<bool> is_focused() override;
+  Result<void> request_user_attention(std::optional<bool> critical) override;
+  Result<void> set_zoom(double factor) override;
   Result<void> set_position(PhysicalPosition) override;
   Result<void> set_size(PhysicalSize) override;
   Result<void> set_min_size(PhysicalSize) override;

@@ -30,6 +30,9 @@ class FakeWindow : public Window {
   Result<bool> is_minimized() override { return minimized; }
   Result<bool> is_maximized() override { return false; }
   Result<bool> is_visible() override { return visible; }
+  Result<bool> is_focused() override { return false; }
+  Result<void> request_user_attention(std::optional<bool>) override { actions.push_back("attention"); return {}; }
+  Result<void> set_zoom(double) override { return {}; }
   Result<void> set_position(PhysicalPosition p) override {
     actions.push_back("position " + std::to_string(p.x) + "," + std::to_string(p.y));
     position = p;
