@@ -5,5 +5,9 @@ import OknoPsani from './writing/OknoPsani.svelte';
 import './look/temata.css';
 import './look/zaklad.css';
 
+// The text module registers its lookup with the core when it loads; it must load before any
+// component draws a text.
+import.meta.glob('./look/texty/index.ts', { eager: true });
+
 const cil = document.getElementById('app');
 if (cil) void spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani });

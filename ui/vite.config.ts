@@ -15,6 +15,8 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     target: 'es2022',
     sourcemap: false,
+    // The page is served from the program itself; one script holding the six text tables is fine.
+    chunkSizeWarningLimit: 1500,
   },
   test: {
     environment: 'jsdom',

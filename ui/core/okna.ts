@@ -124,6 +124,12 @@ export async function pouzijZvetseni(hlavniOkno: boolean): Promise<void> {
   }
 }
 
+/** Stores the interface zoom (mirrored to the engine) and applies it with the window size. */
+export async function nastavVelikostPisma(zvetseni: number): Promise<void> {
+  volby.velikostPisma.hodnota = zvetseni;
+  await pouzijZvetseni(true);
+}
+
 /** Follows zoom changes made in other windows. */
 export function sledujZvetseni(hlavniOkno: boolean): () => void {
   const obsluha = (e: StorageEvent) => {

@@ -12,9 +12,26 @@ export interface MistoZpravy {
   uid: number;
 }
 
+export interface VraceniStitku {
+  account: string;
+  folder: string;
+  polozky: unknown;
+}
+
+export interface HlaskaZOkna {
+  text: string;
+  /** default `success` */
+  druh?: 'success' | 'error' | 'info';
+  /** default 4000 */
+  ms?: number;
+  /** undo data of labels a move stripped */
+  vratit?: VraceniStitku[];
+}
+
 export interface OhlaseniZOkna {
-  hlasky: { text: string; druh: string; ms: number }[];
-  navrh?: unknown;
+  hlasky: HlaskaZOkna[];
+  /** a rule suggestion, with its `account` */
+  navrh?: { account: string } & Record<string, unknown>;
 }
 
 export const vysliZnovuOtevrit = (m: MistoZpravy) => vysli(ZNOVU_OTEVRIT, m);

@@ -17,3 +17,29 @@ export function stranaPodnabidky(leva: number, sirka: number, sirkaPodnabidky: n
 export function hornaPodnabidky(horniRadku: number, vyska: number, vyskaOkna: number): number {
   return Math.max(OKRAJ, Math.min(horniRadku, vyskaOkna - vyska - OKRAJ));
 }
+
+export interface Bod {
+  x: number;
+  y: number;
+}
+
+/** Whether p lies inside the triangle a, b, c (edges included). */
+export function vTrojuhelniku(p: Bod, a: Bod, b: Bod, c: Bod): boolean {
+  const s = (p1: Bod, p2: Bod, p3: Bod) => (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
+  const d1 = s(p, a, b);
+  const d2 = s(p, b, c);
+  const d3 = s(p, c, a);
+  const zaporne = d1 < 0 || d2 < 0 || d3 < 0;
+  const kladne = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(zaporne && kladne);
+}
+
+/**
+ * The area in which the pointer is still on its way to an open submenu: from a point 6 px
+ * behind where it left the submenu's row to the submenu's near edge, top to bottom.
+ */
+export function oblastMireni(odchod: Bod, podnabidka: { left: number; right: number; top: number; bottom: number }, strana: 'vpravo' | 'vlevo') {
+  const hrana = strana === 'vpravo' ? podnabidka.left : podnabidka.right;
+  const vrchol = { x: odchod.x + (strana === 'vpravo' ? -6 : 6), y: odchod.y };
+  return (p: Bod) => vTrojuhelniku(p, vrchol, { x: hrana, y: podnabidka.top }, { x: hrana, y: podnabidka.bottom });
+}
