@@ -1,0 +1,170 @@
+// The built page in Debian's Chromium with a stand-in bridge and the real engine.
+import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { createServer, type Server, type Socket } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
+import { spustPrevadec, spustStranku } from './servery';
+import { vlozMostDoStranky, type NastaveniMostu, type ZaznamPrikazu } from './most_v_prohlizeci';
+import { volnyPort } from '../motor_dvojnik';
+
+const CHROMIUM = process.env.KORVELIN_CHROMIUM ?? '/usr/bin/chromium';
+const DIST = join(KOREN, 'ui/dist');
+// This network is closed: nothing of the browser's own may reach out.
+const PRIZNAKY = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+const HLAVNI = '[data-okno="hlavni"]';
+const pripraveno = existsSync(CHROMIUM) && existsSync(join(DIST, 'index.html')) && jeMotor();
+
+let prohlizec: Browser;
+let profil = '';
+let stranka: Awaited<ReturnType<typeof spustStranku>>;
+const uklid: (() => Promise<unknown> | void)[] = [];
+
+async function otevri(n: NastaveniMostu): Promise<{ kontext: BrowserContext; page: Page }> {
+  const kontext = await prohlizec.newContext();
+  uklid.push(() => kontext.close());
+  await kontext.addInitScript(vlozMostDoStranky, n);
+  const page = await kontext.newPage();
+  await page.goto(stranka.adresa + '/');
+  return { kontext, page };
+}
+
+/** The engine behind the relay the page talks to. */
+async function motorSPrevadecem(klic = novyKlic()) {
+  const motor = await spustMotor({ port: await volnyPort(), klic });
+  const prevadec = await spustPrevadec(motor.port);
+  uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
+  return { motor, prevadec };
+}
+
+const prikazy = (page: Page) => page.evaluate(() => window.__prikazy) as Promise<ZaznamPrikazu[]>;
+
+describe.runIf(pripraveno)('the page in Chromium', () => {
+  beforeAll(async () => {
+    profil = mkdtempSync(join(tmpdir(), 'korvelin-e2e-chromium-'));
+    // Only the listed switches, a new empty profile, and the pipe Playwright talks over.
+    prohlizec = await chromium.launch({
+      executablePath: CHROMIUM,
+      ignoreDefaultArgs: true,
+      args: [...PRIZNAKY, `--user-data-dir=${profil}`, '--remote-debugging-pipe', 'about:blank'],
+    });
+    stranka = await spustStranku(DIST);
+  });
+
+  afterEach(async () => {
+    for (const f of uklid.splice(0).reverse()) await f();
+  });
+
+  afterAll(async () => {
+    await prohlizec?.close();
+    await stranka?.zavri();
+    if (profil) smazSlozku(profil);
+  });
+
+  // Refused at once, or accepted and never answered: either way the start waits its 10 s.
+  const bezMotoru: [string, () => Promise<{ port: number; zavri: () => Promise<void> }>][] = [
+    ['nothing listens', async () => ({ port: await volnyPort(), zavri: async () => {} })],
+    [
+      'a listener never answers',
+      async () => {
+        const spojeni = new Set<Socket>();
+        const s: Server = createServer((z) => void spojeni.add(z));
+        await new Promise<void>((r) => s.listen(0, '127.0.0.1', r));
+        const port = (s.address() as { port: number }).port;
+        return {
+          port,
+          zavri: () => {
+            for (const z of spojeni) z.destroy();
+            return new Promise<void>((r) => s.close(() => r()));
+          },
+        };
+      },
+    ],
+  ];
+  it.each(bezMotoru)('without an engine (%s) the main view mounts after about 10 s, then reports ready', async (_, priprav) => {
+    const cil = await priprav();
+    uklid.push(() => cil.zavri());
+    const { page } = await otevri({ port: cil.port, klic: novyKlic() });
+    await page.waitForSelector(HLAVNI, { timeout: 20_000 });
+    const pripojeno = await page.evaluate(() => performance.now());
+    expect(pripojeno).toBeGreaterThan(9_500);
+    expect(pripojeno).toBeLessThan(15_000);
+    await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'app_ready'));
+    const hlaseni = (await prikazy(page)).filter((p) => p.cmd === 'app_ready');
+    expect(hlaseni.every((p) => p.hlavniPripojena && p.cas > 9_500)).toBe(true);
+  });
+
+  it("an engine's layout that differs from local storage reloads the page once and takes the engine's", async () => {
+    const { motor, prevadec } = await motorSPrevadecem();
+    await motor.api('/api/volby', { method: 'PUT', body: JSON.stringify({ klic: 'korvelin.layout', hodnota: 'bottom' }) });
+    const { page } = await otevri({ port: prevadec.port, klic: motor.klic, ulozisteNaStartu: { 'korvelin.layout': 'side' } });
+    await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'app_ready'), null, { timeout: 20_000 });
+    // time for a second, wrong reload to show
+    await page.waitForTimeout(1_500);
+    expect(await page.evaluate(() => sessionStorage.getItem('e2e.nacteni'))).toBe('2');
+    expect(await page.evaluate(() => localStorage.getItem('korvelin.layout'))).toBe('bottom');
+    expect(await page.locator(HLAVNI).count()).toBe(1);
+    expect(await motor.api('/api/volby')).toMatchObject({ 'korvelin.layout': 'bottom' });
+  });
+
+  it('two theme changes within 400 ms reach the engine as one write of the second', async () => {
+    const { motor, prevadec } = await motorSPrevadecem();
+    const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
+    await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'app_ready'), null, { timeout: 20_000 });
+    const od = Date.now();
+    await page.evaluate(
+      () =>
+        new Promise<void>((hotovo) => {
+          localStorage.setItem('korvelin.theme', 'dark');
+          setTimeout(() => {
+            localStorage.setItem('korvelin.theme', 'teal');
+            hotovo();
+          }, 150);
+        }),
+    );
+    await expect.poll(() => motor.api('/api/volby'), { timeout: 5_000 }).toMatchObject({ 'korvelin.theme': 'teal' });
+    await page.waitForTimeout(800);
+    const zapisy = prevadec.zaznam.filter((z) => z.cas >= od && z.metoda === 'PUT' && z.cesta.startsWith('/api/volby'));
+    expect(zapisy.map((z) => JSON.parse(z.telo))).toEqual([{ klic: 'korvelin.theme', hodnota: 'teal' }]);
+  });
+
+  it('a killed engine shows as down, and after its restart on the same port the event stream resumes by itself', async () => {
+    const { motor, prevadec } = await motorSPrevadecem();
+    const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
+    const motorStav = page.locator('#kx-stav-motoru');
+    const proud = page.locator('#kx-stav-udalosti');
+    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 20_000 }).toBe('pripojeno');
+    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 10_000 }).toBe('otevreno');
+
+    await motor.zabij();
+    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 10_000 }).toBe('nedostupny');
+    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 10_000 }).toBe('ztraceno');
+
+    const od = Date.now();
+    const znovu = await spustMotor({ port: motor.port, klic: motor.klic, data: motor.data });
+    uklid.push(() => znovu.zabij());
+    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 20_000 }).toBe('otevreno');
+    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 10_000 }).toBe('pripojeno');
+    expect(prevadec.zaznam.some((z) => z.cas >= od && z.cesta.startsWith('/api/events'))).toBe(true);
+  });
+
+  it('a wrong key shows engine errors, not "engine down"', async () => {
+    const { prevadec } = await motorSPrevadecem();
+    const { page } = await otevri({ port: prevadec.port, klic: novyKlic() });
+    const motorStav = page.locator('#kx-stav-motoru');
+    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 25_000 }).toBe('chyba');
+    await expect(motorStav.textContent()).resolves.toMatch(/^chyba motoru: \S/);
+    await page.waitForTimeout(4_500);
+    expect(await motorStav.getAttribute('data-motor')).toBe('chyba');
+  });
+});
