@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "../app_core.h"
+#include "automation.h"
 #include "bridge_scripts.h"
 #include "framework/asset_protocol.h"
 #include "framework/origin.h"
@@ -175,6 +176,34 @@ class GtkBackend : public Backend {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    if (automation_requested(own_arguments(), g_getenv("WEBKIT_INSPECTOR_SERVER"))) {
+      automation_ = true;
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    if (auto core = backend->core_.lock()) {
+      WebKitApplicationInfo* info = webkit_application_info_new();
+      webkit_application_info_set_name(info, core->context.product_name.c_str());
+      webkit_automation_session_set_application_info(session, info);
+      webkit_application_info_unref(info);
+    }
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), self);
+  }
+
+  // The driver's browsing context is the program's first window, not a page of its choosing.
+  static WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    auto core = backend->core_.lock();
+    if (!core) return nullptr;
+    for (const auto& config : core->context.windows)
+      if (auto w = std::dynamic_pointer_cast<GtkWin>(backend->get_window(config.label)); w && w->alive())
+        return w->raw();
+    for (auto& w : backend->live_windows()) return w->raw();
+    return nullptr;
   }
 
   std::shared_ptr<GtkWin> make_window(const WindowConfig& config) {
@@ -187,7 +216,7 @@ class GtkBackend : public Backend {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, kBridgeWorld);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                              content, nullptr));
+                                              content, "is-controlled-by-automation", automation_, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -411,6 +440,7 @@ class GtkBackend : public Backend {
   std::atomic<int> exit_code_{0};
   std::atomic<bool> quit_{false};
   bool started_ = false;
+  gboolean automation_ = FALSE;
 };
 
 }  // namespace
