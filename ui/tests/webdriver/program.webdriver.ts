@@ -1,0 +1,143 @@
+// The real program, its shell and its engine, driven through WebKitWebDriver.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { WebDriver, Capabilities } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { KOREN } from '../e2e/motor';
+import { volnyPort } from '../motor_dvojnik';
+
+const OVLADAC = process.env.KORVELIN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
+const PROGRAM = process.env.KORVELIN_PROGRAM ?? join(KOREN, 'build/korvelin');
+const pripraveno = existsSync(OVLADAC) && existsSync(PROGRAM) && !!process.env.DISPLAY;
+
+const kratce = (ms: number) => new Promise<'nic'>((r) => setTimeout(() => r('nic'), ms));
+
+/** WebKitWebDriver with a home of its own: the program's data, settings and engine start empty. */
+async function spustOvladac() {
+  const domov = mkdtempSync(join(tmpdir(), 'korvelin-webdriver-'));
+  const port = await volnyPort();
+  const ovladac: ChildProcess = spawn(OVLADAC, [`--port=${port}`, '--host=127.0.0.1'], {
+    env: {
+      ...process.env,
+      HOME: domov,
+      XDG_DATA_HOME: join(domov, 'data'),
+      XDG_CONFIG_HOME: join(domov, 'config'),
+      XDG_CACHE_HOME: join(domov, 'cache'),
+      XDG_STATE_HOME: join(domov, 'state'),
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let vystup = '';
+  ovladac.stdout?.on('data', (d) => (vystup += d));
+  ovladac.stderr?.on('data', (d) => (vystup += d));
+  const adresa = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    try {
+      if ((await fetch(`${adresa}/status`)).ok) break;
+    } catch {
+      if (i > 100) throw new Error(`WebKitWebDriver did not start:\n${vystup}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  const relace = (args: string[]) =>
+    WebDriver.createSession(
+      new Executor(new HttpClient(adresa)),
+      new Capabilities({ 'webkitgtk:browserOptions': { binary: PROGRAM, args } }),
+    );
+  return {
+    relace,
+    /** Ends the program the driver started (by its id), then the driver. */
+    zastav: async () => {
+      if (ovladac.pid !== undefined) {
+        const deti = spawnSync('pgrep', ['-P', String(ovladac.pid)], { encoding: 'utf8' }).stdout.split(/\s+/).filter(Boolean);
+        for (const pid of deti) {
+          try {
+            process.kill(Number(pid), 'SIGTERM');
+          } catch {
+            // already gone
+          }
+        }
+      }
+      ovladac.kill();
+      rmSync(domov, { recursive: true, force: true });
+    },
+  };
+}
+
+const koren = (d: WebDriver) => d.executeScript<Record<string, string | undefined>>(() => ({ ...document.documentElement.dataset }));
+
+/** The engine's port stops answering once the program that started it has ended. */
+async function pockejNaKonecMotoru(port: string | undefined) {
+  for (let i = 0; port && i < 100; i++) {
+    try {
+      await fetch(`http://127.0.0.1:${port}/api/health`);
+    } catch {
+      return;
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+describe.runIf(pripraveno)('the real program under WebDriver', () => {
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    ovladac = await spustOvladac();
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+  });
+
+  it('the main window mounts, shows the engine connected, and a preference set in the page reaches the engine', async () => {
+    const d = driver!;
+    await d.wait(async () => (await koren(d)).most === 'ok', 30_000, 'the page did not reach the shell');
+    const stav = await koren(d);
+    portMotoru = stav.enginePort;
+    expect(stav.enginePort).toMatch(/^\d+$/);
+    expect(stav.engineKlic).toBe('platny');
+
+    const motor = await d.wait(async () => {
+      const e = await d.executeScript<string | null>(() => document.querySelector('#kx-stav-motoru')?.getAttribute('data-motor') ?? null);
+      return e === 'pripojeno' ? e : null;
+    }, 30_000, 'the engine is not shown as connected');
+    expect(motor).toBe('pripojeno');
+    expect(await d.executeScript(() => document.querySelector('[data-okno="hlavni"]') !== null)).toBe(true);
+
+    // The key never sits in the page; the test asks the shell for it the way the page does.
+    const klic = await d.executeAsyncScript<string>(function (hotovo: (k: unknown) => void) {
+      void window.__KORVELIN__!.invoke('engine_klic').then(hotovo, (e: unknown) => hotovo(String(e)));
+    });
+    expect(klic).toMatch(/^[0-9a-f]{64}$/);
+
+    await d.executeScript(() => localStorage.setItem('korvelin.theme', 'teal'));
+    const volby = async () => {
+      const r = await fetch(`http://127.0.0.1:${stav.enginePort}/api/volby`, { headers: { Authorization: `Bearer ${klic}` } });
+      return (await r.json()) as Record<string, unknown>;
+    };
+    await expect.poll(volby, { timeout: 10_000 }).toMatchObject({ 'korvelin.theme': 'teal' });
+  });
+});
+
+describe.runIf(pripraveno)('the program started by the driver without the switch', () => {
+  it('gives the driver no control of its windows', async () => {
+    const ovladac = await spustOvladac();
+    try {
+      // The driver may report a session, but nothing in the program answers it.
+      const relace = await Promise.race([ovladac.relace([]), kratce(20_000)]);
+      if (relace === 'nic') return;
+      const odpoved = await Promise.race([relace.executeScript(() => document.title), kratce(5_000)]);
+      expect(odpoved).toBe('nic');
+    } finally {
+      await ovladac.zastav();
+    }
+  });
+});
