@@ -23,7 +23,12 @@ const PRIZNAKY = [
   '--no-first-run',
 ];
 const HLAVNI = '[data-okno="hlavni"]';
-const pripraveno = existsSync(CHROMIUM) && existsSync(join(DIST, 'index.html')) && jeMotor();
+// Run on purpose, so a missing piece fails with what to do instead of passing as skipped.
+const chybi = [
+  existsSync(CHROMIUM) ? '' : `${CHROMIUM} (apt-get install chromium)`,
+  existsSync(join(DIST, 'index.html')) ? '' : `${DIST} (npm run build)`,
+  jeMotor() ? '' : 'the engine and its Node runtime (make build)',
+].filter(Boolean);
 
 let prohlizec: Browser;
 let profil = '';
@@ -49,8 +54,9 @@ async function motorSPrevadecem(klic = novyKlic()) {
 
 const prikazy = (page: Page) => page.evaluate(() => window.__prikazy) as Promise<ZaznamPrikazu[]>;
 
-describe.runIf(pripraveno)('the page in Chromium', () => {
+describe('the page in Chromium', () => {
   beforeAll(async () => {
+    if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
     profil = mkdtempSync(join(tmpdir(), 'korvelin-e2e-chromium-'));
     // Only the listed switches, a new empty profile, and the pipe Playwright talks over.
     prohlizec = await chromium.launch({

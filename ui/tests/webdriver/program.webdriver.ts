@@ -5,13 +5,21 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { WebDriver, Capabilities } from 'selenium-webdriver';
-import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { Executor, HttpClient } from 'selenium-webdriver/http';
 import { KOREN } from '../e2e/motor';
 import { volnyPort } from '../motor_dvojnik';
 
 const OVLADAC = process.env.KORVELIN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const PROGRAM = process.env.KORVELIN_PROGRAM ?? join(KOREN, 'build/korvelin');
-const pripraveno = existsSync(OVLADAC) && existsSync(PROGRAM) && !!process.env.DISPLAY;
+// Run on purpose, so a missing piece fails with what to do instead of passing as skipped.
+const chybi = [
+  existsSync(OVLADAC) ? '' : `${OVLADAC} (apt-get install webkit2gtk-driver)`,
+  existsSync(PROGRAM) ? '' : `${PROGRAM} (make build)`,
+  process.env.DISPLAY ? '' : 'a display (run under xvfb-run)',
+].filter(Boolean);
+const over = () => {
+  if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
+};
 
 const kratce = (ms: number) => new Promise<'nic'>((r) => setTimeout(() => r('nic'), ms));
 
@@ -81,12 +89,13 @@ async function pockejNaKonecMotoru(port: string | undefined) {
   }
 }
 
-describe.runIf(pripraveno)('the real program under WebDriver', () => {
+describe('the real program under WebDriver', () => {
   let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
   let driver: WebDriver | undefined;
   let portMotoru: string | undefined;
 
   beforeAll(async () => {
+    over();
     ovladac = await spustOvladac();
     driver = await ovladac.relace(['--automation']);
   });
@@ -127,8 +136,9 @@ describe.runIf(pripraveno)('the real program under WebDriver', () => {
   });
 });
 
-describe.runIf(pripraveno)('the program started by the driver without the switch', () => {
+describe('the program started by the driver without the switch', () => {
   it('gives the driver no control of its windows', async () => {
+    over();
     const ovladac = await spustOvladac();
     try {
       // The driver may report a session, but nothing in the program answers it.
