@@ -1,0 +1,63 @@
+#include <gtk/gtkunixprint.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "services/pdf_tiskarna.h"
+
+namespace services {
+namespace {
+
+// Main thread only, like every GTK call here.
+std::optional<std::string> zapamatovana;
+std::vector<std::function<void(const std::string&)>> cekajici;
+bool hleda_se = false;
+
+bool je_tiskarna_do_souboru(GtkPrinter* tiskarna) {
+  GtkPrintBackend* backend = gtk_printer_get_backend(tiskarna);
+  return backend && g_strcmp0(G_OBJECT_TYPE_NAME(backend), "GtkPrintBackendFile") == 0;
+}
+
+struct Hledani {
+  std::string nalezena;
+};
+
+gboolean pri_tiskarne(GtkPrinter* tiskarna, gpointer data) {
+  if (!je_tiskarna_do_souboru(tiskarna)) return FALSE;
+  static_cast<Hledani*>(data)->nalezena = gtk_printer_get_name(tiskarna);
+  return TRUE;
+}
+
+void po_hledani(gpointer data) {
+  std::unique_ptr<Hledani> hledani(static_cast<Hledani*>(data));
+  hleda_se = false;
+  // An empty result is not remembered: a later print asks again.
+  if (!hledani->nalezena.empty()) zapamatovana = hledani->nalezena;
+  auto k_ohlaseni = std::move(cekajici);
+  cekajici.clear();
+  for (auto& f : k_ohlaseni) f(hledani->nalezena);
+}
+
+}  // namespace
+
+void najdi_tiskarnu_do_souboru(std::function<void(const std::string& nazev)> nalezeno) {
+  if (zapamatovana) {
+    // Always later, as the first time, so callers need not care.
+    auto* f = new std::function<void()>([nalezeno = std::move(nalezeno), nazev = *zapamatovana] { nalezeno(nazev); });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer d) -> gboolean {
+          (*static_cast<std::function<void()>*>(d))();
+          return G_SOURCE_REMOVE;
+        },
+        f, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+    return;
+  }
+  cekajici.push_back(std::move(nalezeno));
+  if (hleda_se) return;
+  hleda_se = true;
+  gtk_enumerate_printers(pri_tiskarne, new Hledani, po_hledani, FALSE);
+}
+
+}  // namespace services
