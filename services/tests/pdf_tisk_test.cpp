@@ -1,1 +1,137 @@
+// tiskni_pdf in a real application: the print dialog opens over the calling window with the
+// PDF's pages, and printing to GTK's file printer through that dialog writes all of them.
 #include <gtest/gtest.h>
+#include <gtk/gtkunixprint.h>
+
+#include <atomic>
+#include <memory>
+
+#include "framework/webview.h"
+#include "framework_testing/test_app.h"
+#include "pdf_fixtures.h"
+#include "services/pdf.h"
+#include "services/pdf_tiskarna.h"
+
+using namespace pdf_testy;
+using framework::App;
+
+namespace {
+
+// Plays the user at the print dialog: picks the file printer, names the file and presses
+// Print. Main thread only; polled from a GLib timer.
+struct Uzivatel {
+  std::string vystup_uri;
+  std::string tiskarna;      // the file printer, once found
+  bool hleda = false;
+  GtkWindow* rodic = nullptr;  // the dialog's parent, as seen
+  bool dialog_videt = false;
+  bool nastaveno = false;
+  bool potvrzeno = false;
+  int kol = 0;
+
+  GtkPrintUnixDialog* dialog() {
+    GtkPrintUnixDialog* nalezeny = nullptr;
+    GList* okna = gtk_window_list_toplevels();
+    for (GList* o = okna; o; o = o->next)
+      if (GTK_IS_PRINT_UNIX_DIALOG(o->data) && gtk_widget_get_visible(GTK_WIDGET(o->data)))
+        nalezeny = GTK_PRINT_UNIX_DIALOG(o->data);
+    g_list_free(okna);
+    return nalezeny;
+  }
+
+  // True when done.
+  bool krok() {
+    if (++kol > 300) return true;  // 30 s: give up; the test then fails on the missing file
+    GtkPrintUnixDialog* d = dialog();
+    if (!d) return potvrzeno;
+    dialog_videt = true;
+    rodic = gtk_window_get_transient_for(GTK_WINDOW(d));
+    if (tiskarna.empty()) {
+      if (!hleda) {
+        hleda = true;
+        services::najdi_tiskarnu_do_souboru([this](const std::string& n) { tiskarna = n; });
+      }
+      return false;
+    }
+    GtkPrinter* vybrana = gtk_print_unix_dialog_get_selected_printer(d);
+    GtkPrintSettings* ted = gtk_print_unix_dialog_get_settings(d);
+    bool spravne = vybrana && tiskarna == gtk_printer_get_name(vybrana) &&
+                   g_strcmp0(gtk_print_settings_get(ted, GTK_PRINT_SETTINGS_OUTPUT_URI), vystup_uri.c_str()) == 0;
+    g_object_unref(ted);
+    if (!spravne) {
+      if (!nastaveno || kol % 10 == 0) {
+        GtkPrintSettings* s = gtk_print_settings_new();
+        gtk_print_settings_set_printer(s, tiskarna.c_str());
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, vystup_uri.c_str());
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_unix_dialog_set_settings(d, s);
+        g_object_unref(s);
+        nastaveno = true;
+      }
+      return false;
+    }
+    gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    potvrzeno = true;
+    return true;
+  }
+};
+
+GtkWindow* gtk_okno(const App& app, const std::string& label) {
+  auto* nativni = dynamic_cast<framework::NativeWebView*>(app.get_window(label).get());
+  if (!nativni || !nativni->raw()) return nullptr;
+  return GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(nativni->raw())));
+}
+
+}  // namespace
+
+TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
+  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  std::string slozka = docasna_slozka();
+  std::string vystup = slozka + "/vytisk.pdf";
+  auto uzivatel = std::make_shared<Uzivatel>();
+  gchar* uri = g_filename_to_uri(vystup.c_str(), nullptr, nullptr);
+  uzivatel->vystup_uri = uri;
+  g_free(uri);
+  bool odpovezeno = false;
+  framework::Json odpoved;
+  std::string chyba;
+  GtkWindow* hlavni = nullptr;
+  ObsahPdf vytisk;
+  ASSERT_EQ(v_aplikaci([&](const App& app) {
+              na_hlavnim(app, [&] {
+                hlavni = gtk_okno(app, "main");
+                g_timeout_add_full(
+                    G_PRIORITY_DEFAULT, 100,
+                    [](gpointer d) -> gboolean {
+                      return (*static_cast<std::shared_ptr<Uzivatel>*>(d))->krok() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+                    },
+                    new std::shared_ptr<Uzivatel>(uzivatel),
+                    [](gpointer d) { delete static_cast<std::shared_ptr<Uzivatel>*>(d); });
+              });
+              framework::Invoke volani;
+              volani.command = "tiskni_pdf";
+              volani.body = pdf_se_stranami(3);
+              volani.headers["nazev"] = "t%C5%99i%20strany.pdf";
+              volani.window = app.get_window("main");
+              auto r = services::tiskni_pdf(app, volani);
+              odpovezeno = r.ok();
+              if (r) odpoved = *r;
+              else chyba = r.error();
+              // The file printer finishes writing on its own time after the dialog has gone.
+              for (int i = 0; i < 150 && vytisk.stran < 3; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                vytisk = precti_pdf(vystup);
+              }
+            }),
+            0);
+  ASSERT_TRUE(odpovezeno) << chyba;
+  EXPECT_TRUE(odpoved.is_null()) << odpoved.dump();
+  EXPECT_TRUE(uzivatel->dialog_videt) << "the print dialog opened";
+  EXPECT_TRUE(uzivatel->potvrzeno) << "the dialog offered the file printer and took the file name";
+  EXPECT_NE(hlavni, nullptr);
+  EXPECT_EQ(uzivatel->rodic, hlavni) << "the dialog belongs to the calling window";
+  ASSERT_EQ(vytisk.stran, 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NE(vytisk.texty[i].find("strana " + std::to_string(i + 1)), std::string::npos) << i << ": " << vytisk.texty[i];
+  smaz_slozku(slozka);
+}
