@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <clocale>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "framework_testing/test_app.h"
 #include "pdf_fixtures.h"
 #include "services/pdf.h"
+#include "services/pdf_tiskarna.h"
 
 using namespace pdf_testy;
 using framework::App;
@@ -177,5 +180,30 @@ TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
     over_list(slozka + "/naraz-" + std::to_string(i) + ".pdf", "export at once " + std::to_string(i));
   }
   EXPECT_FALSE(okno_zustalo);
+  smaz_slozku(slozka);
+}
+
+// GTK names its file printer in the user's language; the export must find it all the same.
+TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
+  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  setenv("LANGUAGE", "cs", 1);
+  setlocale(LC_ALL, "");
+  MistniServer server({{"/list", {200, kList}}});
+  std::string slozka = docasna_slozka();
+  std::string nazev_tiskarny;
+  Vysledek vysledek;
+  ASSERT_EQ(v_aplikaci([&](const App& app) {
+              std::promise<std::string> nazev;
+              na_hlavnim(app, [&] { services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); }); });
+              nazev_tiskarny = nazev.get_future().get();
+              vysledek = uloz(app, server.adresa("/list"), slozka + "/cesky.pdf");
+            }),
+            0);
+  unsetenv("LANGUAGE");
+  if (nazev_tiskarny == "Print to File") GTEST_SKIP() << "GTK's Czech messages are not installed";
+  EXPECT_FALSE(nazev_tiskarny.empty());
+  ASSERT_TRUE(vysledek.ok) << vysledek.text;
+  over_list(slozka + "/cesky.pdf", "file printer named '" + nazev_tiskarny + "'");
   smaz_slozku(slozka);
 }
