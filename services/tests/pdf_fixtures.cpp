@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -126,6 +127,9 @@ ObsahPdf precti_pdf(const std::string& cesta, double x, double y) {
     gchar* text = poppler_page_get_text(strana);
     obsah.texty.push_back(text ? text : "");
     g_free(text);
+    double w = 0, h = 0;
+    poppler_page_get_size(strana, &w, &h);
+    obsah.na_sirku.push_back(w > h);
     if (i == 0) {
       poppler_page_get_size(strana, &obsah.sirka, &obsah.vyska);
       int w = static_cast<int>(obsah.sirka), h = static_cast<int>(obsah.vyska);
@@ -149,7 +153,7 @@ ObsahPdf precti_pdf(const std::string& cesta, double x, double y) {
   return obsah;
 }
 
-std::vector<uint8_t> pdf_se_stranami(int stran) {
+std::vector<uint8_t> pdf_se_stranami(int stran, std::vector<int> na_sirku) {
   std::vector<uint8_t> bajty;
   cairo_surface_t* plocha = cairo_pdf_surface_create_for_stream(
       [](void* d, const unsigned char* data, unsigned int delka) {
@@ -160,6 +164,8 @@ std::vector<uint8_t> pdf_se_stranami(int stran) {
       &bajty, 595.28, 841.89);
   cairo_t* cr = cairo_create(plocha);
   for (int i = 1; i <= stran; ++i) {
+    bool lezi = std::find(na_sirku.begin(), na_sirku.end(), i) != na_sirku.end();
+    cairo_pdf_surface_set_size(plocha, lezi ? 841.89 : 595.28, lezi ? 595.28 : 841.89);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 28);
     cairo_move_to(cr, 72, 120);

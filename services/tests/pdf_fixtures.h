@@ -53,14 +53,16 @@ struct ObsahPdf {
   int stran = 0;
   double sirka = 0, vyska = 0;  // first page, points
   std::vector<std::string> texty;  // per page
+  std::vector<bool> na_sirku;      // per page: wider than high
   Barva barva;                     // of the first page at the asked point
 };
 
 // Reads a PDF; `x`, `y` (fractions of the first page) say where to take the colour.
 ObsahPdf precti_pdf(const std::string& cesta, double x = 0.5, double y = 0.5);
 
-// A PDF with `stran` A4 pages that say "strana 1", "strana 2", ….
-std::vector<uint8_t> pdf_se_stranami(int stran);
+// A PDF with `stran` A4 pages that say "strana 1", "strana 2", …; the pages listed in
+// `na_sirku` (from 1) lie on their side.
+std::vector<uint8_t> pdf_se_stranami(int stran, std::vector<int> na_sirku = {});
 
 bool blizko(const Barva& a, const Barva& b, int odchylka = 8);
 

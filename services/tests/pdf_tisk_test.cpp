@@ -110,7 +110,7 @@ TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
               });
               framework::Invoke volani;
               volani.command = "tiskni_pdf";
-              volani.body = pdf_se_stranami(3);
+              volani.body = pdf_se_stranami(3, {2});
               volani.headers["nazev"] = "t%C5%99i%20strany.pdf";
               volani.window = app.get_window("main");
               auto r = services::tiskni_pdf(app, volani);
@@ -131,7 +131,9 @@ TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
   EXPECT_NE(hlavni, nullptr);
   EXPECT_EQ(uzivatel->rodic, hlavni) << "the dialog belongs to the calling window";
   ASSERT_EQ(vytisk.stran, 3);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 3; ++i) {
     EXPECT_NE(vytisk.texty[i].find("strana " + std::to_string(i + 1)), std::string::npos) << i << ": " << vytisk.texty[i];
+    EXPECT_EQ(vytisk.na_sirku[i], i == 1) << "page " << i + 1 << " keeps its orientation";
+  }
   smaz_slozku(slozka);
 }

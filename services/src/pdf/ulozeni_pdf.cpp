@@ -260,8 +260,8 @@ void zacni(const std::shared_ptr<Vyvoz>& v) {
   // We are on the main thread inside the loop iteration that started the load, so the
   // handlers are in place before it can end.
   auto* nativni = dynamic_cast<framework::NativeWebView*>(v->okno.get());
-  if (!nativni || !nativni->raw())
-    return dokonci(v, framework::error("k WebView2 se nedá dostat: okno pro tisk nemá web view"));
+  if (!nativni) return dokonci(v, framework::error("k WebView2 se nedá dostat: okno pro tisk nemá web view"));
+  if (!nativni->raw()) return dokonci(v, framework::error("WebView2 není po ruce: web view okna pro tisk už není"));
   v->pohled = nativni->raw();
   g_object_add_weak_pointer(G_OBJECT(v->pohled), reinterpret_cast<gpointer*>(&v->pohled));
   webkit_settings_set_print_backgrounds(webkit_web_view_get_settings(v->pohled), TRUE);
@@ -269,6 +269,8 @@ void zacni(const std::shared_ptr<Vyvoz>& v) {
                                         Drzak<Vyvoz>::uvolni, GConnectFlags(0));
   v->id_selhani = g_signal_connect_data(v->pohled, "load-failed", G_CALLBACK(po_selhani_nacteni),
                                         Drzak<Vyvoz>::novy(v), Drzak<Vyvoz>::uvolni, GConnectFlags(0));
+  if (!v->id_nacteni || !v->id_selhani)
+    return dokonci(v, framework::error("nešlo počkat na načtení: web view nepřijal obsluhu načtení"));
 
   // Closed from outside: nothing can answer any more, so say so now rather than at the limit.
   std::weak_ptr<Vyvoz> slaby = v;
