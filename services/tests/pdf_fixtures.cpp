@@ -78,9 +78,10 @@ void MistniServer::obsluz(int c) {
     dotazy_[cesta]++;
     if (odpoved.zdrzet) konec_.wait(lock, [this] { return konci_; });
   }
-  std::string text = "HTTP/1.1 " + std::to_string(odpoved.stav) +
-                     " X\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                     std::to_string(odpoved.telo.size()) + "\r\nConnection: close\r\n\r\n" + odpoved.telo;
+  std::string text =
+      "HTTP/1.1 " + std::to_string(odpoved.stav) +
+      " X\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(odpoved.telo.size()) +
+      "\r\nConnection: close\r\n\r\n" + odpoved.telo;
   (void)write(c, text.data(), text.size());
   close(c);
 }

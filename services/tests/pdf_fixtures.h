@@ -51,7 +51,7 @@ struct Barva {
 struct ObsahPdf {
   bool otevreno = false;
   int stran = 0;
-  double sirka = 0, vyska = 0;  // first page, points
+  double sirka = 0, vyska = 0;     // first page, points
   std::vector<std::string> texty;  // per page
   std::vector<bool> na_sirku;      // per page: wider than high
   Barva barva;                     // of the first page at the asked point

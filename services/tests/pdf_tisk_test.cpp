@@ -21,7 +21,8 @@ namespace {
 // Print. Main thread only; polled from a GLib timer.
 struct Uzivatel {
   std::string vystup_uri;
-  std::string tiskarna;      // the file printer, once found
+  bool zrusit = false;   // press Cancel instead
+  std::string tiskarna;  // the file printer, once found
   bool hleda = false;
   GtkWindow* rodic = nullptr;  // the dialog's parent, as seen
   bool dialog_videt = false;
@@ -46,6 +47,10 @@ struct Uzivatel {
     if (!d) return potvrzeno;
     dialog_videt = true;
     rodic = gtk_window_get_transient_for(GTK_WINDOW(d));
+    if (zrusit) {
+      gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+      return true;
+    }
     if (tiskarna.empty()) {
       if (!hleda) {
         hleda = true;
@@ -82,48 +87,62 @@ GtkWindow* gtk_okno(const App& app, const std::string& label) {
   return GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(nativni->raw())));
 }
 
-}  // namespace
-
-TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
-  std::string slozka = docasna_slozka();
-  std::string vystup = slozka + "/vytisk.pdf";
-  auto uzivatel = std::make_shared<Uzivatel>();
-  gchar* uri = g_filename_to_uri(vystup.c_str(), nullptr, nullptr);
-  uzivatel->vystup_uri = uri;
-  g_free(uri);
+struct Prubeh {
   bool odpovezeno = false;
   framework::Json odpoved;
   std::string chyba;
   GtkWindow* hlavni = nullptr;
   ObsahPdf vytisk;
-  ASSERT_EQ(v_aplikaci([&](const App& app) {
-              na_hlavnim(app, [&] {
-                hlavni = gtk_okno(app, "main");
-                g_timeout_add_full(
-                    G_PRIORITY_DEFAULT, 100,
-                    [](gpointer d) -> gboolean {
-                      return (*static_cast<std::shared_ptr<Uzivatel>*>(d))->krok() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-                    },
-                    new std::shared_ptr<Uzivatel>(uzivatel),
-                    [](gpointer d) { delete static_cast<std::shared_ptr<Uzivatel>*>(d); });
-              });
-              framework::Invoke volani;
-              volani.command = "tiskni_pdf";
-              volani.body = pdf_se_stranami(3, {2});
-              volani.headers["nazev"] = "t%C5%99i%20strany.pdf";
-              volani.window = app.get_window("main");
-              auto r = services::tiskni_pdf(app, volani);
-              odpovezeno = r.ok();
-              if (r) odpoved = *r;
-              else chyba = r.error();
-              // The file printer finishes writing on its own time after the dialog has gone.
-              for (int i = 0; i < 150 && vytisk.stran < 3; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                vytisk = precti_pdf(vystup);
-              }
-            }),
-            0);
+};
+
+// Prints a 3-page PDF (page 2 on its side) from the window "main" with `uzivatel` at the
+// dialog, and reads what lands in `vystup`.
+Prubeh vytiskni(std::shared_ptr<Uzivatel> uzivatel, const std::string& vystup) {
+  Prubeh p;
+  gchar* uri = g_filename_to_uri(vystup.c_str(), nullptr, nullptr);
+  uzivatel->vystup_uri = uri;
+  g_free(uri);
+  auto& [odpovezeno, odpoved, chyba, hlavni, vytisk] = p;
+  int kod = v_aplikaci([&](const App& app) {
+    na_hlavnim(app, [&] {
+      hlavni = gtk_okno(app, "main");
+      g_timeout_add_full(
+          G_PRIORITY_DEFAULT, 100,
+          [](gpointer d) -> gboolean {
+            return (*static_cast<std::shared_ptr<Uzivatel>*>(d))->krok() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+          },
+          new std::shared_ptr<Uzivatel>(uzivatel),
+          [](gpointer d) { delete static_cast<std::shared_ptr<Uzivatel>*>(d); });
+    });
+    framework::Invoke volani;
+    volani.command = "tiskni_pdf";
+    volani.body = pdf_se_stranami(3, {2});
+    volani.headers["nazev"] = "t%C5%99i%20strany.pdf";
+    volani.window = app.get_window("main");
+    auto r = services::tiskni_pdf(app, volani);
+    odpovezeno = r.ok();
+    if (r)
+      odpoved = *r;
+    else
+      chyba = r.error();
+    // The file printer finishes writing on its own time after the dialog has gone.
+    for (int i = 0; i < (uzivatel->zrusit ? 10 : 150) && vytisk.stran < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      vytisk = precti_pdf(vystup);
+    }
+  });
+  EXPECT_EQ(kod, 0);
+  return p;
+}
+
+}  // namespace
+
+TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  std::string slozka = docasna_slozka();
+  auto uzivatel = std::make_shared<Uzivatel>();
+  auto [odpovezeno, odpoved, chyba, hlavni, vytisk] = vytiskni(uzivatel, slozka + "/vytisk.pdf");
   ASSERT_TRUE(odpovezeno) << chyba;
   EXPECT_TRUE(odpoved.is_null()) << odpoved.dump();
   EXPECT_TRUE(uzivatel->dialog_videt) << "the print dialog opened";
@@ -132,8 +151,23 @@ TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
   EXPECT_EQ(uzivatel->rodic, hlavni) << "the dialog belongs to the calling window";
   ASSERT_EQ(vytisk.stran, 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NE(vytisk.texty[i].find("strana " + std::to_string(i + 1)), std::string::npos) << i << ": " << vytisk.texty[i];
+    EXPECT_NE(vytisk.texty[i].find("strana " + std::to_string(i + 1)), std::string::npos)
+        << i << ": " << vytisk.texty[i];
     EXPECT_EQ(vytisk.na_sirku[i], i == 1) << "page " << i + 1 << " keeps its orientation";
   }
+  smaz_slozku(slozka);
+}
+
+TEST(TiskPdf, ACancelledDialogAnswersNullAndPrintsNothing) {
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  std::string slozka = docasna_slozka();
+  auto uzivatel = std::make_shared<Uzivatel>();
+  uzivatel->zrusit = true;
+  auto p = vytiskni(uzivatel, slozka + "/vytisk.pdf");
+  ASSERT_TRUE(p.odpovezeno) << p.chyba;
+  EXPECT_TRUE(p.odpoved.is_null());
+  EXPECT_TRUE(uzivatel->dialog_videt);
+  EXPECT_TRUE(soubory_ve_slozce(slozka).empty());
   smaz_slozku(slozka);
 }

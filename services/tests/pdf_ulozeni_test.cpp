@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <clocale>
-#include <future>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "framework_testing/test_app.h"
@@ -21,7 +21,8 @@ namespace {
 
 const char* kList =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>list</title>"
-    "<style>body{margin:0}div{background:#1e64c8;color:#ffffff;height:600px}p{font:20pt sans-serif;margin:0;padding:1em}"
+    "<style>body{margin:0}div{background:#1e64c8;color:#ffffff;height:600px}p{font:20pt "
+    "sans-serif;margin:0;padding:1em}"
     "</style></head><body><div><p>Korvelin tiskový list 4711</p></div></body></html>";
 const Barva kModra{0x1e, 0x64, 0xc8};
 
@@ -65,18 +66,20 @@ bool okno_pro_tisk(const App& app) { return app.get_window(services::kOknoProTis
 }  // namespace
 
 TEST(UlozeniPdf, TenExportsInARowGiveWholeA4PagesWithTextAndBackground) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   MistniServer server({{"/list", {200, kList}}});
   std::string slozka = docasna_slozka();
   std::vector<Vysledek> vysledky;
   bool okno_zustalo = false;
-  ASSERT_EQ(v_aplikaci([&](const App& app) {
-              for (int i = 0; i < 10; ++i) {
-                vysledky.push_back(uloz(app, server.adresa("/list"), slozka + "/výpis zprávy " + std::to_string(i) + ".pdf"));
-                okno_zustalo = okno_zustalo || okno_pro_tisk(app);
-              }
-            }),
-            0);
+  ASSERT_EQ(
+      v_aplikaci([&](const App& app) {
+        for (int i = 0; i < 10; ++i) {
+          vysledky.push_back(uloz(app, server.adresa("/list"), slozka + "/výpis zprávy " + std::to_string(i) + ".pdf"));
+          okno_zustalo = okno_zustalo || okno_pro_tisk(app);
+        }
+      }),
+      0);
   ASSERT_EQ(vysledky.size(), 10u);
   for (int i = 0; i < 10; ++i) {
     std::string cesta = slozka + "/výpis zprávy " + std::to_string(i) + ".pdf";
@@ -90,7 +93,8 @@ TEST(UlozeniPdf, TenExportsInARowGiveWholeA4PagesWithTextAndBackground) {
 }
 
 TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   MistniServer server({{"/list", {200, kList}}, {"/pomalu", {200, kList, true}}, {"/chyba", {500, kList}}});
   std::string slozka = docasna_slozka();
   std::string cil = slozka + "/zprava.pdf";
@@ -116,7 +120,8 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
               std::thread zaviraci([&] {
                 while (!konec && !okno_pro_tisk(app)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 // Wait until the sheet has been asked for, so the window is busy loading.
-                while (!konec && server.dotazu("/pomalu") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                while (!konec && server.dotazu("/pomalu") == 0)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 if (auto okno = app.get_window(services::kOknoProTisk)) zavreno = okno->close().ok();
               });
               zavrene = uloz(app, server.adresa("/pomalu"), cil);
@@ -149,7 +154,8 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
 }
 
 TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   MistniServer server({{"/list", {200, kList}}});
   std::string slozka = docasna_slozka();
   bool stare_okno = false, okno_zustalo = true;
@@ -185,7 +191,8 @@ TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
 
 // GTK names its file printer in the user's language; the export must find it all the same.
 TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   setenv("LC_ALL", "C.UTF-8", 1);
   setenv("LANGUAGE", "cs", 1);
   setlocale(LC_ALL, "");
@@ -195,7 +202,8 @@ TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
   Vysledek vysledek;
   ASSERT_EQ(v_aplikaci([&](const App& app) {
               std::promise<std::string> nazev;
-              na_hlavnim(app, [&] { services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); }); });
+              na_hlavnim(
+                  app, [&] { services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); }); });
               nazev_tiskarny = nazev.get_future().get();
               vysledek = uloz(app, server.adresa("/list"), slozka + "/cesky.pdf");
             }),

@@ -14,9 +14,9 @@ TEST(TiskPdfVolani, TheFileNameIsDecodedFromItsHeader) {
       {"t%C5%99i%20strany.pdf", "tři strany.pdf"},
       {"bez-kodovani.pdf", "bez-kodovani.pdf"},
       {"", ""},
-      {"%ZZspatne.pdf", "%ZZspatne.pdf"},       // not percent-encoding: kept as sent
+      {"%ZZspatne.pdf", "%ZZspatne.pdf"},              // not percent-encoding: kept as sent
       {"%FF%FE.pdf", "\xEF\xBF\xBD\xEF\xBF\xBD.pdf"},  // not UTF-8: replacement characters
-      {"radek%0Adruhy.pdf", "radek druhy.pdf"},  // a job name is one line
+      {"radek%0Adruhy.pdf", "radek druhy.pdf"},        // a job name is one line
   };
   for (const auto& p : pripady) {
     Invoke volani;

@@ -69,7 +69,8 @@ TEST(PrikazyTelefonu, ArgumentsAreCheckedThenTheAnswerIsJenAndroid) {
       EXPECT_EQ(odpoved.error, "jen Android") << kde;
     } else {
       EXPECT_NE(odpoved.error, "jen Android") << kde;
-      EXPECT_NE(odpoved.error.find(std::string("`") + p.chybny_klic + "`"), std::string::npos) << kde << ": " << odpoved.error;
+      EXPECT_NE(odpoved.error.find(std::string("`") + p.chybny_klic + "`"), std::string::npos)
+          << kde << ": " << odpoved.error;
       EXPECT_NE(odpoved.error.find(p.prikaz), std::string::npos) << kde << ": " << odpoved.error;
     }
   }

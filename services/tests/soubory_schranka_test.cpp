@@ -34,15 +34,18 @@ Precteno precti(const App& app) {
   auto r = services::obrazek_ze_schranky(app);
   Precteno p;
   p.ok = r.ok();
-  if (r) p.bajty = *r;
-  else p.chyba = r.error();
+  if (r)
+    p.bajty = *r;
+  else
+    p.chyba = r.error();
   return p;
 }
 
 }  // namespace
 
 TEST(Schranka, APictureComesAsPngAndTextAsNoBytes) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   Precteno s_obrazkem, s_textem, prazdna;
   ASSERT_EQ(v_aplikaci([&](const App& app) {
               na_hlavnim(app, [] {
@@ -51,7 +54,8 @@ TEST(Schranka, APictureComesAsPngAndTextAsNoBytes) {
                 g_object_unref(p);
               });
               s_obrazkem = precti(app);
-              na_hlavnim(app, [] { gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "jen text", -1); });
+              na_hlavnim(app,
+                         [] { gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "jen text", -1); });
               s_textem = precti(app);
               na_hlavnim(app, [] { gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)); });
               prazdna = precti(app);

@@ -42,8 +42,8 @@ framework::Result<std::string> ulozit_pdf(const framework::App& app, const std::
 // Print job of tiskni_pdf: the PDF bytes and the file name the page sent.
 struct TiskPdf {
   std::vector<uint8_t> pdf;
-  std::string nazev;                  // decoded; may be empty
-  std::string okno;                   // label of the calling window, the dialog's parent
+  std::string nazev;  // decoded; may be empty
+  std::string okno;   // label of the calling window, the dialog's parent
 };
 
 // Reads the job from the call: the raw body and the percent-encoded header `nazev`.

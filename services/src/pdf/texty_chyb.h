@@ -7,7 +7,9 @@
 namespace services::texty_chyb {
 
 // A failed file or system call: the system's message and " (os error N)".
-inline std::string systemova(int cislo) { return std::string(g_strerror(cislo)) + " (os error " + std::to_string(cislo) + ")"; }
+inline std::string systemova(int cislo) {
+  return std::string(g_strerror(cislo)) + " (os error " + std::to_string(cislo) + ")";
+}
 
 // A failed GLib, GTK or WebKit call: its message, then its domain and code in parentheses.
 inline std::string glib(const GError* e) {

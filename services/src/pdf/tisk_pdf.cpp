@@ -47,7 +47,8 @@ void velikost_strany(PopplerDocument* dokument, int cislo, double& sirka, double
 void pri_nastaveni_strany(GtkPrintOperation*, GtkPrintContext*, gint cislo, GtkPageSetup* nastaveni, gpointer d) {
   double sirka, vyska;
   velikost_strany(static_cast<Tisk*>(d)->dokument, cislo, sirka, vyska);
-  gtk_page_setup_set_orientation(nastaveni, sirka > vyska ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_orientation(nastaveni,
+                                 sirka > vyska ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
 }
 
 // Each page fills the paper as far as it can without distortion, centred.
@@ -136,7 +137,8 @@ std::string dekoduj_nazev(const std::string& zakodovany) {
   nazev = platny;
   g_free(platny);
   // A job name is one line.
-  std::replace_if(nazev.begin(), nazev.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }, ' ');
+  std::replace_if(
+      nazev.begin(), nazev.end(), [](char c) { return c == '\n' || c == '\r' || c == '\0'; }, ' ');
   return nazev;
 }
 
@@ -166,8 +168,9 @@ void spust_tisk_pdf(const framework::App& app, TiskPdf tisk, HotovoTisku hotovo)
   }
   if (poppler_document_get_n_pages(stav->dokument) < 1)
     return stav->odpovez(framework::error("PDF se nepodařilo otevřít: nemá žádnou stranu"));
-  auto zarazeno = app.run_on_main_thread(
-      [app, stav, okno = std::move(tisk.okno), nazev = std::move(tisk.nazev)] { otevri_dialog(app, okno, nazev, stav); });
+  auto zarazeno = app.run_on_main_thread([app, stav, okno = std::move(tisk.okno), nazev = std::move(tisk.nazev)] {
+    otevri_dialog(app, okno, nazev, stav);
+  });
   if (!zarazeno) stav->odpovez(framework::error("tiskový dialog se nepodařilo otevřít: " + zarazeno.error()));
 }
 

@@ -43,8 +43,8 @@ struct Vyvoz {
   WebKitWebView* pohled = nullptr;  // cleared by GObject when the view goes
   gulong id_nacteni = 0, id_selhani = 0;
   bool nacteni_selhalo = false;
-  bool list_nacten = false;         // the first completion decides; later ones are ignored
-  std::string docasny;              // the file being printed, renamed to `cesta` when whole
+  bool list_nacten = false;  // the first completion decides; later ones are ignored
+  std::string docasny;       // the file being printed, renamed to `cesta` when whole
 };
 
 // Main thread only.
@@ -186,8 +186,9 @@ void tiskni_na(const std::shared_ptr<Vyvoz>& v, const std::string& tiskarna) {
   g_object_unref(stranka);
   auto* stav = new StavTisku{v, v->docasny, v->cesta, {}};
   g_signal_connect(tisk, "failed", G_CALLBACK(po_selhani_tisku), stav);
-  g_signal_connect_data(tisk, "finished", G_CALLBACK(po_tisku), stav,
-                        [](gpointer d, GClosure*) { delete static_cast<StavTisku*>(d); }, GConnectFlags(0));
+  g_signal_connect_data(
+      tisk, "finished", G_CALLBACK(po_tisku), stav, [](gpointer d, GClosure*) { delete static_cast<StavTisku*>(d); },
+      GConnectFlags(0));
   // Held until "finished", even when the window goes first, so a late print still cleans up.
   webkit_print_operation_print(tisk);
 }
@@ -267,8 +268,8 @@ void zacni(const std::shared_ptr<Vyvoz>& v) {
   webkit_settings_set_print_backgrounds(webkit_web_view_get_settings(v->pohled), TRUE);
   v->id_nacteni = g_signal_connect_data(v->pohled, "load-changed", G_CALLBACK(po_nacteni), Drzak<Vyvoz>::novy(v),
                                         Drzak<Vyvoz>::uvolni, GConnectFlags(0));
-  v->id_selhani = g_signal_connect_data(v->pohled, "load-failed", G_CALLBACK(po_selhani_nacteni),
-                                        Drzak<Vyvoz>::novy(v), Drzak<Vyvoz>::uvolni, GConnectFlags(0));
+  v->id_selhani = g_signal_connect_data(v->pohled, "load-failed", G_CALLBACK(po_selhani_nacteni), Drzak<Vyvoz>::novy(v),
+                                        Drzak<Vyvoz>::uvolni, GConnectFlags(0));
   if (!v->id_nacteni || !v->id_selhani)
     return dokonci(v, framework::error("nešlo počkat na načtení: web view nepřijal obsluhu načtení"));
 
@@ -307,7 +308,8 @@ Result<std::string> ulozit_pdf(const framework::App& app, const std::string& url
   if (app.on_main_thread()) return framework::error("okno pro tisk se nepodařilo otevřít: čekalo by hlavní vlákno");
   auto slib = std::make_shared<std::promise<Result<std::string>>>();
   auto odpoved = slib->get_future();
-  spust_ulozeni_pdf(app, url, cesta, [slib](Result<std::string> r) { slib->set_value(std::move(r)); }, limit);
+  spust_ulozeni_pdf(
+      app, url, cesta, [slib](Result<std::string> r) { slib->set_value(std::move(r)); }, limit);
   // Exports queue behind each other, so there is no fixed end; only a loop that has stopped
   // for good ends the wait early.
   while (odpoved.wait_for(std::chrono::seconds(1)) != std::future_status::ready)
