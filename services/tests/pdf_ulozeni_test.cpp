@@ -101,14 +101,19 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
   { std::ofstream(cil) << "dřívější obsah"; }
 
   struct Pripad {
-    std::string nazev, url, cesta, chyba;
-    bool jen_zacatek = false;
+    std::string nazev, url, cesta;
+    std::string zacatek, konec;  // the error text begins and ends so
   };
+  const std::string kNespustil = "tisk do PDF se nespustil: ";
   std::vector<Pripad> pripady = {
-      {"missing folder", server.adresa("/list"), slozka + "/neni/zprava.pdf", "tisk do PDF se nespustil: ", true},
-      {"unreachable sheet", nedosazitelna_adresa(), cil, services::kChybaNacteni},
-      {"sheet answered with an error", server.adresa("/chyba"), cil, services::kChybaNacteni},
-      {"not an address", "list.html", cil, "tiskový list se nepodařilo otevřít: ", true},
+      {"missing folder", server.adresa("/list"), slozka + "/neni/zprava.pdf", kNespustil, "(os error 2)"},
+      {"empty path", server.adresa("/list"), "", kNespustil, "(os error 2)"},
+      {"path naming a folder", server.adresa("/list"), slozka + "/", kNespustil, "(os error 21)"},
+      {"an existing folder in the way", server.adresa("/list"), slozka,
+       "PDF se nepodařilo vytvořit (kód Err(Error { code: os error 21, message: ", "\" }))"},
+      {"unreachable sheet", nedosazitelna_adresa(), cil, services::kChybaNacteni, ""},
+      {"sheet answered with an error", server.adresa("/chyba"), cil, services::kChybaNacteni, ""},
+      {"not an address", "list.html", cil, "tiskový list se nepodařilo otevřít: ", ""},
   };
   std::vector<Vysledek> vysledky;
   Vysledek zavrene, limit;
@@ -134,11 +139,13 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
   ASSERT_EQ(vysledky.size(), pripady.size());
   for (size_t i = 0; i < pripady.size(); ++i) {
     const auto& p = pripady[i];
+    const std::string& text = vysledky[i].text;
     EXPECT_FALSE(vysledky[i].ok) << p.nazev;
-    if (p.jen_zacatek)
-      EXPECT_EQ(vysledky[i].text.rfind(p.chyba, 0), 0u) << p.nazev << ": " << vysledky[i].text;
-    else
-      EXPECT_EQ(vysledky[i].text, p.chyba) << p.nazev;
+    EXPECT_EQ(text.rfind(p.zacatek, 0), 0u) << p.nazev << ": " << text;
+    EXPECT_TRUE(text.size() >= p.konec.size() &&
+                text.compare(text.size() - p.konec.size(), p.konec.size(), p.konec) == 0)
+        << p.nazev << ": " << text;
+    if (p.konec.empty() && p.zacatek == services::kChybaNacteni) EXPECT_EQ(text, p.zacatek) << p.nazev;
   }
   EXPECT_TRUE(zavreno);
   EXPECT_FALSE(zavrene.ok);

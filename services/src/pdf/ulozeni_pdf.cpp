@@ -106,10 +106,10 @@ struct Drzak {
 // A fresh file beside the target, so a failed or late print never leaves a broken PDF under
 // the user's name and a file there stays whole until the new one is complete.
 Result<std::string> vytvor_docasny(const std::string& cesta) {
-  if (cesta.empty()) return framework::error(tc::vysledek_tisku(ENOENT));
+  if (cesta.empty()) return framework::error(tc::systemova(ENOENT));
   std::filesystem::path p(cesta);
   std::string jmeno = p.filename().string();
-  if (jmeno.empty()) return framework::error(tc::vysledek_tisku(EISDIR));
+  if (jmeno.empty()) return framework::error(tc::systemova(EISDIR));
   for (int pokus = 0; pokus < 100; ++pokus) {
     char pripona[16];
     std::snprintf(pripona, sizeof pripona, "%08x", g_random_int());
@@ -119,9 +119,9 @@ Result<std::string> vytvor_docasny(const std::string& cesta) {
       ::close(fd);
       return kandidat;
     }
-    if (errno != EEXIST) return framework::error(tc::vysledek_tisku(errno));
+    if (errno != EEXIST) return framework::error(tc::systemova(errno));
   }
-  return framework::error(tc::vysledek_tisku(EEXIST));
+  return framework::error(tc::systemova(EEXIST));
 }
 
 struct StavTisku {
