@@ -194,13 +194,17 @@ namespace pdf_testy {
 int v_aplikaci(std::function<void(const framework::App&)> telo, std::chrono::seconds limit) {
   framework::testing::TestApp test;
   test.pages["/index.html"] = "<!doctype html><html><body><p>zkouška</p></body></html>";
-  test.setup = [telo](const framework::App& app) {
-    std::thread([telo, app] {
+  auto vlakno = std::make_shared<std::thread>();
+  test.setup = [telo, vlakno](const framework::App& app) {
+    *vlakno = std::thread([telo, app] {
       telo(app);
       app.exit(0);
-    }).detach();
+    });
   };
-  return framework::testing::run_test_app(test, limit);
+  int kod = framework::testing::run_test_app(test, limit);
+  // The body's waits end once the loop has gone, so it never outlives the test's objects.
+  if (vlakno->joinable()) vlakno->join();
+  return kod;
 }
 
 void na_hlavnim(const framework::App& app, std::function<void()> prace) {
@@ -211,7 +215,8 @@ void na_hlavnim(const framework::App& app, std::function<void()> prace) {
         slib->set_value();
       }))
     return;
-  hotovo.wait();
+  // A loop that ends before it gets to the work never runs it.
+  hotovo.wait_for(std::chrono::seconds(30));
 }
 
 }  // namespace pdf_testy

@@ -29,6 +29,7 @@ struct Uzivatel {
   bool nastaveno = false;
   bool potvrzeno = false;
   int kol = 0;
+  std::string naposled;  // what the dialog showed last, for a failure message
 
   GtkPrintUnixDialog* dialog() {
     GtkPrintUnixDialog* nalezeny = nullptr;
@@ -62,6 +63,9 @@ struct Uzivatel {
     GtkPrintSettings* ted = gtk_print_unix_dialog_get_settings(d);
     bool spravne = vybrana && tiskarna == gtk_printer_get_name(vybrana) &&
                    g_strcmp0(gtk_print_settings_get(ted, GTK_PRINT_SETTINGS_OUTPUT_URI), vystup_uri.c_str()) == 0;
+    const gchar* ted_uri = gtk_print_settings_get(ted, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    naposled = std::string("printer '") + (vybrana ? gtk_printer_get_name(vybrana) : "") + "', uri '" +
+               (ted_uri ? ted_uri : "") + "'";
     g_object_unref(ted);
     if (!spravne) {
       if (!nastaveno || kol % 10 == 0) {
@@ -146,7 +150,8 @@ TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
   ASSERT_TRUE(odpovezeno) << chyba;
   EXPECT_TRUE(odpoved.is_null()) << odpoved.dump();
   EXPECT_TRUE(uzivatel->dialog_videt) << "the print dialog opened";
-  EXPECT_TRUE(uzivatel->potvrzeno) << "the dialog offered the file printer and took the file name";
+  EXPECT_TRUE(uzivatel->potvrzeno) << "the dialog offered the file printer and took the file name; it showed "
+                                    << uzivatel->naposled << ", file printer '" << uzivatel->tiskarna << "'";
   EXPECT_NE(hlavni, nullptr);
   EXPECT_EQ(uzivatel->rodic, hlavni) << "the dialog belongs to the calling window";
   ASSERT_EQ(vytisk.stran, 3);

@@ -145,7 +145,9 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
     EXPECT_TRUE(text.size() >= p.konec.size() &&
                 text.compare(text.size() - p.konec.size(), p.konec.size(), p.konec) == 0)
         << p.nazev << ": " << text;
-    if (p.konec.empty() && p.zacatek == services::kChybaNacteni) EXPECT_EQ(text, p.zacatek) << p.nazev;
+    if (p.konec.empty() && p.zacatek == services::kChybaNacteni) {
+      EXPECT_EQ(text, p.zacatek) << p.nazev;
+    }
   }
   EXPECT_TRUE(zavreno);
   EXPECT_FALSE(zavrene.ok);
