@@ -5,6 +5,8 @@
 #include "framework_testing/test_app.h"
 #include "pdf_fixtures.h"
 #include "services/soubory.h"
+#include "shell/prikazy.h"
+#include "shell/sluzby.h"
 
 using namespace pdf_testy;
 using framework::App;
@@ -82,4 +84,41 @@ TEST(Schranka, APictureComesAsPngAndTextAsNoBytes) {
   EXPECT_TRUE(s_textem.bajty.empty()) << "text only: no picture";
   EXPECT_TRUE(prazdna.ok) << prazdna.chyba;
   EXPECT_TRUE(prazdna.bajty.empty());
+}
+
+// From the page's side, through the shell's dispatcher as the program wires it: a pasted
+// picture arrives as PNG bytes in a binary answer.
+TEST(Schranka, ThePageGetsThePictureThroughTheDispatcher) {
+  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  app_lib::sluzby().obrazek_ze_schranky = services::obrazek_ze_schranky;
+  framework::testing::Recorder zaznam;
+  framework::testing::TestApp test;
+  test.pages["/index.html"] = "<!doctype html><html><body><script type=\"module\" src=\"/test.js\"></script></body></html>";
+  test.pages["/test.js"] = R"JS(
+    const b = window.__KORVELIN__;
+    (async () => {
+      const v = {};
+      try {
+        const data = new Uint8Array(await b.invoke('obrazek_ze_schranky'));
+        v.delka = data.length;
+        v.zacatek = Array.from(data.slice(0, 4));
+      } catch (e) { v.chyba = String(e); }
+      await b.invoke('hotovo', v);
+    })();
+  )JS";
+  test.setup = [](const App&) {
+    GdkPixbuf* p = obrazek();
+    gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), p);
+    g_object_unref(p);
+  };
+  test.commands = [&](const App& app, framework::Invoke& volani) {
+    return zaznam.handle(app, volani) || app_lib::obsluz_prikaz(app, volani);
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(60)), 0) << "the page did not finish";
+  app_lib::sluzby().obrazek_ze_schranky = nullptr;
+  ASSERT_FALSE(zaznam.calls.empty());
+  const auto& v = zaznam.calls.back();
+  ASSERT_FALSE(v.contains("chyba")) << v.dump();
+  EXPECT_GT(v["delka"].get<int>(), 8);
+  EXPECT_EQ(v["zacatek"], framework::Json::array({0x89, 'P', 'N', 'G'}));
 }
