@@ -24,4 +24,11 @@ korvelin_add_test(services_pdf_window_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/pdf_tisk_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/soubory_schranka_test.cpp
   LIBS services_pdf shell framework_testing PkgConfig::GTK3 PkgConfig::PDF_GTK_UNIX_PRINT PkgConfig::PDF_POPPLER
   LABEL windows)
+# GTK's file printer under a translated name (GTK's Czech messages; the C.UTF-8 locale lets
+# LANGUAGE choose them).
+add_test(NAME services_pdf_cesky
+  COMMAND services_pdf_window_tests --gtest_filter=UlozeniPdf.TheFilePrinterIsFoundUnderATranslatedName)
+set_tests_properties(services_pdf_cesky PROPERTIES
+  ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE=cs" LABELS windows TIMEOUT 300 RESOURCE_LOCK korvelin_program
+  SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 # ---- end of PDF --------------------------------------------------------------------------

@@ -43,8 +43,11 @@ struct Uzivatel {
 
   // True when done.
   bool krok() {
-    if (++kol > 300) return true;  // 30 s: give up; the test then fails on the missing file
     GtkPrintUnixDialog* d = dialog();
+    if (++kol > 300) {  // 30 s: give up, and close the dialog so the test ends and fails
+      if (d) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+      return true;
+    }
     if (!d) return potvrzeno;
     dialog_videt = true;
     rodic = gtk_window_get_transient_for(GTK_WINDOW(d));
@@ -151,7 +154,7 @@ TEST(TiskPdf, TheDialogPrintsEveryPageToTheFilePrinter) {
   EXPECT_TRUE(odpoved.is_null()) << odpoved.dump();
   EXPECT_TRUE(uzivatel->dialog_videt) << "the print dialog opened";
   EXPECT_TRUE(uzivatel->potvrzeno) << "the dialog offered the file printer and took the file name; it showed "
-                                    << uzivatel->naposled << ", file printer '" << uzivatel->tiskarna << "'";
+                                   << uzivatel->naposled << ", file printer '" << uzivatel->tiskarna << "'";
   EXPECT_NE(hlavni, nullptr);
   EXPECT_EQ(uzivatel->rodic, hlavni) << "the dialog belongs to the calling window";
   ASSERT_EQ(vytisk.stran, 3);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -199,28 +198,25 @@ TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
 }
 
 // GTK names its file printer in the user's language; the export must find it all the same.
+// ctest runs this once more as services_pdf_cesky, with GTK's messages in Czech.
 TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
-  if (!framework::testing::have_display())
-    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  setenv("LANGUAGE", "cs", 1);
-  setlocale(LC_ALL, "");
+  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   MistniServer server({{"/list", {200, kList}}});
   std::string slozka = docasna_slozka();
   std::string nazev_tiskarny;
   Vysledek vysledek;
   ASSERT_EQ(v_aplikaci([&](const App& app) {
               std::promise<std::string> nazev;
-              na_hlavnim(
-                  app, [&] { services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); }); });
+              na_hlavnim(app, [&] {
+                services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); });
+              });
               nazev_tiskarny = nazev.get_future().get();
               vysledek = uloz(app, server.adresa("/list"), slozka + "/cesky.pdf");
             }),
             0);
-  unsetenv("LANGUAGE");
-  if (nazev_tiskarny == "Print to File") GTEST_SKIP() << "GTK's Czech messages are not installed";
   EXPECT_FALSE(nazev_tiskarny.empty());
   ASSERT_TRUE(vysledek.ok) << vysledek.text;
   over_list(slozka + "/cesky.pdf", "file printer named '" + nazev_tiskarny + "'");
   smaz_slozku(slozka);
+  if (nazev_tiskarny == "Print to File") GTEST_SKIP() << "the file printer has its English name here: nothing translated";
 }

@@ -6,8 +6,8 @@
 
 namespace services {
 
-// Main thread only. Calls `nalezeno` once, later, with the file printer's name, or with an
-// empty text when there is none. The name is remembered for the rest of the run.
+// Main thread only. Calls `nalezeno` once (maybe before this returns) with the name, or with an
+// empty text when there is none.
 void najdi_tiskarnu_do_souboru(std::function<void(const std::string& nazev)> nalezeno);
 
 }  // namespace services

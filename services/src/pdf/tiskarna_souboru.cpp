@@ -1,7 +1,6 @@
 #include <gtk/gtkunixprint.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "services/pdf_tiskarna.h"
@@ -9,8 +8,8 @@
 namespace services {
 namespace {
 
-// Main thread only, like every GTK call here.
-std::optional<std::string> zapamatovana;
+// Main thread only, like every GTK call here. Asked anew each time rather than remembered:
+// the search stops at the file printer, and a name remembered from before could be stale.
 std::vector<std::function<void(const std::string&)>> cekajici;
 bool hleda_se = false;
 
@@ -32,8 +31,6 @@ gboolean pri_tiskarne(GtkPrinter* tiskarna, gpointer data) {
 void po_hledani(gpointer data) {
   std::unique_ptr<Hledani> hledani(static_cast<Hledani*>(data));
   hleda_se = false;
-  // An empty result is not remembered: a later print asks again.
-  if (!hledani->nalezena.empty()) zapamatovana = hledani->nalezena;
   auto k_ohlaseni = std::move(cekajici);
   cekajici.clear();
   for (auto& f : k_ohlaseni) f(hledani->nalezena);
@@ -42,18 +39,6 @@ void po_hledani(gpointer data) {
 }  // namespace
 
 void najdi_tiskarnu_do_souboru(std::function<void(const std::string& nazev)> nalezeno) {
-  if (zapamatovana) {
-    // Always later, as the first time, so callers need not care.
-    auto* f = new std::function<void()>([nalezeno = std::move(nalezeno), nazev = *zapamatovana] { nalezeno(nazev); });
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer d) -> gboolean {
-          (*static_cast<std::function<void()>*>(d))();
-          return G_SOURCE_REMOVE;
-        },
-        f, [](gpointer d) { delete static_cast<std::function<void()>*>(d); });
-    return;
-  }
   cekajici.push_back(std::move(nalezeno));
   if (hleda_se) return;
   hleda_se = true;
