@@ -116,7 +116,8 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
   };
   std::vector<Vysledek> vysledky;
   Vysledek zavrene, limit;
-  bool zavreno = false;
+  bool zavreno = false, skryte = false;
+  framework::PhysicalSize velikost;
   ASSERT_EQ(v_aplikaci([&](const App& app) {
               for (const auto& p : pripady) vysledky.push_back(uloz(app, p.url, p.cesta));
               // The window closed under a running export: nothing is left to answer.
@@ -126,7 +127,12 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
                 // Wait until the sheet has been asked for, so the window is busy loading.
                 while (!konec && server.dotazu("/pomalu") == 0)
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (auto okno = app.get_window(services::kOknoProTisk)) zavreno = okno->close().ok();
+                if (auto okno = app.get_window(services::kOknoProTisk)) {
+                  auto viditelne = okno->is_visible();
+                  skryte = viditelne.ok() && !*viditelne;
+                  if (auto v = okno->inner_size(); v.ok()) velikost = *v;
+                  zavreno = okno->close().ok();
+                }
               });
               zavrene = uloz(app, server.adresa("/pomalu"), cil);
               konec = true;
@@ -149,6 +155,8 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
     }
   }
   EXPECT_TRUE(zavreno);
+  EXPECT_TRUE(skryte) << "the print window is never shown";
+  EXPECT_EQ(velikost, (framework::PhysicalSize{820, 1160})) << velikost.width << "x" << velikost.height;
   EXPECT_FALSE(zavrene.ok);
   EXPECT_EQ(zavrene.text, services::kChybaDlouho);
   EXPECT_LT(zavrene.sekund, 10) << "a closed window answers at once, not after the limit";
@@ -200,16 +208,16 @@ TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
 // GTK names its file printer in the user's language; the export must find it all the same.
 // ctest runs this once more as services_pdf_cesky, with GTK's messages in Czech.
 TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
-  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
   MistniServer server({{"/list", {200, kList}}});
   std::string slozka = docasna_slozka();
   std::string nazev_tiskarny;
   Vysledek vysledek;
   ASSERT_EQ(v_aplikaci([&](const App& app) {
               std::promise<std::string> nazev;
-              na_hlavnim(app, [&] {
-                services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); });
-              });
+              na_hlavnim(
+                  app, [&] { services::najdi_tiskarnu_do_souboru([&](const std::string& n) { nazev.set_value(n); }); });
               nazev_tiskarny = nazev.get_future().get();
               vysledek = uloz(app, server.adresa("/list"), slozka + "/cesky.pdf");
             }),
@@ -218,5 +226,6 @@ TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
   ASSERT_TRUE(vysledek.ok) << vysledek.text;
   over_list(slozka + "/cesky.pdf", "file printer named '" + nazev_tiskarny + "'");
   smaz_slozku(slozka);
-  if (nazev_tiskarny == "Print to File") GTEST_SKIP() << "the file printer has its English name here: nothing translated";
+  if (nazev_tiskarny == "Print to File")
+    GTEST_SKIP() << "the file printer has its English name here: nothing translated";
 }
