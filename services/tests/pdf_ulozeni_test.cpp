@@ -164,7 +164,7 @@ TEST(UlozeniPdf, EachFailureAnswersItsTextAndLeavesTheTargetAlone) {
   EXPECT_EQ(limit.text, services::kChybaDlouho);
   EXPECT_GE(limit.sekund, 1.4);
   EXPECT_LT(limit.sekund, 10);
-  EXPECT_EQ(obsah_souboru(cil), "dřívější obsah") << "a failed export never touches the target";
+  EXPECT_TRUE(obsah_souboru(cil) == "dřívější obsah") << "a failed export never touches the target";
   EXPECT_EQ(soubory_ve_slozce(slozka), std::vector<std::string>{"zprava.pdf"}) << "no temporary file is left";
   smaz_slozku(slozka);
 }
@@ -228,4 +228,46 @@ TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {
   smaz_slozku(slozka);
   if (nazev_tiskarny == "Print to File")
     GTEST_SKIP() << "the file printer has its English name here: nothing translated";
+}
+
+// A print still running when the export has answered must not write the file afterwards:
+// the user was told it failed. The window goes while a long sheet is being printed.
+TEST(UlozeniPdf, APrintCutShortLeavesNoFileBehind) {
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  std::string dlouhy = "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>";
+  for (int i = 0; i < 3000; ++i)
+    dlouhy += "<p style=\"background:#eee\">Odstavec " + std::to_string(i) + " dlouhého tiskového listu.</p>";
+  dlouhy += "</body></html>";
+  MistniServer server({{"/dlouhy", {200, dlouhy}}});
+  std::string slozka = docasna_slozka();
+  std::string cil = slozka + "/zprava.pdf";
+  { std::ofstream(cil) << "dřívější obsah"; }
+  Vysledek pozde;
+  bool tisk_zacal = false;
+  std::vector<std::string> po_chvili;
+  ASSERT_EQ(v_aplikaci([&](const App& app) {
+              std::atomic<bool> konec{false};
+              std::thread zaviraci([&] {
+                // The print has started once its file appears beside the target.
+                while (!konec && soubory_ve_slozce(slozka).size() < 2)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                tisk_zacal = !konec;
+                if (auto okno = app.get_window(services::kOknoProTisk)) (void)okno->close();
+              });
+              pozde = uloz(app, server.adresa("/dlouhy"), cil);
+              konec = true;
+              zaviraci.join();
+              // Give a print that went on in the background time to end.
+              std::this_thread::sleep_for(std::chrono::seconds(3));
+              po_chvili = soubory_ve_slozce(slozka);
+            }),
+            0);
+  ASSERT_TRUE(tisk_zacal);
+  EXPECT_FALSE(pozde.ok);
+  EXPECT_EQ(pozde.text, services::kChybaDlouho);
+  EXPECT_LT(pozde.sekund, 10);
+  EXPECT_EQ(po_chvili, std::vector<std::string>{"zprava.pdf"});
+  EXPECT_TRUE(obsah_souboru(cil) == "dřívější obsah") << "the target was written after the answer";
+  smaz_slozku(slozka);
 }
