@@ -16,7 +16,8 @@ target_link_libraries(services_pdf
 # The phone-only commands as the dispatcher answers them, and the print job read from a call.
 korvelin_add_test(services_pdf_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/soubory_prikazy_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/pdf_volani_test.cpp
-  LIBS services_pdf shell PkgConfig::GTK3)
+          ${CMAKE_CURRENT_LIST_DIR}/tests/pdf_fixtures.cpp
+  LIBS services_pdf shell framework_testing PkgConfig::GTK3 PkgConfig::PDF_POPPLER)
 
 # Real windows under the test display: the print window, the print dialog, the clipboard.
 korvelin_add_test(services_pdf_window_tests

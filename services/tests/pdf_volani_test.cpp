@@ -1,7 +1,9 @@
 // What tiskni_pdf takes from the page's call, and the jobs it refuses before any dialog.
 #include <gtest/gtest.h>
 
+#include "pdf_fixtures.h"
 #include "services/pdf.h"
+#include "services/soubory.h"
 
 using framework::Invoke;
 
@@ -53,4 +55,24 @@ TEST(TiskPdfVolani, AnEmptyOrBrokenPdfIsRefusedWithoutADialog) {
     ASSERT_FALSE(odpoved->ok());
     EXPECT_EQ(odpoved->error().rfind(p.zacatek, 0), 0u) << odpoved->error();
   }
+}
+
+// Without a running event loop (the program is ending) every body answers at once instead of
+// waiting for a main thread that will never come.
+TEST(BezSmycky, EachBodyAnswersItsOwnTextAtOnce) {
+  framework::Context kontext;
+  auto app = framework::App::headless(kontext);
+  auto ulozeni = services::ulozit_pdf(app, "http://127.0.0.1:9/list", "/tmp/x.pdf");
+  ASSERT_FALSE(ulozeni.ok());
+  EXPECT_EQ(ulozeni.error().rfind("okno pro tisk se nepodařilo otevřít: ", 0), 0u) << ulozeni.error();
+
+  Invoke volani;
+  volani.body = pdf_testy::pdf_se_stranami(1);
+  auto tisk = services::tiskni_pdf(app, volani);
+  ASSERT_FALSE(tisk.ok());
+  EXPECT_EQ(tisk.error().rfind("tiskový dialog se nepodařilo otevřít: ", 0), 0u) << tisk.error();
+
+  auto obrazek = services::obrazek_ze_schranky(app);
+  ASSERT_FALSE(obrazek.ok());
+  EXPECT_EQ(obrazek.error().rfind("schránku se nepodařilo přečíst: ", 0), 0u) << obrazek.error();
 }
