@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine_supervision/start_motoru.h"
+#include "framework/text.h"
 #include "shell/protokol.h"
 #include "shell/stav_aplikace.h"
 
@@ -32,13 +33,8 @@ std::string radek_vystupu(const char* predpona, const std::string& bajty) {
   gchar* platne = g_utf8_make_valid(bajty.data(), static_cast<gssize>(bajty.size()));
   std::string text(platne);
   g_free(platne);
-  // Trailing Unicode white space goes, leading stays.
-  while (!text.empty()) {
-    const char* konec = text.c_str() + text.size();
-    const char* posledni = g_utf8_find_prev_char(text.c_str(), konec);
-    if (!posledni || !g_unichar_isspace(g_utf8_get_char(posledni))) break;
-    text.resize(static_cast<std::size_t>(posledni - text.c_str()));
-  }
+  // Trailing white space goes, leading stays.
+  text.resize(framework::trim_white_space_end(text).size());
   return std::string(predpona) + text;
 }
 

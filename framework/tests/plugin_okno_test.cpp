@@ -1,6 +1,8 @@
 // The framework's own commands from a real page, with the page's argument shapes.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "framework_testing/test_app.h"
 
 using namespace framework;
@@ -65,4 +67,40 @@ TEST(FrameworkCommands, WindowsWebViewsAndOpenerWithThePagesShapes) {
   EXPECT_TRUE(v["zoom"].is_null());
   EXPECT_NE(v["neudeleno"].get<std::string>().find("not allowed"), std::string::npos);
   EXPECT_NE(v["soubor"].get<std::string>().find("Not allowed"), std::string::npos);
+}
+
+TEST(FrameworkCommands, AnsweringAWindowThatHasClosedIsSafe) {
+  if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  framework::testing::TestApp test;
+  test.pages["/index.html"] = "<!doctype html><script src=\"/a.js\"></script>";
+  test.pages["/a.js"] = R"JS(
+    const b = window.__KORVELIN__;
+    if (b.label === 'msg-1') b.invoke('pomalu');
+    else setTimeout(() => b.invoke('hotovo'), 2500);
+  )JS";
+  framework::WindowConfig main, msg;
+  main.label = "main", main.url = "index.html";
+  msg.label = "msg-1", msg.url = "index.html";
+  test.windows = {main, msg};
+  bool answered = false;
+  test.commands = [&](const App& app, Invoke& call) {
+    if (call.command == "pomalu") {
+      auto responder = call.responder;
+      (void)call.window->destroy();
+      std::thread([responder, &answered] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        responder.resolve("pozde");
+        answered = true;
+      }).detach();
+      return true;
+    }
+    if (call.command == "hotovo") {
+      call.responder.resolve(nullptr);
+      app.exit(0);
+      return true;
+    }
+    return false;
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(30)), 0);
+  EXPECT_TRUE(answered);
 }

@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "framework/text.h"
+
 namespace installation {
 
 const char* nazev_faze(Faze faze) {
@@ -37,24 +39,7 @@ std::string jako_text(const fs::path& cesta) {
 
 namespace {
 
-bool je_bila(UChar32 c) { return u_isUWhiteSpace(c); }
-
-// Trims Unicode white space at both ends of valid UTF-8 text.
-std::string_view orizni(std::string_view s) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-  int32_t zacatek = 0, konec = u.length();
-  while (zacatek < konec && je_bila(u.char32At(zacatek))) zacatek = u.moveIndex32(zacatek, 1);
-  while (konec > zacatek) {
-    int32_t pred = u.moveIndex32(konec, -1);
-    if (!je_bila(u.char32At(pred))) break;
-    konec = pred;
-  }
-  // Map the UTF-16 offsets back to bytes of the (valid) input.
-  std::string pred_zacatkem, do_konce;
-  u.tempSubString(0, zacatek).toUTF8String(pred_zacatkem);
-  u.tempSubString(0, konec).toUTF8String(do_konce);
-  return s.substr(pred_zacatkem.size(), do_konce.size() - pred_zacatkem.size());
-}
+std::string_view orizni(std::string_view s) { return framework::trim_white_space(s); }
 
 bool je_platne_utf8(std::string_view s) {
   int32_t i = 0, delka = static_cast<int32_t>(s.size());

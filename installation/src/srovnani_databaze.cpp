@@ -19,21 +19,16 @@
 
 extern char** environ;
 
+#include "framework/text.h"
+
 namespace installation {
 
 namespace {
 
 std::string orizni(const icu::UnicodeString& u) {
-  int32_t zacatek = 0, konec = u.length();
-  while (zacatek < konec && u_isUWhiteSpace(u.char32At(zacatek))) zacatek = u.moveIndex32(zacatek, 1);
-  while (konec > zacatek) {
-    int32_t pred = u.moveIndex32(konec, -1);
-    if (!u_isUWhiteSpace(u.char32At(pred))) break;
-    konec = pred;
-  }
   std::string s;
-  u.tempSubString(zacatek, konec - zacatek).toUTF8String(s);
-  return s;
+  u.toUTF8String(s);
+  return std::string(framework::trim_white_space(s));
 }
 
 }  // namespace

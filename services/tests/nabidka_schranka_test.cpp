@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "framework/webview.h"
+#include "framework_testing/loopback_page.h"
 #include "framework_testing/test_app.h"
 #include "services/nabidka_textu.h"
 
@@ -20,57 +21,7 @@ using framework::testing::Recorder;
 
 namespace {
 
-// Serves one page on 127.0.0.1 and remembers the last path asked for.
-class CiziStranka {
- public:
-  explicit CiziStranka(std::string html) : html_(std::move(html)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    vlakno_ = std::thread([this] {
-      while (true) {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        char buf[4096] = {};
-        ssize_t n = read(c, buf, sizeof buf - 1);
-        std::string zadost(buf, n > 0 ? n : 0);
-        auto mezera = zadost.find(' ');
-        if (mezera != std::string::npos) {
-          std::lock_guard l(zamek_);
-          cesty_.push_back(zadost.substr(mezera + 1, zadost.find(' ', mezera + 1) - mezera - 1));
-        }
-        std::string odpoved = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                              std::to_string(html_.size()) + "\r\nConnection: close\r\n\r\n" + html_;
-        (void)write(c, odpoved.data(), odpoved.size());
-        close(c);
-      }
-    });
-  }
-  ~CiziStranka() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    vlakno_.join();
-  }
-  uint16_t port() const { return port_; }
-  std::vector<std::string> cesty() {
-    std::lock_guard l(zamek_);
-    return cesty_;
-  }
-
- private:
-  std::string html_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::thread vlakno_;
-  std::mutex zamek_;
-  std::vector<std::string> cesty_;
-};
+using CiziStranka = framework::testing::LoopbackPage;
 
 const char* kCtiSchranku = R"JS(
 document.getElementById('cti').addEventListener('click', () => {
@@ -160,7 +111,7 @@ TEST(CteniSchranky, OnlyOurOwnPagesMayReadTheClipboard) {
       std::thread([&cizi] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         klikni(100, 450);
-        for (int i = 0; i < 100 && cizi.cesty().size() < 2; ++i)
+        for (int i = 0; i < 100 && cizi.paths().size() < 2; ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         klikni(100, 50);
       }).detach();
@@ -171,7 +122,7 @@ TEST(CteniSchranky, OnlyOurOwnPagesMayReadTheClipboard) {
   ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(60)), 0) << "our page did not finish";
   ASSERT_FALSE(recorder.calls.empty());
   EXPECT_EQ(recorder.calls.back()["vysledek"], "precteno:TAJNE");
-  auto cesty = cizi.cesty();
+  auto cesty = cizi.paths();
   EXPECT_NE(std::find(cesty.begin(), cesty.end(), "/odmitnuto"), cesty.end()) << ::testing::PrintToString(cesty);
   EXPECT_EQ(std::find(cesty.begin(), cesty.end(), "/precteno%3ATAJNE"), cesty.end());
   std::lock_guard l(zamek);

@@ -7,6 +7,8 @@
 #include "services/kapatko.h"
 #include "services/nabidka_textu.h"
 #include "services/ocr.h"
+#include "services/pdf.h"
+#include "services/soubory.h"
 #include "shell/sluzby.h"
 #include "shell/start.h"
 
@@ -36,6 +38,15 @@ void zapoj_sluzby() {
   s.druh_instalace = [] { return framework::Json(installation::druh_instalace()); };
   s.tvar_instalace = [] { return framework::Json(installation::tvar_instalace()); };
   s.muze_spravovat = [] { return framework::Json(installation::muze_spravovat()); };
+  s.ulozit_pdf = [](const framework::App& app, const std::string& url, const std::string& cesta,
+                   std::function<void(framework::Result<std::string>)> hotovo) {
+    services::spust_ulozeni_pdf(app, url, cesta, std::move(hotovo));
+  };
+  s.tiskni_pdf = [](const framework::App& app, const framework::Invoke& call,
+                    std::function<void(framework::Result<framework::Json>)> hotovo) {
+    services::spust_tisk_pdf(app, services::tisk_z_volani(call), std::move(hotovo));
+  };
+  s.obrazek_ze_schranky = services::obrazek_ze_schranky;
   s.zastav_motor = zastav_motor;
   s.spust_motor_znovu = spust_motor_znovu;
   s.ocr_jazyky = [] { return jako_json(services::ocr_jazyky()); };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "framework_testing/loopback_page.h"
 #include "framework_testing/test_app.h"
 #include "shell/prikazy.h"
 #include "shell/stav_aplikace.h"
@@ -15,48 +16,6 @@ using namespace framework;
 using framework::testing::Recorder;
 
 namespace {
-
-// Serves one fixed page on 127.0.0.1 to any request, until stopped.
-class LoopbackPage {
- public:
-  explicit LoopbackPage(std::string html) : html_(std::move(html)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] {
-      while (true) {
-        int c = accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        char buf[4096];
-        (void)read(c, buf, sizeof buf);
-        std::string resp = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                           std::to_string(html_.size()) + "\r\nConnection: close\r\n\r\n" + html_;
-        (void)write(c, resp.data(), resp.size());
-        close(c);
-      }
-    });
-  }
-  ~LoopbackPage() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  uint16_t port() const { return port_; }
-
- private:
-  std::string html_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::thread thread_;
-};
 
 // What a hostile frame tries: its own bridge, its parent's, the native handler, and posting
 // an invoke message to the top window.
@@ -122,7 +81,7 @@ std::string do_atributu(std::string_view text) {
 
 TEST(PageBridge, OurPageReachesTheCommandsAndNoFrameDoes) {
   if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
-  LoopbackPage cizi(std::string("<!doctype html><script>") + kUtok + "</script>");
+  framework::testing::LoopbackPage cizi(std::string("<!doctype html><script>") + kUtok + "</script>");
   Recorder recorder;
   std::vector<uint8_t> seen_body;
   std::string seen_header;

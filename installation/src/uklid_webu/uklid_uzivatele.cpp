@@ -14,25 +14,15 @@
 
 #include "installation/slovnik_stehovani.h"
 
+#include "framework/text.h"
+
 namespace installation::uklid {
 
 namespace {
 
 bool oddelovac(char c) { return c == '\\' || c == '/'; }
 
-std::string orizni_bile(const std::string& text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  int32_t zacatek = 0, konec = u.length();
-  while (zacatek < konec && u_isUWhiteSpace(u.char32At(zacatek))) zacatek = u.moveIndex32(zacatek, 1);
-  while (konec > zacatek) {
-    int32_t pred = u.moveIndex32(konec, -1);
-    if (!u_isUWhiteSpace(u.char32At(pred))) break;
-    konec = pred;
-  }
-  std::string s;
-  u.tempSubString(zacatek, konec - zacatek).toUTF8String(s);
-  return s;
-}
+std::string orizni_bile(const std::string& text) { return std::string(framework::trim_white_space(text)); }
 
 std::string bez_uvozovek(std::string text) {
   std::size_t zacatek = text.find_first_not_of('"');

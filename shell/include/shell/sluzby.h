@@ -26,9 +26,14 @@ struct Sluzby {
   // desktop services
   std::function<framework::Result<Json>(const framework::App&)> kapatko;
   std::function<void(const framework::App&, const std::string& okno, std::optional<int32_t> id)> vyber_z_nabidky_textu;
-  std::function<framework::Result<std::string>(const framework::App&, const std::string& url, const std::string& cesta)>
+  // Both start their work and answer through `hotovo` later, holding no thread meanwhile
+  // (a save may take up to 60 s, the print dialog as long as the user likes).
+  std::function<void(const framework::App&, const std::string& url, const std::string& cesta,
+                     std::function<void(framework::Result<std::string>)> hotovo)>
       ulozit_pdf;
-  std::function<framework::Result<Json>(const framework::App&, const framework::Invoke&)> tiskni_pdf;
+  std::function<void(const framework::App&, const framework::Invoke&,
+                     std::function<void(framework::Result<Json>)> hotovo)>
+      tiskni_pdf;
   std::function<framework::Result<std::vector<uint8_t>>(const framework::App&)> obrazek_ze_schranky;
   // installation
   std::function<Json()> druh_instalace;

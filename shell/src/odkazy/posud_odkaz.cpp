@@ -1,6 +1,5 @@
-#include <glib.h>
-
 #include "framework/opener.h"
+#include "framework/text.h"
 #include "shell/odkazy.h"
 #include "shell/stav_aplikace.h"
 
@@ -9,26 +8,6 @@ namespace {
 
 // The hosts our framework serves itself (the embedded pages).
 constexpr std::string_view kVnitrniHostitele[] = {"app.localhost"};
-
-std::string_view orizni(std::string_view s) {
-  auto je_mezera = [](std::string_view t, bool zepredu) -> std::size_t {
-    if (t.empty()) return 0;
-    if (zepredu) {
-      gunichar c = g_utf8_get_char_validated(t.data(), static_cast<gssize>(t.size()));
-      if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !g_unichar_isspace(c)) return 0;
-      return static_cast<std::size_t>(g_utf8_next_char(t.data()) - t.data());
-    }
-    const char* konec = t.data() + t.size();
-    const char* posledni = g_utf8_find_prev_char(t.data(), konec);
-    if (!posledni) return 0;
-    gunichar c = g_utf8_get_char_validated(posledni, konec - posledni);
-    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !g_unichar_isspace(c)) return 0;
-    return static_cast<std::size_t>(konec - posledni);
-  };
-  while (std::size_t n = je_mezera(s, true)) s.remove_prefix(n);
-  while (std::size_t n = je_mezera(s, false)) s.remove_suffix(n);
-  return s;
-}
 
 bool zacina(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -52,7 +31,7 @@ std::string_view bez_tecek(std::string_view h) {
 }  // namespace
 
 RozhodnutiOdkazu posud_odkaz(std::string_view u, uint16_t port_motoru) {
-  std::string_view t = orizni(u);
+  std::string_view t = framework::trim_white_space(u);
   std::string l(t);
   for (char& c : l)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/text.h"
 #include "shell/protokol.h"
 
 namespace app_lib {
@@ -23,12 +24,7 @@ std::optional<int64_t> precti_cislo_z_json(std::string_view text, std::string_vi
   zacatek += vzor.size();
   auto dalsi = text.find(vzor, zacatek);
   std::string_view zbytek = text.substr(zacatek, dalsi == std::string_view::npos ? text.npos : dalsi - zacatek);
-  // Unicode white space, not only ASCII.
-  while (!zbytek.empty()) {
-    gunichar c = g_utf8_get_char_validated(zbytek.data(), static_cast<gssize>(zbytek.size()));
-    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !g_unichar_isspace(c)) break;
-    zbytek.remove_prefix(static_cast<std::size_t>(g_utf8_next_char(zbytek.data()) - zbytek.data()));
-  }
+  zbytek = framework::trim_white_space_start(zbytek);
   std::string cislice = vezmi_cislice(zbytek);
   std::size_t i = 0;
   bool zaporne = false;

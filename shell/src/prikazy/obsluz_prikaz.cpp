@@ -130,14 +130,22 @@ void prikaz_ulozit_pdf(const App& app, Invoke& call) {
     std::string url, cesta;
     if (!a::text(call, "url", url) || !a::text(call, "cesta", cesta)) return;
     if (!sluzby().ulozit_pdf) return call.responder.reject(kNeniKDispozici);
-    odpovez(call, sluzby().ulozit_pdf(app, url, cesta));
+    auto responder = call.responder;
+    sluzby().ulozit_pdf(app, url, cesta, [responder](framework::Result<std::string> r) {
+      if (r) responder.resolve(*r);
+      else responder.reject(r.error());
+    });
   });
 }
 
 void prikaz_tiskni_pdf(const App& app, Invoke& call) {
   asynchronne(app, call, [](const App& app, Invoke& call) {
     if (!sluzby().tiskni_pdf) return call.responder.reject(kNeniKDispozici);
-    odpovez(call, sluzby().tiskni_pdf(app, call));
+    auto responder = call.responder;
+    sluzby().tiskni_pdf(app, call, [responder](framework::Result<Json> r) {
+      if (r) responder.resolve(*r);
+      else responder.reject(r.error());
+    });
   });
 }
 
