@@ -47,6 +47,8 @@ test-js: build
 	@for p in engine ui; do \
 		if [ -f $$p/package.json ]; then echo "== $$p tests"; (cd $$p && npm test) || exit 1; fi; \
 	done
+	npm --prefix ui run test:e2e
+	npm --prefix ui run test:webdriver
 
 # Benchmarks print ratios against a reference measured in the same run.
 bench: build

@@ -18,8 +18,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core
   # engine tests: a real IMAP server
   dovecot-imapd gnome-keyring openssl x11-xserver-utils
-  # front end
-  nodejs npm
+  # front end, and its tests in Chromium and through WebKit's WebDriver
+  nodejs npm chromium webkit2gtk-driver
 )
 
 missing=()
