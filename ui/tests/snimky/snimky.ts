@@ -1,0 +1,145 @@
+// Pictures of the look to be looked at: the thirteen themes side by side, every season's
+// pictures and window icons, and the icon set in a light and a dark theme. Uses the built page
+// with the test handles, the real engine and Debian's Chromium.
+//
+//   cd ui && npm run build && npx vite-node tests/snimky/snimky.ts [output folder]
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import sharp from 'sharp';
+import type { Page } from 'playwright-core';
+import { KOREN, novyKlic, smazSlozku, spustMotor } from '../e2e/motor';
+import { spustPrevadec, spustStranku } from '../e2e/servery';
+import { otevriStranku, spustProhlizec } from '../e2e/prohlizec';
+import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from '../e2e/zkusebni_stranka';
+import { volnyPort } from '../motor_dvojnik';
+import { TEMATA } from '../../look/tema.svelte';
+import type {} from '../e2e/zkusebni_stranka/hacky';
+
+const VYSTUP = process.argv[2] ?? join(KOREN, 'ui/tests/snimky/vystup');
+// wide enough for the floating menu rather than the narrow layout's sheet
+const DLAZDICE = { width: 620, height: 620 };
+const POPISEK = 30;
+const SLOUPCU = 5;
+
+const TEXTOVA_NABIDKA = {
+  okno: 'main',
+  x: 24,
+  y: 440,
+  slovo: 'Helo',
+  polozky: [
+    { id: 1, nazev: 'navrh', popisek: 'Hello', druh: 'prikaz', zapnuto: true, zaskrtnuto: false, deti: [] },
+    { id: 2, nazev: '', popisek: '', druh: 'oddelovac', zapnuto: true, zaskrtnuto: false, deti: [] },
+    { id: 3, nazev: 'cut', popisek: 'Cut', druh: 'prikaz', zapnuto: false, zaskrtnuto: false, deti: [] },
+    { id: 4, nazev: 'copy', popisek: 'Copy', druh: 'prikaz', zapnuto: true, zaskrtnuto: false, deti: [] },
+    { id: 5, nazev: 'paste', popisek: 'Paste', druh: 'prikaz', zapnuto: true, zaskrtnuto: false, deti: [] },
+  ],
+};
+
+const escapuj = (s: string) => s.replace(/[&<>]/g, (z) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[z]!);
+
+function popisek(text: string, sirka: number): Buffer {
+  return Buffer.from(
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${sirka}" height="${POPISEK}"><rect width="100%" height="100%" fill="#fff"/>` +
+      `<text x="8" y="21" font-family="sans-serif" font-size="16" fill="#111">${escapuj(text)}</text></svg>`,
+  );
+}
+
+async function mriz(dlazdice: { nazev: string; obrazek: Buffer }[], sirka: number, vyska: number, sloupcu: number, soubor: string) {
+  const radku = Math.ceil(dlazdice.length / sloupcu);
+  const bunka = { w: sirka + 8, h: vyska + POPISEK + 8 };
+  await sharp({ create: { width: bunka.w * sloupcu + 8, height: bunka.h * radku + 8, channels: 3, background: '#888' } })
+    .composite(
+      dlazdice.flatMap((d, i) => {
+        const left = 8 + (i % sloupcu) * bunka.w;
+        const top = 8 + Math.floor(i / sloupcu) * bunka.h;
+        return [
+          { input: popisek(d.nazev, sirka), left, top },
+          { input: d.obrazek, left, top: top + POPISEK },
+        ];
+      }),
+    )
+    .png()
+    .toFile(soubor);
+}
+
+async function pripojena(page: Page) {
+  await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
+  await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
+}
+
+async function main() {
+  mkdirSync(VYSTUP, { recursive: true });
+  const [chrom, slozka] = await Promise.all([spustProhlizec(), sestavZkusebniStranku()]);
+  const stranka = await spustStranku(slozka);
+  const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
+  const prevadec = await spustPrevadec(motor.port);
+  const adresa = stranka.adresa + CESTA_ZKUSEBNI;
+  const most = { port: prevadec.port, klic: motor.klic };
+  try {
+    // The themes: one page, switched in place. First each theme's dialog on its own, then the
+    // sample with a toast, the text menu and the indicator; the dialog is laid into the tile's
+    // empty corner so its backdrop does not dim the rest.
+    const { page } = await otevriStranku(chrom.prohlizec, adresa, most, { viewport: DLAZDICE });
+    await pripojena(page);
+    const tema = async (t: string) => {
+      await page.evaluate((t) => window.__hacky.tema(t as never), t);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    };
+    const nazvy = TEMATA.filter((t) => t !== 'system');
+    await page.evaluate(() => window.__hacky.potvrd('Delete 3 messages?'));
+    const dialogy = new Map<string, Buffer>();
+    for (const t of nazvy) {
+      await tema(t);
+      dialogy.set(t, await page.locator('.kx-dialog').screenshot());
+    }
+    await page.keyboard.press('Escape');
+    await page.locator('.kx-dialog').waitFor({ state: 'detached' });
+    await page.evaluate((n) => {
+      window.__hacky.ukazka();
+      window.__hacky.hlaska('Your message has been sent.');
+      void window.__KORVELIN__!.emit('nabidka-textu', n);
+    }, TEXTOVA_NABIDKA);
+    await page.waitForSelector('.kx-nabidka');
+    const temata = [];
+    for (const t of nazvy) {
+      await tema(t);
+      const dialog = sharp(dialogy.get(t)!);
+      const { width = 0, height = 0 } = await dialog.metadata();
+      const obrazek = await sharp(await page.screenshot())
+        .composite([{ input: await dialog.toBuffer(), left: DLAZDICE.width - width - 16, top: DLAZDICE.height - height - 40 }])
+        .png()
+        .toBuffer();
+      temata.push({ nazev: t, obrazek });
+    }
+    await mriz(temata, DLAZDICE.width, DLAZDICE.height, SLOUPCU, join(VYSTUP, 'temata.png'));
+
+    // The pictures of every season, and the icon set in a light and a dark theme.
+    const galerie = await otevriStranku(chrom.prohlizec, adresa, most, { viewport: { width: 1000, height: 1080 } });
+    await pripojena(galerie.page);
+    await galerie.page.evaluate(() => window.__hacky.tema('light'));
+    await galerie.page.evaluate(() => window.__hacky.galerie('obrazky'));
+    await galerie.page.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0));
+    await galerie.page.screenshot({ path: join(VYSTUP, 'obrazky.png') });
+
+    await galerie.page.setViewportSize({ width: 1000, height: 620 });
+    await galerie.page.reload();
+    await pripojena(galerie.page);
+    await galerie.page.evaluate(() => window.__hacky.galerie('ikony'));
+    const ikony = [];
+    for (const t of ['light', 'dark'] as const) {
+      await galerie.page.evaluate((t) => window.__hacky.tema(t), t);
+      ikony.push({ nazev: t, obrazek: await galerie.page.screenshot() });
+    }
+    await mriz(ikony, 1000, 620, 2, join(VYSTUP, 'ikony.png'));
+    console.log(`pictures in ${VYSTUP}: temata.png, obrazky.png, ikony.png`);
+  } finally {
+    await chrom.zavri();
+    await stranka.zavri();
+    await prevadec.zavri();
+    await motor.zabij();
+    smazSlozku(motor.data);
+    smazSlozku(slozka);
+  }
+}
+
+await main();
