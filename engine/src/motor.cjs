@@ -21,6 +21,11 @@ const { Hlidani } = require('./posta/hlidani.cjs');
 const { Stitky } = require('./posta/stitky.cjs');
 const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
+const { IndexHledani } = require('./hledani/index_hledani.cjs');
+const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
+const { Odesilani } = require('./odesilani/odesilani.cjs');
+const { Fronta } = require('./odesilani/fronta.cjs');
+const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -33,6 +38,7 @@ function sestavMotor(konfigurace) {
   k.sklad = new SkladZprav(db);
   k.slozky = new Slozky(k);
   k.synchronizace = new Synchronizace(k);
+  k.hledani = new IndexHledani(k);
   k.seznamy = new Seznamy(k);
   k.zpravy = new Zpravy(k);
   k.akce = new Akce(k);
@@ -41,21 +47,30 @@ function sestavMotor(konfigurace) {
   k.hlidani = new Hlidani(k);
   k.stitky = new Stitky(db);
   k.soubory = new Soubory(k);
+  k.odesilani = new Odesilani(k);
+  k.fronta = new Fronta(k);
+  // Bodies are indexed after each sync, in the background.
+  k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
   const smerovac = new Smerovac();
   smerovac.get('/api/health', () => ({ ok: true }));
   trasyVoleb(smerovac, k);
   trasyUctu(smerovac, k);
   trasyPosty(smerovac, k);
+  trasyHledani(smerovac, k);
+  trasyOdesilani(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti });
 
   function poSpusteni() {
     k.odkladani.naplanuj();
+    k.fronta.naplanuj();
   }
 
   async function zastav() {
     k.odkladani.zastav();
+    k.fronta.zastav();
+    k.hledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();
     udalosti.zavri();

@@ -65,13 +65,35 @@ const TRASY = [
   ['POST', '/api/labels', { name: 'Práce', color: '#f00' }],
   ['PUT', '/api/labels/kx_neni', { name: 'X' }],
   ['DELETE', '/api/labels/kx_neni'],
+  ['GET', '/api/search?account=x&folder=INBOX&q=a'],
+  ['GET', '/api/search/all?q=a&od=1'],
+  ['GET', '/api/unified/search?q=a'],
+  ['POST', '/api/send?account=x', { to: 'a@example.cz', subject: 'x', text: 'x' }],
+  ['POST', '/api/draft?account=x', { subject: 'x' }],
+  ['GET', '/api/koncept/volby?account=x&folder=Drafts&uid=1'],
+  ['POST', '/api/schedule?account=x', { sendAt: 1, msg: {} }],
+  ['GET', '/api/scheduled?account=x'],
+  ['GET', '/api/odesilane'],
+  ['POST', '/api/scheduled/1/cancel?account=x', {}],
+  ['POST', '/api/scheduled/1/send?account=x', { znovu: false }],
+  ['DELETE', '/api/scheduled/1'],
+];
+
+// Concrete paths of the table → the patterns the router holds.
+const VZORY = [
+  [/^\/api\/accounts\/x$/, '/api/accounts/:id'],
+  [/^\/api\/labels\/kx_neni$/, '/api/labels/:key'],
+  [/^\/api\/scheduled\/1(\/|$)/, '/api/scheduled/:id$1'],
+  [/^\/api\/rules\/1$/, '/api/rules/:id'],
+  [/^\/api\/blocklist\/x$/, '/api/blocklist/:pattern'],
+  [/^\/tisk\/x$/, '/tisk/:token'],
 ];
 
 test('the route table is complete', () => {
   const { sestavMotor } = require('../src/motor.cjs');
   const motor = sestavMotor({ data: docasnaSlozka(), klic: 'a'.repeat(64) });
   const zeServeru = motor.smerovac.seznam().map((t) => `${t.metoda} ${t.vzor}`).sort();
-  const zTabulky = TRASY.map(([metoda, cesta]) => `${metoda} ${cesta.split('?')[0].replace('/api/accounts/x', '/api/accounts/:id').replace('/api/labels/kx_neni', '/api/labels/:key')}`).sort();
+  const zTabulky = TRASY.map(([metoda, cesta]) => `${metoda} ${VZORY.reduce((c, [vzor, cim]) => c.replace(vzor, cim), cesta.split('?')[0])}`).sort();
   return motor.zastav().then(() => assert.deepEqual(zTabulky, zeServeru));
 });
 

@@ -62,8 +62,9 @@ function detailZParsovane(zprava) {
 }
 
 class Zpravy {
-  constructor({ ucty, spojeni, sklad, volby }) {
+  constructor({ ucty, spojeni, sklad, volby, hledani }) {
     this.volby = volby;
+    this.hledani = hledani;
     this.ulozenoOdOrezu = 0;
     this.ucty = ucty;
     this.spojeni = spojeni;
@@ -81,6 +82,7 @@ class Zpravy {
     const m = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.fetchOne(String(uid), { uid: true, source: true }, { uid: true }));
     if (!m || !m.source) throw new ChybaPozadavku(404, 'zpráva na serveru už není', 'zprava.nenalezena');
     this.sklad.ulozTelo(ucetId, slozka, uid, m.source);
+    if (this.hledani) this.hledani.zaznamenejZdroj(ucetId, slozka, uid, m.source);
     if (++this.ulozenoOdOrezu >= 20) {
       this.ulozenoOdOrezu = 0;
       this.sklad.orezTela(this.volby.nastaveni().bodyCap);
