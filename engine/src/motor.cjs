@@ -26,6 +26,9 @@ const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
 const { Odesilani } = require('./odesilani/odesilani.cjs');
 const { Fronta } = require('./odesilani/fronta.cjs');
 const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
+const { Blokovani } = require('./pravidla/blokovani.cjs');
+const { Pravidla } = require('./pravidla/pravidla.cjs');
+const { trasyPravidel } = require('./pravidla/trasy_pravidel.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -47,6 +50,8 @@ function sestavMotor(konfigurace) {
   k.hlidani = new Hlidani(k);
   k.stitky = new Stitky(db);
   k.soubory = new Soubory(k);
+  k.blokovani = new Blokovani(k);
+  k.pravidla = new Pravidla(k);
   k.odesilani = new Odesilani(k);
   k.fronta = new Fronta(k);
   // Bodies are indexed after each sync, in the background.
@@ -59,6 +64,7 @@ function sestavMotor(konfigurace) {
   trasyPosty(smerovac, k);
   trasyHledani(smerovac, k);
   trasyOdesilani(smerovac, k);
+  trasyPravidel(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti });
 

@@ -77,6 +77,16 @@ const TRASY = [
   ['POST', '/api/scheduled/1/cancel?account=x', {}],
   ['POST', '/api/scheduled/1/send?account=x', { znovu: false }],
   ['DELETE', '/api/scheduled/1'],
+  ['GET', '/api/rules?account=x'],
+  ['POST', '/api/rules?account=x', { pattern: 'a@example.cz', target: 'A' }],
+  ['POST', '/api/rules/nahled?account=x', { pattern: 'a@example.cz', target: 'A' }],
+  ['POST', '/api/rules/refuse?account=x', { klic: 'sender:a@example.cz', target: 'A' }],
+  ['DELETE', '/api/rules/1'],
+  ['GET', '/api/blocklist'],
+  ['POST', '/api/blocklist', { pattern: 'spam.example.cz' }],
+  ['DELETE', '/api/blocklist/x'],
+  ['GET', '/api/labels/adopt'],
+  ['POST', '/api/labels/adopt', { items: [] }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.
