@@ -40,7 +40,6 @@ describe('search in the local index', () => {
       await k.append('Archive', zprava({ predmet: 'Příliš staré', telo: 'Loňská věc.', datum: new Date(Date.UTC(2024, 5, 1, 9)) }));
       await k.mailboxCreate('Velka');
       for (let i = 0; i < 120; i++) await k.append('Velka', vyrobZpravu(i), ['\\Seen']);
-      await k.mailboxCreate('Nikdy');
     });
     m = await spustMotor({ env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
     ucet = (await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena', pass: HESLO, host: '127.0.0.1', port: d.portTls, secure: true } })).id;
@@ -94,6 +93,7 @@ describe('search in the local index', () => {
     const nedavno = await hledej({ folder: 'Velka', q: 'zpravy', od: Date.UTC(2025, 0, 2) });
     assert.equal(nedavno.status, 200);
     assert.equal(nedavno.json.length, 50);
+    await d.sNim('alena', (k) => k.mailboxCreate('Nikdy'));
     const neindexovana = await hledej({ folder: 'Nikdy', q: 'cokoli', od: Date.UTC(2025, 0, 1) });
     assert.equal(neindexovana.status, 409);
     assert.match(neindexovana.json.error, /obdobi-mimo-index/);
