@@ -29,6 +29,8 @@ const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
 const { Blokovani } = require('./pravidla/blokovani.cjs');
 const { Pravidla } = require('./pravidla/pravidla.cjs');
 const { trasyPravidel } = require('./pravidla/trasy_pravidel.cjs');
+const { Jednorazove } = require('./sdileni/jednorazove.cjs');
+const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -54,6 +56,7 @@ function sestavMotor(konfigurace) {
   k.pravidla = new Pravidla(k);
   k.odesilani = new Odesilani(k);
   k.fronta = new Fronta(k);
+  k.jednorazove = new Jednorazove();
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -65,8 +68,10 @@ function sestavMotor(konfigurace) {
   trasyHledani(smerovac, k);
   trasyOdesilani(smerovac, k);
   trasyPravidel(smerovac, k);
+  const verejne = new Smerovac();
+  trasySdileni(smerovac, verejne, k);
 
-  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti });
+  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 
   function poSpusteni() {
     k.odkladani.naplanuj();

@@ -87,6 +87,12 @@ const TRASY = [
   ['DELETE', '/api/blocklist/x'],
   ['GET', '/api/labels/adopt'],
   ['POST', '/api/labels/adopt', { items: [] }],
+  ['POST', '/api/save-file', { filename: 'x.txt', content: 'x' }],
+  ['POST', '/api/protokol/uloz', { dir: 'relativni' }],
+  ['POST', '/api/print-sheet', { html: '<p>x</p>' }],
+  ['POST', '/api/attachment/odkaz?account=x', { folder: 'INBOX', uid: 1, index: 0 }],
+  ['GET', '/api/nahled-odkazu?url=http%3A%2F%2F127.0.0.1%2F'],
+  ['GET', '/api/obrazek-z-webu?url=http%3A%2F%2F127.0.0.1%2Fa.png'],
 ];
 
 // Concrete paths of the table → the patterns the router holds.

@@ -40,6 +40,8 @@ function trasyPosty(s, kontext) {
   s.post('/api/attachment/save', ({ dotaz, telo }) => soubory.ulozPrilohu(dotaz, telo));
   s.post('/api/message/eml', ({ dotaz, telo }) => soubory.ulozEml(dotaz, telo));
   s.post('/api/free-name', ({ telo }) => soubory.volneJmeno(telo));
+  s.post('/api/save-file', ({ telo }) => soubory.ulozSoubor(telo));
+  s.post('/api/protokol/uloz', ({ telo }) => soubory.ulozProtokol(telo));
   // Office documents are not converted in this build.
   s.get('/api/office-support', () => ({ available: false }));
   s.post('/api/message/seen', async ({ dotaz, telo }) => {
