@@ -110,23 +110,27 @@ class IndexHledani {
   hledej({ mista, ucet, text, od, do: doKdy, limit }) {
     const dotaz = dotazFts(text);
     if (!dotaz) return [];
+    // Matches are narrowed and ordered inside the index (its own copy of place and date), so only
+    // the page's rows are joined with their headers.
     const podminky = ['hledani MATCH ?'];
     const hodnoty = [dotaz];
     if (mista) {
       if (!mista.length) return [];
-      podminky.push(`(${mista.map(() => '(h.ucet = ? AND h.slozka = ?)').join(' OR ')})`);
+      podminky.push(`(${mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ')})`);
       for (const m of mista) hodnoty.push(m.ucet, m.slozka);
     } else if (ucet) {
-      podminky.push('h.ucet = ?');
+      podminky.push('ucet = ?');
       hodnoty.push(ucet);
     }
-    if (od != null) { podminky.push('z.datum >= ?'); hodnoty.push(od); }
-    if (doKdy != null) { podminky.push('z.datum <= ?'); hodnoty.push(doKdy); }
+    if (od != null) { podminky.push('datum >= ?'); hodnoty.push(od); }
+    if (doKdy != null) { podminky.push('datum <= ?'); hodnoty.push(doKdy); }
     hodnoty.push(limit);
-    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM hledani h
+    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
+        SELECT ucet, slozka, uid, datum FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY datum DESC, uid DESC LIMIT ?
+      ) h
       JOIN zpravy z ON z.ucet = h.ucet AND z.slozka = h.slozka AND z.uid = h.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      WHERE ${podminky.join(' AND ')} ORDER BY z.datum DESC, z.uid DESC LIMIT ?`).all(...hodnoty);
+      ORDER BY z.datum DESC, z.uid DESC`).all(...hodnoty);
     return radky.map((r) => radekNaZaznam(r, { sUctem: true }));
   }
 
