@@ -142,6 +142,18 @@ const MIGRACE = [
      druh TEXT NOT NULL,
      vytvoreno INTEGER NOT NULL
    );`,
+
+  // Reactions this engine sent, shown with the message reacted to.
+  `CREATE TABLE reakce (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     message_id TEXT NOT NULL,
+     emoji TEXT NOT NULL,
+     od TEXT NOT NULL,
+     od_text TEXT NOT NULL,
+     ts INTEGER NOT NULL,
+     moje INTEGER NOT NULL
+   );
+   CREATE INDEX reakce_zprava ON reakce (ucet, message_id);`,
 ];
 
 module.exports = { MIGRACE };

@@ -25,6 +25,7 @@ const { IndexHledani } = require('./hledani/index_hledani.cjs');
 const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
 const { Odesilani } = require('./odesilani/odesilani.cjs');
 const { Fronta } = require('./odesilani/fronta.cjs');
+const { Reakce } = require('./odesilani/reakce.cjs');
 const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
 const { Blokovani } = require('./pravidla/blokovani.cjs');
 const { Pravidla } = require('./pravidla/pravidla.cjs');
@@ -56,6 +57,9 @@ function sestavMotor(konfigurace) {
   k.pravidla = new Pravidla(k);
   k.odesilani = new Odesilani(k);
   k.fronta = new Fronta(k);
+  k.reakce = new Reakce(k);
+  // The message detail shows reactions and receipt requests; the message service is built first.
+  k.zpravy.reakce = k.reakce;
   k.jednorazove = new Jednorazove();
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });

@@ -104,6 +104,31 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.deepEqual(ulozene.volby, volby);
   });
 
+  test('a read receipt is sent once when asked for, and a reaction goes out and shows on the message', async () => {
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Prosim o potvrzeni', 'Message-ID: <zadost-1@example.cz>',
+      'Disposition-Notification-To: Petr <petr@example.cz>', `Date: ${new Date().toUTCString()}`, '', 'Ahoj.', '',
+    ].join('\r\n'))));
+    const { messages } = await m.api(`/api/messages?${q({ account: ucet, folder: 'INBOX' })}`);
+    const uid = messages.find((z) => z.subject === 'Prosim o potvrzeni').uid;
+    const detail = () => m.api(`/api/message?${q({ account: ucet, folder: 'INBOX', uid })}`);
+    assert.deepEqual((await detail()).zadostPrecteni, { komu: ['petr@example.cz'] });
+    const odpoved = await m.api(`/api/message/potvrzeni-precteni?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, poslat: true, predmet: 'Precteno: Prosim o potvrzeni', text: 'Zpráva byla otevřena.' } });
+    assert.equal(odpoved.odeslano, true);
+    const [mdn] = sink.sPredmetem('Precteno: Prosim o potvrzeni');
+    assert.deepEqual(mdn.komu, ['petr@example.cz']);
+    assert.match(mdn.raw, /report-type=disposition-notification/);
+    assert.match(mdn.raw, /^Original-Message-ID: <zadost-1@example.cz>/m);
+    assert.equal((await detail()).zadostPrecteni, null);
+
+    const reakce = await m.api(`/api/reaction?${q({ account: ucet })}`, { metoda: 'POST', telo: { to: 'Petr <petr@example.cz>', subject: 'Prosim o potvrzeni', emoji: '👍', inReplyTo: '<zadost-1@example.cz>', references: '' } });
+    assert.deepEqual(reakce.reactions.map((r) => [r.emoji, r.mine]), [['👍', true]]);
+    const [odeslana] = sink.sPredmetem('Re: Prosim o potvrzeni');
+    assert.match(odeslana.raw, /^Content-Disposition: reaction/m);
+    assert.match(odeslana.raw, /^In-Reply-To: <zadost-1@example.cz>/m);
+    assert.deepEqual((await detail()).reactions.map((r) => r.emoji), ['👍']);
+  });
+
   test('a scheduled message can be taken back into Drafts', async () => {
     await m.api(`/api/schedule?${q({ account: ucet })}`, { metoda: 'POST', telo: { sendAt: Date.now() + 3600000, msg: zprava('Pozdeji zrusena') } });
     const [polozka] = await m.api(`/api/scheduled?${q({ account: ucet })}`);

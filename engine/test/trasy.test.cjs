@@ -93,6 +93,8 @@ const TRASY = [
   ['POST', '/api/attachment/odkaz?account=x', { folder: 'INBOX', uid: 1, index: 0 }],
   ['GET', '/api/nahled-odkazu?url=http%3A%2F%2F127.0.0.1%2F'],
   ['GET', '/api/obrazek-z-webu?url=http%3A%2F%2F127.0.0.1%2Fa.png'],
+  ['POST', '/api/reaction?account=x', { to: 'a@example.cz', emoji: '👍', inReplyTo: '<a@example.cz>' }],
+  ['POST', '/api/message/potvrzeni-precteni?account=x', { folder: 'INBOX', uid: 1, poslat: true }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.

@@ -2,7 +2,7 @@
 // Sending, drafts, scheduled sending and the outbox.
 const p = require('../http/parametry.cjs');
 
-function trasyOdesilani(s, { ucty, odesilani, fronta }) {
+function trasyOdesilani(s, { ucty, odesilani, fronta, reakce }) {
   const ucetZ = (dotaz) => ucty.najdi(dotaz.get('account')).id;
 
   s.post('/api/send', ({ dotaz, telo }) => fronta.odesliNeboZarad(ucetZ(dotaz), telo));
@@ -14,6 +14,8 @@ function trasyOdesilani(s, { ucty, odesilani, fronta }) {
   s.get('/api/odesilane', () => fronta.seznam('odesilana'));
   s.post('/api/scheduled/:id/cancel', ({ dotaz, parametry }) => fronta.zrus(p.cele(parametry.id, 'id'), ucetZ(dotaz)));
   s.post('/api/scheduled/:id/send', ({ dotaz, parametry, telo }) => fronta.odesliHned(p.cele(parametry.id, 'id'), ucetZ(dotaz), p.pravda(telo.znovu)));
+  s.post('/api/reaction', ({ dotaz, telo }) => reakce.reaguj(ucetZ(dotaz), telo));
+  s.post('/api/message/potvrzeni-precteni', ({ dotaz, telo }) => reakce.potvrzeni(ucetZ(dotaz), telo));
   s.delete('/api/scheduled/:id', ({ parametry }) => fronta.odeber(p.cele(parametry.id, 'id')));
 }
 

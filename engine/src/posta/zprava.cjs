@@ -106,7 +106,8 @@ class Zpravy {
   async detail(dotaz) {
     const { ucet, slozka, uid } = this.misto(dotaz);
     const zdroj = await this.zdroj(ucet.id, slozka, uid);
-    const detail = detailZParsovane(await simpleParser(zdroj));
+    const parsovana = await simpleParser(zdroj);
+    const detail = detailZParsovane(parsovana);
     if (!p.pravda(dotaz.get('peek'))) {
       const radek = this.sklad.jedna(ucet.id, slozka, uid);
       if (!radek || !radek.precteno) {
@@ -115,7 +116,7 @@ class Zpravy {
       }
     }
     const radek = this.sklad.jedna(ucet.id, slozka, uid);
-    return {
+    const vysledek = {
       uid,
       folder: slozka,
       account: ucet.id,
@@ -125,6 +126,7 @@ class Zpravy {
       labels: radek ? JSON.parse(radek.stitky) : [],
       hasAttachments: detail.attachments.some((a) => !a.inline),
     };
+    return this.reakce ? this.reakce.doplnDetail(ucet.id, vysledek, parsovana.headers) : vysledek;
   }
 
   async prilozenaZprava(dotaz) {
