@@ -154,6 +154,24 @@ const MIGRACE = [
      moje INTEGER NOT NULL
    );
    CREATE INDEX reakce_zprava ON reakce (ucet, message_id);`,
+
+  // Calendar events (the record as JSON), acknowledged reminders; contacts, stationery and snippets as the page saves them.
+  `CREATE TABLE kalendar (
+     id TEXT PRIMARY KEY,
+     data TEXT NOT NULL,
+     zmeneno INTEGER NOT NULL
+   );
+   CREATE TABLE pripominky_potvrzene (
+     id TEXT PRIMARY KEY,
+     ts INTEGER NOT NULL
+   );
+   CREATE TABLE zaznamy (
+     druh TEXT NOT NULL,
+     id TEXT NOT NULL,
+     data TEXT NOT NULL,
+     zmeneno INTEGER NOT NULL,
+     PRIMARY KEY (druh, id)
+   );`,
 ];
 
 module.exports = { MIGRACE };

@@ -31,6 +31,9 @@ const { Blokovani } = require('./pravidla/blokovani.cjs');
 const { Pravidla } = require('./pravidla/pravidla.cjs');
 const { trasyPravidel } = require('./pravidla/trasy_pravidel.cjs');
 const { Jednorazove } = require('./sdileni/jednorazove.cjs');
+const { Kalendar } = require('./kalendar/kalendar.cjs');
+const { Pozvanky } = require('./kalendar/pozvanky.cjs');
+const { trasyKalendare } = require('./kalendar/trasy_kalendare.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -61,6 +64,8 @@ function sestavMotor(konfigurace) {
   // The message detail shows reactions and receipt requests; the message service is built first.
   k.zpravy.reakce = k.reakce;
   k.jednorazove = new Jednorazove();
+  k.kalendar = new Kalendar(k);
+  k.pozvanky = new Pozvanky(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -74,6 +79,7 @@ function sestavMotor(konfigurace) {
   trasyPravidel(smerovac, k);
   const verejne = new Smerovac();
   trasySdileni(smerovac, verejne, k);
+  trasyKalendare(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

@@ -95,6 +95,16 @@ const TRASY = [
   ['GET', '/api/obrazek-z-webu?url=http%3A%2F%2F127.0.0.1%2Fa.png'],
   ['POST', '/api/reaction?account=x', { to: 'a@example.cz', emoji: '👍', inReplyTo: '<a@example.cz>' }],
   ['POST', '/api/message/potvrzeni-precteni?account=x', { folder: 'INBOX', uid: 1, poslat: true }],
+  ['GET', '/api/calendar?from=0&to=86400000'],
+  ['GET', '/api/calendar/upcoming?limit=5'],
+  ['POST', '/api/calendar', { summary: 'x', start: 0 }],
+  ['DELETE', '/api/calendar/x'],
+  ['GET', '/api/calendar/reminders'],
+  ['POST', '/api/calendar/reminders/ack', { ids: [] }],
+  ['POST', '/api/calendar/invite', { id: 'x' }],
+  ['GET', '/api/invite?account=x&folder=INBOX&uid=1'],
+  ['POST', '/api/invite/reply?account=x', { folder: 'INBOX', uid: 1, answer: 'accept' }],
+  ['POST', '/api/invite/add?account=x', { folder: 'INBOX', uid: 1 }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.
@@ -104,6 +114,7 @@ const VZORY = [
   [/^\/api\/scheduled\/1(\/|$)/, '/api/scheduled/:id$1'],
   [/^\/api\/rules\/1$/, '/api/rules/:id'],
   [/^\/api\/blocklist\/x$/, '/api/blocklist/:pattern'],
+  [/^\/api\/calendar\/x$/, '/api/calendar/:id'],
   [/^\/tisk\/x$/, '/tisk/:token'],
 ];
 
