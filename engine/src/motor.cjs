@@ -34,6 +34,9 @@ const { Jednorazove } = require('./sdileni/jednorazove.cjs');
 const { Kalendar } = require('./kalendar/kalendar.cjs');
 const { Pozvanky } = require('./kalendar/pozvanky.cjs');
 const { trasyKalendare } = require('./kalendar/trasy_kalendare.cjs');
+const { Zaznamy, trasyZasob } = require('./zaznamy/zaznamy.cjs');
+const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
+const { trasyNedostupnych } = require('./nedostupne.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -66,6 +69,8 @@ function sestavMotor(konfigurace) {
   k.jednorazove = new Jednorazove();
   k.kalendar = new Kalendar(k);
   k.pozvanky = new Pozvanky(k);
+  k.zaznamy = new Zaznamy(k);
+  k.kontakty = new Kontakty(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -80,6 +85,9 @@ function sestavMotor(konfigurace) {
   const verejne = new Smerovac();
   trasySdileni(smerovac, verejne, k);
   trasyKalendare(smerovac, k);
+  trasyKontaktu(smerovac, k);
+  trasyZasob(smerovac, k);
+  trasyNedostupnych(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 
