@@ -37,6 +37,7 @@ const { trasyKalendare } = require('./kalendar/trasy_kalendare.cjs');
 const { Zaznamy, trasyZasob } = require('./zaznamy/zaznamy.cjs');
 const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
 const { trasyNedostupnych } = require('./nedostupne.cjs');
+const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -71,6 +72,7 @@ function sestavMotor(konfigurace) {
   k.pozvanky = new Pozvanky(k);
   k.zaznamy = new Zaznamy(k);
   k.kontakty = new Kontakty(k);
+  k.souborNastaveni = new SouborNastaveni(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -88,6 +90,7 @@ function sestavMotor(konfigurace) {
   trasyKontaktu(smerovac, k);
   trasyZasob(smerovac, k);
   trasyNedostupnych(smerovac, k);
+  trasyPrenosu(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

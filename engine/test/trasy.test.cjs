@@ -188,6 +188,11 @@ const TRASY = [
   ['POST', '/api/scheduler/os', { enabled: true }],
   ['GET', '/api/autoodpoved?account=x'],
   ['PUT', '/api/autoodpoved?account=x', {}],
+  ['POST', '/api/prenos/vyvez', { kam: '/tmp/x.kvln', heslo: 'kratke' }],
+  ['POST', '/api/prenos/nahled', { odkud: '/neexistuje.kvln' }],
+  ['POST', '/api/prenos/nahled-obsahu', { obsah: '' }],
+  ['POST', '/api/prenos/pouzij', { odkud: '/neexistuje.kvln', heslo: 'x' }],
+  ['POST', '/api/prenos/pouzij-obsah', { obsah: '{}', heslo: 'x' }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.

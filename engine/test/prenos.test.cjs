@@ -1,0 +1,57 @@
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
+
+test('a settings file moves accounts, rules, labels and records to a fresh engine, only with the right password', async () => {
+  const HESLO_UCTU = 'tajne-heslo-uctu-Q81x';
+  const HESLO_SOUBORU = 'heslo souboru 2026';
+  const a = await spustMotor();
+  const b = await spustMotor();
+  try {
+    const { id } = await a.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena@example.cz', pass: HESLO_UCTU, host: 'imap.example.cz', port: 993, label: 'Práce' } });
+    await a.api(`/api/rules?account=${id}`, { metoda: 'POST', telo: { pattern: 'obchod.cz', subject: '', target: 'Obchod' } });
+    await a.api('/api/labels', { metoda: 'POST', telo: { name: 'K vyřízení', color: '#ef4444', druh: 'stav' } });
+    await a.api('/api/kontakty', { metoda: 'POST', telo: { jmeno: 'Jana', prijmeni: 'Nová', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jana@example.cz' }] } });
+    await a.api('/api/kabatky/modry', { metoda: 'PUT', telo: { nazev: 'Modrý' } });
+
+    const kam = path.join(docasnaSlozka(), 'korvelin-nastaveni.kvln');
+    const kratke = await a.zadost('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: 'kratke123' } });
+    assert.equal(kratke.status, 400);
+    assert.equal(fs.existsSync(kam), false);
+    const vyvoz = await a.api('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: HESLO_SOUBORU, kontakty: true, kalendar: true, volby: { 'korvelin.layout': 'side' } } });
+    assert.equal(vyvoz.cesta, kam);
+    const bajty = fs.readFileSync(kam);
+    assert.equal(vyvoz.velikost, bajty.length);
+    for (const tajne of [HESLO_UCTU, HESLO_SOUBORU, 'jana@example.cz', 'Modrý', 'obchod.cz']) {
+      assert.equal(bajty.includes(Buffer.from(tajne)), false, tajne);
+    }
+
+    const nahled = await b.api('/api/prenos/nahled', { metoda: 'POST', telo: { odkud: kam } });
+    assert.equal(nahled.shrnuti.hesla, true);
+    assert.deepEqual([nahled.shrnuti.ucty, nahled.shrnuti.pravidla, nahled.shrnuti.kontakty], [1, 1, 1]);
+    assert.deepEqual(nahled.plan, [{ adresa: 'alena@example.cz', server: 'imap.example.cz', jeTu: false }]);
+
+    const spatne = await b.api('/api/prenos/pouzij', { metoda: 'POST', telo: { odkud: kam, heslo: 'jine heslo souboru' } });
+    assert.equal(spatne.chyba, 'spatneHeslo');
+    assert.deepEqual(await b.api('/api/accounts'), []);
+
+    const hotovo = await b.api('/api/prenos/pouzij', { metoda: 'POST', telo: { odkud: kam, heslo: HESLO_SOUBORU } });
+    assert.equal(hotovo.chyba, undefined);
+    assert.deepEqual([hotovo.vysledek.uctyPridane, hotovo.vysledek.pravidla, hotovo.vysledek.stitky, hotovo.vysledek.kontaktyPridane, hotovo.vysledek.kabatky], [1, 1, 1, 1, 1]);
+    assert.deepEqual(hotovo.volby, { 'korvelin.layout': 'side' });
+    const [ucet] = await b.api('/api/accounts');
+    assert.deepEqual([ucet.user, ucet.label], ['alena@example.cz', 'Práce']);
+    assert.deepEqual((await b.api(`/api/rules?account=${ucet.id}`)).map((r) => r.pattern), ['obchod.cz']);
+    assert.deepEqual((await b.api('/api/kontakty')).map((k) => k.prijmeni), ['Nová']);
+
+    for (const [obsah, chyba] of [['', 'prazdny'], ['nejaky text', 'cizi'], [JSON.stringify({ format: 'korvelin-nastaveni', verze: 99 }), 'novejsi']]) {
+      assert.equal((await b.api('/api/prenos/nahled-obsahu', { metoda: 'POST', telo: { obsah } })).chyba, chyba, chyba);
+    }
+  } finally {
+    await a.zastav();
+    await b.zastav();
+  }
+});
