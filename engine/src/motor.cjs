@@ -38,6 +38,7 @@ const { Zaznamy, trasyZasob } = require('./zaznamy/zaznamy.cjs');
 const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
 const { trasyNedostupnych } = require('./nedostupne.cjs');
 const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
+const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -73,6 +74,7 @@ function sestavMotor(konfigurace) {
   k.zaznamy = new Zaznamy(k);
   k.kontakty = new Kontakty(k);
   k.souborNastaveni = new SouborNastaveni(k);
+  k.zaloha = new Zaloha(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -91,6 +93,7 @@ function sestavMotor(konfigurace) {
   trasyZasob(smerovac, k);
   trasyNedostupnych(smerovac, k);
   trasyPrenosu(smerovac, k);
+  trasyZalohy(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

@@ -193,6 +193,9 @@ const TRASY = [
   ['POST', '/api/prenos/nahled-obsahu', { obsah: '' }],
   ['POST', '/api/prenos/pouzij', { odkud: '/neexistuje.kvln', heslo: 'x' }],
   ['POST', '/api/prenos/pouzij-obsah', { obsah: '{}', heslo: 'x' }],
+  ['POST', '/api/backup/start?account=x', { dir: '/tmp', format: 'eml' }],
+  ['GET', '/api/backup/status'],
+  ['POST', '/api/backup/stop', {}],
 ];
 
 // Concrete paths of the table → the patterns the router holds.
