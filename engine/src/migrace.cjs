@@ -172,6 +172,15 @@ const MIGRACE = [
      zmeneno INTEGER NOT NULL,
      PRIMARY KEY (druh, id)
    );`,
+
+  // When the engine first saw a message in Trash or Junk: the automatic clean-up counts from then.
+  `CREATE TABLE uklid_videno (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     slozka TEXT NOT NULL,
+     uid INTEGER NOT NULL,
+     od INTEGER NOT NULL,
+     PRIMARY KEY (ucet, slozka, uid)
+   ) WITHOUT ROWID;`,
 ];
 
 module.exports = { MIGRACE };

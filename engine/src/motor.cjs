@@ -39,6 +39,7 @@ const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
 const { trasyNedostupnych } = require('./nedostupne.cjs');
 const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
 const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
+const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -75,6 +76,7 @@ function sestavMotor(konfigurace) {
   k.kontakty = new Kontakty(k);
   k.souborNastaveni = new SouborNastaveni(k);
   k.zaloha = new Zaloha(k);
+  k.udrzba = new Udrzba(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -94,17 +96,20 @@ function sestavMotor(konfigurace) {
   trasyNedostupnych(smerovac, k);
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
+  trasyUdrzby(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 
   function poSpusteni() {
     k.odkladani.naplanuj();
     k.fronta.naplanuj();
+    k.udrzba.naplanuj();
   }
 
   async function zastav() {
     k.odkladani.zastav();
     k.fronta.zastav();
+    k.udrzba.zastav();
     k.hledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();

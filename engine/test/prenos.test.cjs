@@ -55,3 +55,18 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     await b.zastav();
   }
 });
+
+test('store maintenance reports sizes, compacts and drops old bodies', async () => {
+  const m = await spustMotor();
+  try {
+    const stav = await m.api('/api/udrzba/stav');
+    for (const pole of ['soubor', 'tela', 'telaPocet', 'volne', 'hledani']) assert.equal(typeof stav[pole], 'number', pole);
+    assert.ok(stav.soubor > 0);
+    const zrychleno = await m.api('/api/udrzba/zrychlit', { metoda: 'POST' });
+    assert.ok(zrychleno.pred > 0 && zrychleno.po > 0);
+    assert.equal((await m.api('/api/udrzba/uvolnit', { metoda: 'POST', telo: { dni: 182 } })).zahozeno, 0);
+    assert.equal((await m.zadost('/api/udrzba/uvolnit', { metoda: 'POST', telo: { dni: 0 } })).status, 400);
+  } finally {
+    await m.zastav();
+  }
+});

@@ -196,6 +196,12 @@ const TRASY = [
   ['POST', '/api/backup/start?account=x', { dir: '/tmp', format: 'eml' }],
   ['GET', '/api/backup/status'],
   ['POST', '/api/backup/stop', {}],
+  ['GET', '/api/udrzba/stav'],
+  ['POST', '/api/udrzba/zrychlit'],
+  ['POST', '/api/udrzba/uvolnit', { dni: 182 }],
+  ['GET', '/api/uklid?account=x'],
+  ['PUT', '/api/uklid', { account: 'x', kde: 'trash', dny: 30 }],
+  ['POST', '/api/uklid/ted', { account: 'x' }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.
