@@ -40,6 +40,7 @@ const { trasyNedostupnych } = require('./nedostupne.cjs');
 const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
 const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
 const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
+const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -77,6 +78,7 @@ function sestavMotor(konfigurace) {
   k.souborNastaveni = new SouborNastaveni(k);
   k.zaloha = new Zaloha(k);
   k.udrzba = new Udrzba(k);
+  k.ocr = new OcrSklad(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -97,6 +99,7 @@ function sestavMotor(konfigurace) {
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
   trasyUdrzby(smerovac, k);
+  trasyOcr(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

@@ -70,3 +70,26 @@ test('store maintenance reports sizes, compacts and drops old bodies', async () 
     await m.zastav();
   }
 });
+
+test('recognised pages are kept per folder, read back in order, and cleaned up across folders', async () => {
+  const m = await spustMotor();
+  try {
+    const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena@example.cz', pass: 'heslo-ocr-1', host: 'imap.example.cz' } });
+    const q = (o) => new URLSearchParams({ account: id, ...o }).toString();
+    // Sent as the page does: a JSON body without a Content-Type.
+    const strana = (folder, cislo, text) => fetch(`${m.zaklad}/api/ocr/strana?${q({})}`, { method: 'POST', headers: { Authorization: `Bearer ${m.klic}` }, body: JSON.stringify({ folder, uid: 7, index: 0, strana: cislo, text }) });
+    assert.equal((await strana('INBOX', 2, 'druhá')).status, 200);
+    await strana('INBOX', 1, 'první');
+    await strana('Archiv', 1, 'jiná složka');
+    assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder: 'INBOX', uid: 7, index: 0 })}`)).strany, [{ strana: 1, text: 'první' }, { strana: 2, text: 'druhá' }]);
+    assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder: 'Archiv', uid: 7, index: 0 })}`)).strany, [{ strana: 1, text: 'jiná složka' }]);
+    const { cesta } = await m.api(`/api/ocr/obrazek?${q({})}`, { metoda: 'POST', telo: { folder: '../../x', uid: 7, index: 0, data: 'data:image/png;base64,iVBORw0KGgo=' } });
+    assert.ok(cesta.startsWith(path.join(m.data, 'ocr') + path.sep), cesta);
+    assert.equal((await m.zadost(`/api/ocr/obrazek?${q({})}`, { metoda: 'POST', telo: { folder: 'INBOX', uid: 7, index: 0, data: 'data:text/html;base64,PHA+' } })).status, 400);
+    await m.api(`/api/ocr/uklid?${q({})}`, { metoda: 'POST', telo: { uid: 7, index: 0 } });
+    for (const folder of ['INBOX', 'Archiv']) assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder, uid: 7, index: 0 })}`)).strany, []);
+    assert.equal(fs.existsSync(cesta), false);
+  } finally {
+    await m.zastav();
+  }
+});

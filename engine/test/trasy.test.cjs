@@ -202,6 +202,11 @@ const TRASY = [
   ['GET', '/api/uklid?account=x'],
   ['PUT', '/api/uklid', { account: 'x', kde: 'trash', dny: 30 }],
   ['POST', '/api/uklid/ted', { account: 'x' }],
+  ['POST', '/api/ocr/soubor?account=x', { folder: 'INBOX', uid: 1, index: 0 }],
+  ['POST', '/api/ocr/obrazek?account=x', { folder: 'INBOX', uid: 1, index: 0, data: 'data:image/png;base64,AA==' }],
+  ['POST', '/api/ocr/strana?account=x', { folder: 'INBOX', uid: 1, index: 0, strana: 1, text: 'x' }],
+  ['GET', '/api/ocr/text?account=x&folder=INBOX&uid=1&index=0'],
+  ['POST', '/api/ocr/uklid?account=x', { uid: 1, index: 0 }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.
