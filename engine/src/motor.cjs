@@ -41,6 +41,7 @@ const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs
 const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
 const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
+const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
@@ -65,6 +66,7 @@ function sestavMotor(konfigurace) {
   k.soubory = new Soubory(k);
   k.blokovani = new Blokovani(k);
   k.pravidla = new Pravidla(k);
+  k.podpis = new Podpis(k);
   k.odesilani = new Odesilani(k);
   k.fronta = new Fronta(k);
   k.reakce = new Reakce(k);
@@ -100,6 +102,7 @@ function sestavMotor(konfigurace) {
   trasyZalohy(smerovac, k);
   trasyUdrzby(smerovac, k);
   trasyOcr(smerovac, k);
+  trasyPodpisu(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

@@ -7,6 +7,28 @@ const { spustMotor } = require('./pomocnik.cjs');
 const { spustSink } = require('./smtp_sink.cjs');
 const { CERTIFIKAT } = require('./dovecot.cjs');
 const { simpleParser } = require('mailparser');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const forge = require('node-forge');
+const { docasnaSlozka } = require('./pomocnik.cjs');
+
+// A self-signed certificate for the address, packed in a password-protected .pfx.
+function vyrobPfx(adresa, heslo) {
+  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
+  const cert = forge.pki.createCertificate();
+  cert.publicKey = klice.publicKey;
+  cert.serialNumber = '01';
+  cert.validity.notBefore = new Date(Date.now() - 86400000);
+  cert.validity.notAfter = new Date(Date.now() + 30 * 86400000);
+  const jmeno = [{ name: 'commonName', value: 'Alena Testová' }, { name: 'emailAddress', value: adresa }];
+  cert.setSubject(jmeno);
+  cert.setIssuer(jmeno);
+  cert.setExtensions([{ name: 'subjectAltName', altNames: [{ type: 1, value: adresa }] }]);
+  cert.sign(klice.privateKey, forge.md.sha256.create());
+  const p12 = forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' });
+  return { pfx: Buffer.from(forge.asn1.toDer(p12).getBytes(), 'binary'), certPem: forge.pki.certificateToPem(cert) };
+}
 
 // The iCalendar text of a sent message.
 async function kalendarZ(raw) {
@@ -105,5 +127,37 @@ describe('calendar, reminders and invitations', () => {
     assert.match(icalZruseni, /^METHOD:CANCEL\r?$/m);
     assert.match(icalZruseni, /^STATUS:CANCELLED\r?$/m);
     assert.doesNotMatch(icalZruseni, /mailto:jana@example\.cz/);
+  });
+
+  test('a certificate from a .pfx signs outgoing mail; a wrong password and the system store are refused', async () => {
+    const { pfx, certPem } = vyrobPfx('alena@example.cz', 'heslo-k-certifikatu');
+    const spatne = await m.zadost('/api/signing/pfx', { metoda: 'POST', telo: { account: ucet, pfx: pfx.toString('base64'), password: 'jine' } });
+    assert.equal(spatne.status, 400);
+    const { account } = await m.api('/api/signing/pfx', { metoda: 'POST', telo: { account: ucet, pfx: pfx.toString('base64'), password: 'heslo-k-certifikatu' } });
+    assert.deepEqual([account.signing.name, account.signing.emails, account.signing.enabled], ['Alena Testová', ['alena@example.cz'], true]);
+    assert.match(account.signing.thumbprint, /^[0-9A-F]{40}$/);
+    assert.equal((await m.api('/api/accounts')).find((u) => u.id === ucet).signing.thumbprint, account.signing.thumbprint);
+    assert.equal((await m.api('/api/signing/test', { metoda: 'POST', telo: { account: ucet } })).ok, true);
+    assert.deepEqual(await m.api('/api/signing/store'), { available: false, certs: [] });
+    assert.equal((await m.zadost('/api/signing/store', { metoda: 'POST', telo: { account: ucet, thumbprint: 'AB' } })).status, 503);
+
+    await m.api(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: { to: 'jana@example.cz', subject: 'Podepsana', text: 'Příliš žluťoučký kůň.', podepsat: true } });
+    const podepsana = sink.stav.zpravy.find((z) => /^Subject: Podepsana/m.test(z.raw));
+    assert.match(podepsana.raw, /multipart\/signed; protocol="application\/pkcs7-signature"/);
+    const slozka = docasnaSlozka();
+    fs.writeFileSync(path.join(slozka, 'zprava.eml'), podepsana.raw);
+    fs.writeFileSync(path.join(slozka, 'cert.pem'), certPem);
+    // OpenSSL checks the signature over the signed part (the self-signed chain itself is not judged).
+    execFileSync('openssl', ['cms', '-verify', '-noverify', '-in', path.join(slozka, 'zprava.eml'), '-certfile', path.join(slozka, 'cert.pem'), '-out', path.join(slozka, 'obsah.txt')], { stdio: 'pipe' });
+    assert.match(fs.readFileSync(path.join(slozka, 'obsah.txt'), 'utf8'), /Content-Type: text\/plain/);
+
+    const vypnuto = await m.api('/api/signing/toggle', { metoda: 'POST', telo: { account: ucet, enabled: false } });
+    assert.equal(vypnuto.account.signing.enabled, false);
+    const odebrano = await m.api('/api/signing/toggle', { metoda: 'POST', telo: { account: ucet, remove: true } });
+    assert.equal(odebrano.account.signing, undefined);
+    // Asked to sign without a certificate: refused, not sent unsigned.
+    const bez = await m.zadost(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: { to: 'jana@example.cz', subject: 'Nepodepsana', text: 'x', podepsat: true } });
+    assert.equal(bez.status, 409);
+    assert.equal(sink.stav.zpravy.filter((z) => /^Subject: Nepodepsana/m.test(z.raw)).length, 0);
   });
 });

@@ -207,6 +207,11 @@ const TRASY = [
   ['POST', '/api/ocr/strana?account=x', { folder: 'INBOX', uid: 1, index: 0, strana: 1, text: 'x' }],
   ['GET', '/api/ocr/text?account=x&folder=INBOX&uid=1&index=0'],
   ['POST', '/api/ocr/uklid?account=x', { uid: 1, index: 0 }],
+  ['GET', '/api/signing/store'],
+  ['POST', '/api/signing/store', { account: 'x', thumbprint: 'AB' }],
+  ['POST', '/api/signing/pfx', { account: 'x', pfx: '', password: '' }],
+  ['POST', '/api/signing/toggle', { account: 'x', enabled: true }],
+  ['POST', '/api/signing/test', { account: 'x' }],
 ];
 
 // Concrete paths of the table → the patterns the router holds.

@@ -23,7 +23,8 @@ function mistoKonceptu(v) {
 }
 
 class Odesilani {
-  constructor({ ucty, spojeni, slozky, synchronizace, zpravy, akce }) {
+  constructor({ ucty, spojeni, slozky, synchronizace, zpravy, akce, podpis }) {
+    this.podpis = podpis;
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.slozky = slozky;
@@ -53,7 +54,9 @@ class Odesilani {
    */
   async odesli(ucetId, msg, { messageId, datum } = {}) {
     const ucet = this.ucty.najdi(ucetId);
-    const zprava = await sestavZpravu(msg, ucet, { messageId, datum });
+    let zprava = await sestavZpravu(msg, ucet, { messageId, datum });
+    // Asked to be signed: signed, or not sent at all.
+    if (msg.podepsat === true) zprava = await this.podpis.podepisZpravu(ucetId, zprava);
     const heslo = await this.spojeni.heslo(ucet);
     await odesliSmtp(ucet, heslo, zprava);
     // Sent: the message has left; a failed copy is logged, never reported as a failed send.

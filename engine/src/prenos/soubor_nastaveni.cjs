@@ -75,7 +75,8 @@ class SouborNastaveni {
     const kam = cilovaCesta(telo.kam, 'kam');
     const ucty = [];
     for (const u of this.ucty.seznam()) {
-      const { id, hesloZastaveno, ...zaznam } = u;
+      // Signing keys stay on this computer: the account goes without its certificate.
+      const { id, hesloZastaveno, signing, ...zaznam } = u;
       ucty.push({ puvodniId: id, zaznam, heslo: await this.klicenka.nacti(id).catch(() => null) });
     }
     const pravidla = ucty.flatMap((u) => this.pravidla.seznam(u.puvodniId).map((r) => ({ ...r, ucet: u.puvodniId })));
