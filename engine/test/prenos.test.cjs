@@ -93,3 +93,43 @@ test('recognised pages are kept per folder, read back in order, and cleaned up a
     await m.zastav();
   }
 });
+
+test('contacts: remembered addresses, duplicates, merging, keeping apart; stationery and snippets as saved', async () => {
+  const m = await spustMotor();
+  try {
+    const uloz = (k) => m.api('/api/kontakty', { metoda: 'POST', telo: k });
+    const email = (hodnota) => ({ druh: 'email', stitek: 'prace', hodnota });
+    const a = await uloz({ jmeno: 'Jana', prijmeni: 'Nová', udaje: [email('jana@example.cz'), { druh: 'tel', stitek: 'mobil', hodnota: '  ' }], skupiny: ['Práce'] });
+    assert.ok(a.id > 0);
+    assert.deepEqual(a.udaje.map((u) => u.druh), ['email']);
+    const b = await uloz({ jmeno: '', prijmeni: '', organizace: 'Nová s.r.o.', udaje: [email('JANA@example.cz'), { druh: 'tel', stitek: 'prace', hodnota: '+420 123' }], skupiny: ['Firmy'] });
+    assert.equal((await m.zadost('/api/kontakty', { metoda: 'POST', telo: { jmeno: ' ', udaje: [] } })).status, 400);
+    await m.api('/api/kontakty/zapamatuj', { metoda: 'POST', telo: { tokeny: ['"Petr Malý" <petr@example.cz>', 'jana@example.cz', 'bez zavináče'] } });
+    const vse = await m.api('/api/kontakty');
+    assert.deepEqual(vse.map((k) => [k.jmeno, k.prijmeni]).slice(-1), [['Petr', 'Malý']]);
+    assert.equal(vse.length, 3);
+
+    const [skupina] = await m.api('/api/kontakty/duplicity');
+    assert.deepEqual([skupina.druh, skupina.hodnota, skupina.kontakty.map((k) => k.id)], ['email', 'jana@example.cz', [a.id, b.id]]);
+    const { kontakt } = await m.api('/api/kontakty/slouc', { metoda: 'POST', telo: { cile: [a.id, b.id], popisky: {} } });
+    assert.deepEqual([kontakt.id, kontakt.organizace, kontakt.udaje.length, kontakt.skupiny], [a.id, 'Nová s.r.o.', 2, ['Práce', 'Firmy']]);
+    assert.deepEqual(await m.api('/api/kontakty/duplicity'), []);
+    assert.deepEqual(await m.api('/api/kontakty/skupiny'), ['Firmy', 'Práce']);
+
+    const c = await uloz({ jmeno: 'Jana', prijmeni: 'Nová', udaje: [email('jana.nova@jinde.cz')] });
+    assert.equal((await m.api('/api/kontakty/duplicity')).length, 1);
+    await m.api('/api/kontakty/oddelene', { metoda: 'POST', telo: { cile: [c.id, a.id] } });
+    assert.deepEqual(await m.api('/api/kontakty/duplicity'), []);
+    assert.deepEqual(await m.api('/api/kontakty/navrhy'), { cekajici: [] });
+
+    await m.api('/api/kabatky/modry', { metoda: 'PUT', telo: { nazev: 'Modrý', html: '<div>{obsah}</div>', ucty: [] } });
+    await m.api('/api/suplik/pozdrav', { metoda: 'PUT', telo: { nazev: 'Pozdrav', predmet: 'Ahoj', telo: 'Zdravím', kabatek: 'modry' } });
+    assert.deepEqual((await m.api('/api/kabatky')).map((k) => [k.id, k.nazev]), [['modry', 'Modrý']]);
+    const [zasoba] = await m.api('/api/suplik');
+    assert.deepEqual([zasoba.id, zasoba.predmet, typeof zasoba.zmeneno], ['pozdrav', 'Ahoj', 'number']);
+    await m.api('/api/suplik/pozdrav', { metoda: 'DELETE' });
+    assert.deepEqual(await m.api('/api/suplik'), []);
+  } finally {
+    await m.zastav();
+  }
+});

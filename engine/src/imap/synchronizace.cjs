@@ -135,7 +135,7 @@ class Synchronizace {
         throw err;
       }
       nove.pocet += davka.length;
-      for (const h of davka) nove.vsechny.push({ uid: h.uid, odAdresa: h.odAdresa, predmet: h.predmet, velikost: h.velikost });
+      for (const h of davka) nove.vsechny.push({ uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, predmet: h.predmet, velikost: h.velikost });
       nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
     }
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {

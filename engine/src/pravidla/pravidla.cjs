@@ -75,6 +75,8 @@ class Pravidla {
         ON CONFLICT(ucet, klic, cil) DO UPDATE SET do_kdy = excluded.do_kdy`),
     };
     this.tichoDo = new Map(); // ucetId → ms
+    // Messages the user put into the Inbox themselves: neither rules nor the block list send them off again.
+    this.vracene = new Map(); // "ucet\0Message-ID" → until (ms)
     synchronizace.poSynchronizaci((ucetId, slozka, nove) => this.novaPosta(ucetId, slozka, nove));
   }
 
@@ -176,7 +178,11 @@ class Pravidla {
   // old mail, not new: it is left where it is.
   async novaPosta(ucetId, slozka, nove) {
     if (!jeInbox(slozka) || nove.prvni || !nove.vsechny || !nove.vsechny.length) return;
-    const radky = nove.vsechny.map((h) => ({ uid: h.uid, od_adresa: h.odAdresa, predmet: h.predmet }));
+    const ted = Date.now();
+    for (const [k, doKdy] of this.vracene) if (doKdy < ted) this.vracene.delete(k);
+    const radky = nove.vsechny
+      .filter((h) => !(h.messageId && this.vracene.has(`${ucetId}\0${h.messageId}`)))
+      .map((h) => ({ uid: h.uid, od_adresa: h.odAdresa, predmet: h.predmet }));
     const blokovane = radky.filter((r) => this.blokovani.jeBlokovany(r.od_adresa));
     if (blokovane.length) {
       const junk = await this.slozky.zvlastni(ucetId, '\\Junk');
@@ -193,12 +199,22 @@ class Pravidla {
   // taken off on leaving the Inbox (with how to put them back), and a rule suggestion.
   async presun(ucetId, slozka, uidy, cil) {
     const radky = uidy.map((uid) => this.sklad.jedna(ucetId, slozka, uid)).filter(Boolean);
-    const mapa = await this.akce.presun(ucetId, slozka, uidy, cil);
     const vysledek = { suggest: null, odblokovano: [], stitky: { klice: [], vratit: [] } };
     const junk = await this.slozky.zvlastni(ucetId, '\\Junk').catch(() => null);
     const kos = await this.slozky.zvlastni(ucetId, '\\Trash').catch(() => null);
+    if (jeInbox(cil)) for (const r of radky) if (r.message_id) this.vracene.set(`${ucetId}\0${r.message_id}`, Date.now() + 10 * 60 * 1000);
+    // Unblocked before the move, so the sync the move starts does not send the message back to Junk.
+    const predtim = this.blokovani.seznam();
     if (junk && slozka === junk && cil !== kos) {
       vysledek.odblokovano = this.blokovani.odblokujOdesilatele(new Set(radky.map((r) => r.od_adresa).filter(Boolean)));
+    }
+    let mapa;
+    try {
+      mapa = await this.akce.presun(ucetId, slozka, uidy, cil);
+    } catch (err) {
+      // The move did not happen: the senders stay blocked.
+      for (const b of predtim) if (vysledek.odblokovano.includes(b.pattern)) this.blokovani.pridej(b.pattern, b.kind);
+      throw err;
     }
     if (jeInbox(slozka)) {
       await this.sundejStavy(ucetId, cil, radky, mapa, vysledek.stitky);

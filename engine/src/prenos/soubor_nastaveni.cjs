@@ -105,7 +105,8 @@ class SouborNastaveni {
     };
     const bajty = Buffer.from(JSON.stringify(soubor), 'utf8');
     zapis(kam, bajty);
-    return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu: 0 };
+    const podpisyBezCertifikatu = telo.certifikaty ? this.ucty.seznam().filter((u) => u.signing).length : 0;
+    return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu };
   }
 
   precti(telo, zObsahu) {
