@@ -76,6 +76,111 @@ const MIGRACE = [
 
   // Labels a folder does not keep as keywords live here and survive the next flag sync.
   `ALTER TABLE zpravy ADD COLUMN mistni_stitky TEXT NOT NULL DEFAULT '[]';`,
+
+  // Full-text index (diacritics folded), outgoing queues, rules, the block list.
+  `CREATE VIRTUAL TABLE hledani USING fts5(
+     predmet, od, komu, telo,
+     ucet UNINDEXED, slozka UNINDEXED, uid UNINDEXED, datum UNINDEXED,
+     tokenize = 'unicode61 remove_diacritics 2'
+   );
+   CREATE TABLE hledani_mista (
+     ucet TEXT NOT NULL,
+     slozka TEXT NOT NULL,
+     uid INTEGER NOT NULL,
+     radek INTEGER NOT NULL,
+     s_telem INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (ucet, slozka, uid)
+   ) WITHOUT ROWID;
+   INSERT INTO hledani (predmet, od, komu, telo, ucet, slozka, uid, datum)
+     SELECT predmet, od, komu, '', ucet, slozka, uid, datum FROM zpravy;
+   INSERT INTO hledani_mista (ucet, slozka, uid, radek) SELECT ucet, slozka, uid, rowid FROM hledani;
+   -- Every way a header row comes or goes (sync, folder removal, account removal) keeps the index in step.
+   CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy BEGIN
+     INSERT INTO hledani (predmet, od, komu, telo, ucet, slozka, uid, datum)
+       VALUES (new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
+     INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
+   END;
+   CREATE TRIGGER zpravy_z_hledani AFTER DELETE ON zpravy BEGIN
+     DELETE FROM hledani WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid);
+     DELETE FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid;
+   END;
+   CREATE TABLE odchozi (
+     id INTEGER PRIMARY KEY AUTOINCREMENT,
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     druh TEXT NOT NULL,
+     odeslat_v INTEGER NOT NULL,
+     zprava TEXT NOT NULL,
+     predmet TEXT NOT NULL DEFAULT '',
+     komu TEXT NOT NULL DEFAULT '',
+     stav TEXT NOT NULL DEFAULT 'ceka',
+     zastaveno INTEGER NOT NULL DEFAULT 0,
+     mozna_odeslana INTEGER NOT NULL DEFAULT 0,
+     chyba TEXT,
+     pokus INTEGER,
+     vytvoreno INTEGER NOT NULL
+   );
+   CREATE INDEX odchozi_cas ON odchozi (odeslat_v);
+   CREATE TABLE pravidla (
+     id INTEGER PRIMARY KEY AUTOINCREMENT,
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     druh TEXT NOT NULL,
+     vzor TEXT NOT NULL DEFAULT '',
+     predmet TEXT NOT NULL DEFAULT '',
+     text TEXT NOT NULL DEFAULT '',
+     cil TEXT NOT NULL,
+     vytvoreno INTEGER NOT NULL
+   );
+   CREATE TABLE odmitnute_navrhy (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     klic TEXT NOT NULL,
+     cil TEXT NOT NULL,
+     do_kdy INTEGER NOT NULL,
+     PRIMARY KEY (ucet, klic, cil)
+   );
+   CREATE TABLE blokovane (
+     vzor TEXT PRIMARY KEY,
+     druh TEXT NOT NULL,
+     vytvoreno INTEGER NOT NULL
+   );`,
+
+  // Reactions this engine sent, shown with the message reacted to.
+  `CREATE TABLE reakce (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     message_id TEXT NOT NULL,
+     emoji TEXT NOT NULL,
+     od TEXT NOT NULL,
+     od_text TEXT NOT NULL,
+     ts INTEGER NOT NULL,
+     moje INTEGER NOT NULL
+   );
+   CREATE INDEX reakce_zprava ON reakce (ucet, message_id);`,
+
+  // Calendar events (the record as JSON), acknowledged reminders; contacts, stationery and snippets as the page saves them.
+  `CREATE TABLE kalendar (
+     id TEXT PRIMARY KEY,
+     data TEXT NOT NULL,
+     zmeneno INTEGER NOT NULL
+   );
+   CREATE TABLE pripominky_potvrzene (
+     id TEXT PRIMARY KEY,
+     ts INTEGER NOT NULL
+   );
+   CREATE TABLE zaznamy (
+     druh TEXT NOT NULL,
+     id TEXT NOT NULL,
+     data TEXT NOT NULL,
+     zmeneno INTEGER NOT NULL,
+     PRIMARY KEY (druh, id)
+   );`,
+
+  // When the engine first saw a message in Trash or Junk: the automatic clean-up counts from then.
+  `CREATE TABLE uklid_videno (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     slozka TEXT NOT NULL,
+     uid INTEGER NOT NULL,
+     od INTEGER NOT NULL,
+     PRIMARY KEY (ucet, slozka, uid)
+   ) WITHOUT ROWID;`,
 ];
 
 module.exports = { MIGRACE };

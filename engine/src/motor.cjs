@@ -21,6 +21,28 @@ const { Hlidani } = require('./posta/hlidani.cjs');
 const { Stitky } = require('./posta/stitky.cjs');
 const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
+const { IndexHledani } = require('./hledani/index_hledani.cjs');
+const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
+const { Odesilani } = require('./odesilani/odesilani.cjs');
+const { Fronta } = require('./odesilani/fronta.cjs');
+const { Reakce } = require('./odesilani/reakce.cjs');
+const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
+const { Blokovani } = require('./pravidla/blokovani.cjs');
+const { Pravidla } = require('./pravidla/pravidla.cjs');
+const { trasyPravidel } = require('./pravidla/trasy_pravidel.cjs');
+const { Jednorazove } = require('./sdileni/jednorazove.cjs');
+const { Kalendar } = require('./kalendar/kalendar.cjs');
+const { Pozvanky } = require('./kalendar/pozvanky.cjs');
+const { trasyKalendare } = require('./kalendar/trasy_kalendare.cjs');
+const { Zaznamy, trasyZasob } = require('./zaznamy/zaznamy.cjs');
+const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
+const { trasyNedostupnych } = require('./nedostupne.cjs');
+const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
+const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
+const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
+const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
+const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
+const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -33,6 +55,7 @@ function sestavMotor(konfigurace) {
   k.sklad = new SkladZprav(db);
   k.slozky = new Slozky(k);
   k.synchronizace = new Synchronizace(k);
+  k.hledani = new IndexHledani(k);
   k.seznamy = new Seznamy(k);
   k.zpravy = new Zpravy(k);
   k.akce = new Akce(k);
@@ -41,21 +64,59 @@ function sestavMotor(konfigurace) {
   k.hlidani = new Hlidani(k);
   k.stitky = new Stitky(db);
   k.soubory = new Soubory(k);
+  k.blokovani = new Blokovani(k);
+  k.pravidla = new Pravidla(k);
+  k.podpis = new Podpis(k);
+  k.odesilani = new Odesilani(k);
+  k.fronta = new Fronta(k);
+  k.reakce = new Reakce(k);
+  // The message detail shows reactions and receipt requests; the message service is built first.
+  k.zpravy.reakce = k.reakce;
+  k.jednorazove = new Jednorazove();
+  k.kalendar = new Kalendar(k);
+  k.pozvanky = new Pozvanky(k);
+  k.zaznamy = new Zaznamy(k);
+  k.kontakty = new Kontakty(k);
+  k.souborNastaveni = new SouborNastaveni(k);
+  k.zaloha = new Zaloha(k);
+  k.udrzba = new Udrzba(k);
+  k.ocr = new OcrSklad(k);
+  // Bodies are indexed after each sync, in the background.
+  k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
   const smerovac = new Smerovac();
   smerovac.get('/api/health', () => ({ ok: true }));
   trasyVoleb(smerovac, k);
   trasyUctu(smerovac, k);
   trasyPosty(smerovac, k);
+  trasyHledani(smerovac, k);
+  trasyOdesilani(smerovac, k);
+  trasyPravidel(smerovac, k);
+  const verejne = new Smerovac();
+  trasySdileni(smerovac, verejne, k);
+  trasyKalendare(smerovac, k);
+  trasyKontaktu(smerovac, k);
+  trasyZasob(smerovac, k);
+  trasyNedostupnych(smerovac, k);
+  trasyPrenosu(smerovac, k);
+  trasyZalohy(smerovac, k);
+  trasyUdrzby(smerovac, k);
+  trasyOcr(smerovac, k);
+  trasyPodpisu(smerovac, k);
 
-  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti });
+  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 
   function poSpusteni() {
     k.odkladani.naplanuj();
+    k.fronta.naplanuj();
+    k.udrzba.naplanuj();
   }
 
   async function zastav() {
     k.odkladani.zastav();
+    k.fronta.zastav();
+    k.udrzba.zastav();
+    k.hledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();
     udalosti.zavri();

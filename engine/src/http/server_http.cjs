@@ -9,7 +9,8 @@ const protokol = require('../protokol.cjs');
 const METODY_S_TELEM = new Set(['POST', 'PUT', 'DELETE', 'PATCH']);
 
 // Routes answer a value (sent as JSON) or write the answer themselves.
-function vytvorServerHttp({ klic, smerovac, udalosti }) {
+// `verejne`: the one-time addresses, whose token stands in for the key.
+function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null }) {
   async function obsluz(req, res) {
     let url;
     try {
@@ -21,6 +22,17 @@ function vytvorServerHttp({ klic, smerovac, udalosti }) {
     if (req.method === 'OPTIONS') {
       odpovezPreflight(req, res);
       return;
+    }
+    if (verejne && req.method === 'GET') {
+      const jednorazova = verejne.najdi('GET', url.pathname);
+      if (jednorazova && jednorazova.obsluha) {
+        try {
+          await jednorazova.obsluha({ req, res, url, dotaz: url.searchParams, telo: {}, parametry: jednorazova.parametry });
+        } catch (err) {
+          odpovezChybou(req, res, url, err);
+        }
+        return;
+      }
     }
     nastavCors(req, res);
     if (!klicSedi(klic, klicZPozadavku(req, url))) {

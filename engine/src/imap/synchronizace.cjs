@@ -49,6 +49,7 @@ class Synchronizace {
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → Promise
+    this.posluchaci = [];
     this.q = {
       stav: db.prepare('SELECT uidvalidity, modseq, synchronizovano FROM slozky WHERE ucet = ? AND cesta = ?'),
       uloz: db.prepare(`INSERT INTO slozky (ucet, cesta, zaznam, poradi, uidvalidity, modseq, synchronizovano)
@@ -75,10 +76,26 @@ class Synchronizace {
     const k = this.klic(ucetId, slozka);
     let p = this.bezi.get(k);
     if (!p) {
-      p = this.proved(ucetId, slozka).finally(() => this.bezi.delete(k));
+      p = this.proved(ucetId, slozka).then((nove) => this.oznam(ucetId, slozka, nove)).finally(() => this.bezi.delete(k));
       this.bezi.set(k, p);
     }
     return p;
+  }
+
+  // fn(ucetId, slozka, nove) runs after every sync, before the sync's callers get their answer.
+  poSynchronizaci(fn) {
+    this.posluchaci.push(fn);
+  }
+
+  async oznam(ucetId, slozka, nove) {
+    for (const fn of this.posluchaci) {
+      try {
+        await fn(ucetId, slozka, nove);
+      } catch (err) {
+        protokol.chyba(`zpracování nové pošty účtu ${ucetId} selhalo`, err);
+      }
+    }
+    return nove;
   }
 
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
@@ -98,7 +115,8 @@ class Synchronizace {
       const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
       return { uidvalidity, noveUidy };
     }, { znovuVybrat: true });
-    const nove = { pocet: 0, posledni: [] };
+    // `vsechny`: what rules need of every new message; `prvni`: the folder's first sync (nothing there is new mail).
+    const nove = { pocet: 0, posledni: [], vsechny: [], prvni: !ulozeno.synchronizovano };
     const noveUidy = uvod.noveUidy.sort((x, y) => x - y);
     for (let i = 0; i < noveUidy.length; i += VELIKOST_DAVKY) {
       const uidyDavky = noveUidy.slice(i, i + VELIKOST_DAVKY);
@@ -117,6 +135,7 @@ class Synchronizace {
         throw err;
       }
       nove.pocet += davka.length;
+      for (const h of davka) nove.vsechny.push({ uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, predmet: h.predmet, velikost: h.velikost });
       nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
     }
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
@@ -165,7 +184,7 @@ class Synchronizace {
   naPozadi(ucetId, slozka) {
     return this.synchronizuj(ucetId, slozka).catch((err) => {
       protokol.chyba(`synchronizace složky účtu ${ucetId} selhala`, err);
-      return { pocet: 0, posledni: [] };
+      return { pocet: 0, posledni: [], vsechny: [], prvni: false };
     });
   }
 }

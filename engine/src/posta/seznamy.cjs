@@ -36,7 +36,8 @@ function rozdelAdresy(text) {
 }
 
 class Seznamy {
-  constructor({ db, ucty, sklad, synchronizace }) {
+  constructor({ db, ucty, sklad, synchronizace, hledani }) {
+    this.hledani = hledani;
     this.db = db;
     this.ucty = ucty;
     this.sklad = sklad;
@@ -145,9 +146,9 @@ class Seznamy {
     const ucet = this.ucty.najdi(dotaz.get('account'));
     const slozka = p.slozka(dotaz.get('folder'));
     return {
-      syncing: this.sync.probiha(ucet.id, slozka),
+      syncing: this.sync.probiha(ucet.id, slozka) || this.hledani.probiha(ucet.id, slozka),
       indexed: this.sklad.stav(ucet.id, slozka).pocet,
-      bodies: this.sklad.pocetTel(ucet.id, slozka),
+      bodies: this.hledani.pocetTel(ucet.id, slozka),
       pending: [],
     };
   }

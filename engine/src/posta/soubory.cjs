@@ -6,6 +6,7 @@ const { zipSync } = require('fflate');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { posliBajty, bezpecneJmeno } = require('./bezpecny_obsah.cjs');
 const p = require('../http/parametry.cjs');
+const protokol = require('../protokol.cjs');
 
 // The target comes from the user's save dialog: an absolute path, nothing relative, no NUL.
 function cilovaCesta(v, co) {
@@ -14,29 +15,80 @@ function cilovaCesta(v, co) {
   return path.normalize(t);
 }
 
-// "faktura.pdf" → "faktura (2).pdf" while the name is taken.
+// A name suggested by a message or the page names a file, never a place: only its last part counts.
+function jmenoSouboru(jmeno, nahradni = 'soubor') {
+  const posledni = String(jmeno || '').split(/[\\/]/).pop();
+  const t = bezpecneJmeno(posledni, '').replace(/^[.\s]+/, '').trim();
+  return t || nahradni;
+}
+
+function existuje(cesta) {
+  try {
+    fs.lstatSync(cesta);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// "faktura.pdf" → "faktura (2).pdf" while the name is taken (a dangling link counts as taken).
 function volneJmeno(cesta) {
-  if (!fs.existsSync(cesta)) return cesta;
+  if (!existuje(cesta)) return cesta;
   const { dir, name, ext } = path.parse(cesta);
   for (let i = 2; i < 10000; i++) {
     const kandidat = path.join(dir, `${name} (${i})${ext}`);
-    if (!fs.existsSync(kandidat)) return kandidat;
+    if (!existuje(kandidat)) return kandidat;
   }
   throw new ChybaPozadavku(409, 'volné jméno souboru se nenašlo', 'soubor.jmeno');
 }
 
-function zapis(cesta, bajty) {
+const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW } = fs.constants;
+
+// The file the user chose is written in place, but never through a symbolic link planted there;
+// a free name in a folder is created new (O_EXCL), so nothing that appeared meanwhile is overwritten.
+function zapis(cesta, bajty, { novy = false } = {}) {
+  let fd;
   try {
-    fs.writeFileSync(cesta, bajty);
+    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | (novy ? O_EXCL : O_TRUNC), 0o644);
   } catch (err) {
+    if (err.code === 'ELOOP') throw new ChybaPozadavku(409, `${cesta} je symbolický odkaz — neukládám přes něj`, 'soubor.odkaz');
+    if (err.code === 'EEXIST') throw new ChybaPozadavku(409, `${cesta} už existuje`, 'soubor.existuje');
     throw new ChybaPozadavku(500, `soubor se nepodařilo uložit: ${err.code || err.message}`, 'soubor.zapis');
+  }
+  try {
+    if (!fs.fstatSync(fd).isFile()) throw new ChybaPozadavku(409, `${cesta} není obyčejný soubor`, 'soubor.zapis');
+    fs.writeFileSync(fd, bajty);
+  } catch (err) {
+    if (err instanceof ChybaPozadavku) throw err;
+    throw new ChybaPozadavku(500, `soubor se nepodařilo uložit: ${err.code || err.message}`, 'soubor.zapis');
+  } finally {
+    fs.closeSync(fd);
   }
 }
 
-// Either `path` (the exact file chosen) or `dir` (a folder: a free name inside it).
-function kamUlozit(telo, jmeno) {
-  if (telo.path) return cilovaCesta(telo.path, 'path');
-  if (telo.dir) return volneJmeno(path.join(cilovaCesta(telo.dir, 'dir'), bezpecneJmeno(jmeno)));
+// Into a folder under a free name; a name taken between the check and the write gets the next one.
+function zapisDoSlozky(slozka, jmeno, bajty) {
+  const zaklad = path.join(cilovaCesta(slozka, 'dir'), jmenoSouboru(jmeno));
+  for (let pokus = 0; pokus < 20; pokus++) {
+    const cil = volneJmeno(zaklad);
+    try {
+      zapis(cil, bajty, { novy: true });
+      return cil;
+    } catch (err) {
+      if (err.kod !== 'soubor.existuje' && err.kod !== 'soubor.odkaz') throw err;
+    }
+  }
+  throw new ChybaPozadavku(409, 'volné jméno souboru se nenašlo', 'soubor.jmeno');
+}
+
+// Either `path` (the exact file chosen) or `dir` (a folder: a free name inside it). → the path written.
+function ulozKam(telo, jmeno, bajty) {
+  if (telo.path) {
+    const cil = cilovaCesta(telo.path, 'path');
+    zapis(cil, bajty);
+    return cil;
+  }
+  if (telo.dir) return zapisDoSlozky(telo.dir, jmeno, bajty);
   throw p.spatne('path');
 }
 
@@ -57,6 +109,21 @@ function unikatni(jmena) {
   });
 }
 
+// The user's Downloads folder as the desktop names it (user-dirs.dirs), else ~/Downloads, else home.
+function slozkaStazenych(env = process.env) {
+  const domov = env.HOME || require('node:os').homedir();
+  try {
+    const nastaveni = fs.readFileSync(path.join(env.XDG_CONFIG_HOME || path.join(domov, '.config'), 'user-dirs.dirs'), 'utf8');
+    const m = /^XDG_DOWNLOAD_DIR="([^"]+)"/m.exec(nastaveni);
+    if (m) {
+      const cesta = m[1].replace(/^\$HOME/, domov);
+      if (path.isAbsolute(cesta) && fs.statSync(cesta).isDirectory()) return cesta;
+    }
+  } catch { /* no desktop setting */ }
+  const stazene = path.join(domov, 'Downloads');
+  return fs.existsSync(stazene) ? stazene : domov;
+}
+
 class Soubory {
   constructor({ ucty, zpravy }) {
     this.ucty = ucty;
@@ -68,9 +135,7 @@ class Soubory {
     const cesta = [p.cele(telo.index, 'index'), ...p.vnorena(telo.vnorena)];
     const zdroj = await this.zpravy.zdroj(ucet.id, p.slozka(telo.folder), p.uid(telo.uid));
     const { priloha } = await this.zpravy.vnorena(zdroj, cesta);
-    const cil = kamUlozit(telo, priloha.filename || `priloha-${cesta.join('-')}`);
-    zapis(cil, priloha.content);
-    return { path: cil };
+    return { path: ulozKam(telo, priloha.filename || `priloha-${cesta.join('-')}`, priloha.content) };
   }
 
   async ulozEml(dotaz, telo) {
@@ -84,10 +149,8 @@ class Soubory {
         const uid = p.uid(polozka.uid);
         const zdroj = await this.zpravy.zdroj(ucet.id, p.slozka(polozka.folder), uid);
         const jmeno = String(polozka.name || `zprava-${uid}.eml`).replace(/(\.eml)?$/i, '.eml');
-        const cil = telo.path && telo.items.length === 1 ? cilovaCesta(telo.path, 'path') : kamUlozit({ dir: telo.dir }, jmeno);
-        zapis(cil, zdroj);
+        posledni = ulozKam(telo.path && telo.items.length === 1 ? { path: telo.path } : { dir: telo.dir }, jmeno, zdroj);
         pocet++;
-        posledni = cil;
       } catch (err) {
         chyby.push(err.message);
       }
@@ -132,9 +195,23 @@ class Soubory {
     posliBajty(res, Buffer.from(zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'zpravy'), vzdyStahnout: true });
   }
 
+  // A file the page made (an export): into Downloads under a free name.
+  ulozSoubor(telo) {
+    const obsah = p.text(telo.content, 'content', { prazdny: true, max: 50 * 1024 * 1024 });
+    const data = /^data:[^,]*;base64,/.exec(obsah);
+    const bajty = data ? Buffer.from(obsah.slice(data[0].length), 'base64') : Buffer.from(obsah, 'utf8');
+    return { path: zapisDoSlozky(slozkaStazenych(), telo.filename, bajty) };
+  }
+
+  // A copy of the engine's recent log lines.
+  ulozProtokol(telo) {
+    const datum = new Date().toISOString().slice(0, 10);
+    return { path: zapisDoSlozky(telo.dir, `korvelin-protokol-${datum}.txt`, Buffer.from(protokol.posledniRadky().join('\n') + '\n', 'utf8')) };
+  }
+
   volneJmeno(telo) {
     return { path: volneJmeno(cilovaCesta(telo.path, 'path')) };
   }
 }
 
-module.exports = { Soubory, volneJmeno, unikatni };
+module.exports = { Soubory, volneJmeno, unikatni, zapis, zapisDoSlozky, jmenoSouboru, cilovaCesta };

@@ -4,7 +4,7 @@ const p = require('../http/parametry.cjs');
 const { klicStitku } = require('./akce.cjs');
 
 function trasyPosty(s, kontext) {
-  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni } = kontext;
+  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni, pravidla, blokovani } = kontext;
   const ucetZ = (dotaz) => ucty.najdi(dotaz.get('account')).id;
 
   // Connection indicator
@@ -40,32 +40,32 @@ function trasyPosty(s, kontext) {
   s.post('/api/attachment/save', ({ dotaz, telo }) => soubory.ulozPrilohu(dotaz, telo));
   s.post('/api/message/eml', ({ dotaz, telo }) => soubory.ulozEml(dotaz, telo));
   s.post('/api/free-name', ({ telo }) => soubory.volneJmeno(telo));
+  s.post('/api/save-file', ({ telo }) => soubory.ulozSoubor(telo));
+  s.post('/api/protokol/uloz', ({ telo }) => soubory.ulozProtokol(telo));
   // Office documents are not converted in this build.
   s.get('/api/office-support', () => ({ available: false }));
   s.post('/api/message/seen', async ({ dotaz, telo }) => {
     await akce.precteno(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)], p.pravda(telo.seen));
   });
-  s.post('/api/message/move', async ({ dotaz, telo }) => {
-    await akce.presun(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)], p.slozka(telo.target, 'target'));
-    return vysledekPresunu();
-  });
+  s.post('/api/message/move', ({ dotaz, telo }) => pravidla.presun(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)], p.slozka(telo.target, 'target')));
   s.post('/api/message/delete', async ({ dotaz, telo }) => {
     const uid = p.uid(telo.uid);
     const v = await akce.smaz(ucetZ(dotaz), p.slozka(telo.folder), [uid], { natrvalo: p.pravda(telo.permanent) });
     if (v.movedTo && p.pravda(telo.jenDoKose)) return { movedTo: v.movedTo, uid: v.mapa.get(uid) ?? null };
     return { ok: true };
   });
-  s.post('/api/message/spam', ({ dotaz, telo }) => akce.spam(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)]));
+  s.post('/api/message/spam', ({ dotaz, telo }) => {
+    // The sender is blocked first: should the move fail, the next copy still goes to Junk.
+    if (telo.blockPattern) blokovani.pridej(telo.blockPattern, telo.blockKind === 'domain' ? 'domain' : 'sender');
+    return akce.spam(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)]);
+  });
   s.post('/api/message/label', ({ dotaz, telo }) => akce.stitek(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), klicStitku(telo.key), p.pravda(telo.on)));
 
   // Many messages of one folder
   s.post('/api/messages/seen', async ({ dotaz, telo }) => { await akce.precteno(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.pravda(telo.seen)); });
   s.post('/api/messages/flag', async ({ dotaz, telo }) => { await akce.oznaceno(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.pravda(telo.flagged)); });
   s.post('/api/messages/znacka', async ({ dotaz, telo }) => { await akce.znacka(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), telo.stav); });
-  s.post('/api/messages/move', async ({ dotaz, telo }) => {
-    await akce.presun(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.slozka(telo.target, 'target'));
-    return vysledekPresunu();
-  });
+  s.post('/api/messages/move', ({ dotaz, telo }) => pravidla.presun(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.slozka(telo.target, 'target')));
   s.post('/api/messages/copy', async ({ dotaz, telo }) => { await akce.kopiruj(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.slozka(telo.target, 'target')); });
   s.post('/api/messages/delete', async ({ dotaz, telo }) => { await akce.smaz(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), { natrvalo: p.pravda(telo.permanent) }); });
   s.post('/api/messages/mezi-ucty', ({ dotaz, telo }) => meziUcty.prenes(ucetZ(dotaz), p.slozka(telo.folder), p.uidy(telo.uids), p.text(telo.cilUcet, 'cilUcet'), p.slozka(telo.cil, 'cil'), p.pravda(telo.kopie)));
@@ -87,11 +87,8 @@ function trasyPosty(s, kontext) {
   s.post('/api/labels', ({ telo }) => stitky.pridej(telo));
   s.put('/api/labels/:key', ({ parametry, telo }) => stitky.zmen(parametry.key, telo));
   s.delete('/api/labels/:key', ({ parametry }) => stitky.smaz(parametry.key));
-}
-
-// Labels travel with the message as keywords, so a move strips none and unblocks no one.
-function vysledekPresunu() {
-  return { suggest: null, odblokovano: [], stitky: { klice: [], vratit: [] } };
+  s.get('/api/labels/adopt', ({ dotaz }) => stitky.kPrevzeti(dotaz.get('account') ? ucetZ(dotaz) : null));
+  s.post('/api/labels/adopt', ({ telo }) => stitky.prevezmi(telo.items));
 }
 
 module.exports = { trasyPosty };

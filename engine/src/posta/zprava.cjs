@@ -62,8 +62,9 @@ function detailZParsovane(zprava) {
 }
 
 class Zpravy {
-  constructor({ ucty, spojeni, sklad, volby }) {
+  constructor({ ucty, spojeni, sklad, volby, hledani }) {
     this.volby = volby;
+    this.hledani = hledani;
     this.ulozenoOdOrezu = 0;
     this.ucty = ucty;
     this.spojeni = spojeni;
@@ -81,6 +82,7 @@ class Zpravy {
     const m = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.fetchOne(String(uid), { uid: true, source: true }, { uid: true }));
     if (!m || !m.source) throw new ChybaPozadavku(404, 'zpráva na serveru už není', 'zprava.nenalezena');
     this.sklad.ulozTelo(ucetId, slozka, uid, m.source);
+    if (this.hledani) this.hledani.zaznamenejZdroj(ucetId, slozka, uid, m.source);
     if (++this.ulozenoOdOrezu >= 20) {
       this.ulozenoOdOrezu = 0;
       this.sklad.orezTela(this.volby.nastaveni().bodyCap);
@@ -104,7 +106,8 @@ class Zpravy {
   async detail(dotaz) {
     const { ucet, slozka, uid } = this.misto(dotaz);
     const zdroj = await this.zdroj(ucet.id, slozka, uid);
-    const detail = detailZParsovane(await simpleParser(zdroj));
+    const parsovana = await simpleParser(zdroj);
+    const detail = detailZParsovane(parsovana);
     if (!p.pravda(dotaz.get('peek'))) {
       const radek = this.sklad.jedna(ucet.id, slozka, uid);
       if (!radek || !radek.precteno) {
@@ -113,7 +116,7 @@ class Zpravy {
       }
     }
     const radek = this.sklad.jedna(ucet.id, slozka, uid);
-    return {
+    const vysledek = {
       uid,
       folder: slozka,
       account: ucet.id,
@@ -123,6 +126,7 @@ class Zpravy {
       labels: radek ? JSON.parse(radek.stitky) : [],
       hasAttachments: detail.attachments.some((a) => !a.inline),
     };
+    return this.reakce ? this.reakce.doplnDetail(ucet.id, vysledek, parsovana.headers) : vysledek;
   }
 
   async prilozenaZprava(dotaz) {

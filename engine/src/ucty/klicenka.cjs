@@ -17,40 +17,42 @@ class Klicenka {
     this.mezipamet = new Map();
   }
 
-  polozka(ucetId) {
-    return new AsyncEntry(this.sluzba, `ucet:${ucetId}`);
+  // Secrets are named "ucet:<id>" (the account password) or "<druh>:<id>" (e.g. a certificate's password).
+  polozka(ucetId, druh = 'ucet') {
+    return new AsyncEntry(this.sluzba, `${druh}:${ucetId}`);
   }
 
-  async uloz(ucetId, heslo) {
+  async uloz(ucetId, heslo, druh = 'ucet') {
     try {
-      await this.polozka(ucetId).setPassword(heslo);
+      await this.polozka(ucetId, druh).setPassword(heslo);
     } catch (err) {
       throw nedostupna(err);
     }
     protokol.pridejTajnost(heslo);
-    this.mezipamet.set(ucetId, heslo);
+    this.mezipamet.set(`${druh}:${ucetId}`, heslo);
   }
 
   // null when the keyring holds no password for the account.
-  async nacti(ucetId) {
-    if (this.mezipamet.has(ucetId)) return this.mezipamet.get(ucetId);
+  async nacti(ucetId, druh = 'ucet') {
+    const klic = `${druh}:${ucetId}`;
+    if (this.mezipamet.has(klic)) return this.mezipamet.get(klic);
     let heslo;
     try {
-      heslo = await this.polozka(ucetId).getPassword();
+      heslo = await this.polozka(ucetId, druh).getPassword();
     } catch (err) {
       throw nedostupna(err);
     }
     if (heslo != null) {
       protokol.pridejTajnost(heslo);
-      this.mezipamet.set(ucetId, heslo);
+      this.mezipamet.set(klic, heslo);
     }
     return heslo ?? null;
   }
 
-  async smaz(ucetId) {
-    this.mezipamet.delete(ucetId);
+  async smaz(ucetId, druh = 'ucet') {
+    this.mezipamet.delete(`${druh}:${ucetId}`);
     try {
-      await this.polozka(ucetId).deletePassword();
+      await this.polozka(ucetId, druh).deletePassword();
     } catch (err) {
       // The account goes anyway; a stale secret is harmless and logged.
       protokol.chyba('heslo účtu se z úložiště hesel nepodařilo smazat', err);

@@ -22,6 +22,7 @@ function trasyUctu(smerovac, kontext) {
       ucty.nastavZastaveno(id, false);
       spojeni.zahod(id);
     }
+    if (kontext.fronta) kontext.fronta.popohnat();
     return { ok: true };
   });
   smerovac.put('/api/accounts/:id', ({ parametry, telo }) => ucty.zmen(parametry.id, telo || {}));

@@ -113,6 +113,15 @@ class Ucty {
     this.q.zmen.run(JSON.stringify(data), id);
   }
 
+  // The signing certificate's description (never its key) kept with the account; null removes it.
+  nastavPodpis(id, signing) {
+    const { id: _, ...data } = this.najdi(id);
+    if (signing) data.signing = signing;
+    else delete data.signing;
+    this.q.zmen.run(JSON.stringify(data), id);
+    return { id, ...data };
+  }
+
   async odeber(id) {
     this.najdi(id);
     this.q.smaz.run(id);

@@ -1,0 +1,156 @@
+'use strict';
+// Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers),
+// bodies are filled in the background, newest first, up to the index cap of each folder.
+const { simpleParser } = require('mailparser');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
+const protokol = require('../protokol.cjs');
+
+const DAVKA_TEL = 50;
+// Bigger messages are searched by their headers only; their bodies would cost more than they find.
+const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
+const NEJDELSI_TEXT = 200 * 1024;
+
+// The user's words as an FTS5 query: each word a quoted prefix, all of them required.
+// Nothing of the input reaches FTS5 syntax unquoted.
+function dotazFts(text) {
+  const slova = String(text || '').normalize('NFC').split(/[\s"]+/).map((s) => s.trim()).filter(Boolean).slice(0, 20);
+  return slova.map((s) => `"${s.replace(/"/g, '""')}"*`).join(' ');
+}
+
+class IndexHledani {
+  constructor({ db, spojeni, volby }) {
+    this.db = db;
+    this.spojeni = spojeni;
+    this.volby = volby;
+    this.bezi = new Map(); // "ucet\0slozka" → Promise
+    this.zastaveno = false;
+    this.q = {
+      bezTela: db.prepare(`SELECT m.uid, m.radek, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
+        WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
+          SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY datum DESC, uid DESC LIMIT ?)
+        ORDER BY z.datum DESC LIMIT ?`),
+      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = ?'),
+      sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      pocetTel: db.prepare('SELECT COUNT(*) AS n FROM hledani_mista WHERE ucet = ? AND slozka = ? AND s_telem > 0'),
+      pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
+        (SELECT MIN(z.datum) FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid) WHERE m.ucet = ?1 AND m.slozka = ?2 AND m.s_telem > 0) AS od`),
+      misto: db.prepare('SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
+    };
+  }
+
+  klic(ucetId, slozka) {
+    return `${ucetId}\0${slozka}`;
+  }
+
+  probiha(ucetId, slozka) {
+    return this.bezi.has(this.klic(ucetId, slozka));
+  }
+
+  pocetTel(ucetId, slozka) {
+    return this.q.pocetTel.get(ucetId, slozka).n;
+  }
+
+  // Indexes the text of a source the engine already holds (an opened message).
+  zaznamenejZdroj(ucetId, slozka, uid, zdroj) {
+    const m = this.q.misto.get(ucetId, slozka, uid);
+    if (!m) return Promise.resolve();
+    return textZeZdroje(zdroj).then((text) => {
+      if (this.zastaveno) return;
+      this.q.telo.run(text, m.radek);
+      this.q.sTelem.run(1, ucetId, slozka, uid);
+    }).catch(() => {});
+  }
+
+  // Background body indexing of one folder; one run per folder at a time.
+  doplnTela(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
+    if (this.bezi.has(k) || this.zastaveno) return this.bezi.get(k);
+    const p = this.doplnuj(ucetId, slozka)
+      .catch((err) => protokol.chyba(`indexování těl zpráv účtu ${ucetId} selhalo`, err))
+      .finally(() => this.bezi.delete(k));
+    this.bezi.set(k, p);
+    return p;
+  }
+
+  async doplnuj(ucetId, slozka) {
+    const strop = this.volby.nastaveni().indexCap;
+    for (;;) {
+      if (this.zastaveno) return;
+      const davka = this.q.bezTela.all(ucetId, slozka, ucetId, slozka, strop, DAVKA_TEL);
+      if (!davka.length) return;
+      const velke = davka.filter((r) => r.velikost > NEJVETSI_TELO_K_INDEXU);
+      for (const r of velke) this.q.sTelem.run(2, ucetId, slozka, r.uid);
+      const male = davka.filter((r) => r.velikost <= NEJVETSI_TELO_K_INDEXU);
+      if (!male.length) continue;
+      const zdroje = await this.spojeni.veSlozce(ucetId, slozka, async (k) => {
+        const vysledek = new Map();
+        for await (const m of k.fetch(male.map((r) => r.uid), { uid: true, source: true }, { uid: true })) if (m.uid && m.source) vysledek.set(m.uid, m.source);
+        return vysledek;
+      }, { jenCteni: true });
+      for (const r of male) {
+        const zdroj = zdroje.get(r.uid);
+        const text = zdroj ? await textZeZdroje(zdroj).catch(() => '') : '';
+        if (this.zastaveno) return;
+        // A message gone from the server meanwhile is marked too, so the loop ends.
+        this.q.telo.run(text, r.radek);
+        this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
+      }
+    }
+  }
+
+  // Since when the folder's bodies are indexed: null = all of them (or nothing left to do).
+  pokrytoOd(ucetId, slozka) {
+    const r = this.q.pokryti.get(ucetId, slozka);
+    if (!r.chybi) return null;
+    return r.od == null ? Infinity : r.od;
+  }
+
+  // mista: [{ucet, slozka}] to search in, or {ucet} for a whole account, or null for everything.
+  hledej({ mista, ucet, text, od, do: doKdy, limit }) {
+    const dotaz = dotazFts(text);
+    if (!dotaz) return [];
+    // Matches are narrowed and ordered inside the index (its own copy of place and date), so only
+    // the page's rows are joined with their headers.
+    const podminky = ['hledani MATCH ?'];
+    const hodnoty = [dotaz];
+    if (mista) {
+      if (!mista.length) return [];
+      podminky.push(`(${mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ')})`);
+      for (const m of mista) hodnoty.push(m.ucet, m.slozka);
+    } else if (ucet) {
+      podminky.push('ucet = ?');
+      hodnoty.push(ucet);
+    }
+    if (od != null) { podminky.push('datum >= ?'); hodnoty.push(od); }
+    if (doKdy != null) { podminky.push('datum <= ?'); hodnoty.push(doKdy); }
+    hodnoty.push(limit);
+    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
+        SELECT ucet, slozka, uid, datum FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY datum DESC, uid DESC LIMIT ?
+      ) h
+      JOIN zpravy z ON z.ucet = h.ucet AND z.slozka = h.slozka AND z.uid = h.uid
+      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
+      ORDER BY z.datum DESC, z.uid DESC`).all(...hodnoty);
+    return radky.map((r) => radekNaZaznam(r, { sUctem: true }));
+  }
+
+  // The page's period lies wholly before what the folder's index holds.
+  over(ucetId, slozka, { od, do: doKdy }, synchronizovano) {
+    if (od == null && doKdy == null) return;
+    const mimo = new ChybaPozadavku(409, 'obdobi-mimo-index: za toto období složka ještě není zaindexovaná', 'obdobi-mimo-index');
+    if (!synchronizovano) throw mimo;
+    const pokryto = this.pokrytoOd(ucetId, slozka);
+    if (pokryto != null && (doKdy == null ? Infinity : doKdy) < pokryto) throw mimo;
+  }
+
+  zastav() {
+    this.zastaveno = true;
+  }
+}
+
+async function textZeZdroje(zdroj) {
+  const z = await simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
+  return String(z.text || '').slice(0, NEJDELSI_TEXT);
+}
+
+module.exports = { IndexHledani, dotazFts };

@@ -1,0 +1,104 @@
+'use strict';
+// Services this build cannot reach from the user's machine (data boxes, translation models, AI clients,
+// the hosted service and account transfer, Microsoft sign-in, the company register, the system scheduler).
+// Each answers in the shape the page already treats as "not available": never a pretended success.
+const crypto = require('node:crypto');
+const { ChybaPozadavku } = require('./http/odpovedi.cjs');
+
+function nedostupne(kod, text) {
+  return () => { throw new ChybaPozadavku(503, text, kod); };
+}
+
+const DATOVKY = 'Datové schránky tahle verze neumí — přihlas se do nich na webu datových schránek.';
+const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
+const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
+const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
+const OAUTH = 'Přihlášení účtem Microsoft tahle verze neumí — použij heslo aplikace.';
+const REJSTRIK = 'Obchodní rejstřík z tohoto počítače nedosáhnu — údaje o firmě vyplň ručně.';
+const PLANOVAC = 'Odesílání naplánovaných zpráv při zavřeném programu tahle verze neumí.';
+
+function trasyNedostupnych(s, { db }) {
+  // The installation's identifier: made once, kept in the store.
+  s.get('/api/instalace', () => {
+    const r = db.prepare("SELECT hodnota FROM nastaveni WHERE klic = 'instalace'").get();
+    if (r) return { id: JSON.parse(r.hodnota) };
+    const id = crypto.randomBytes(16).toString('hex');
+    db.prepare("INSERT INTO nastaveni (klic, hodnota) VALUES ('instalace', ?) ON CONFLICT(klic) DO NOTHING").run(JSON.stringify(id));
+    return { id: JSON.parse(db.prepare("SELECT hodnota FROM nastaveni WHERE klic = 'instalace'").get().hodnota) };
+  });
+
+  s.get('/api/firma/:ico', nedostupne('firma.nedostupne', REJSTRIK));
+
+  s.get('/api/isds/accounts', () => []);
+  s.post('/api/isds/accounts', nedostupne('isds.nedostupne', DATOVKY));
+  s.put('/api/isds/accounts/:login', nedostupne('isds.nedostupne', DATOVKY));
+  s.delete('/api/isds/accounts/:login', () => ({ ok: true }));
+  s.post('/api/isds/check', nedostupne('isds.nedostupne', DATOVKY));
+  s.get('/api/isds/messages', () => []);
+  s.post('/api/isds/fetch', nedostupne('isds.nedostupne', DATOVKY));
+  s.post('/api/isds/message', nedostupne('isds.nedostupne', DATOVKY));
+  s.post('/api/isds/zfo', nedostupne('isds.nedostupne', DATOVKY));
+  s.get('/api/isds/search', () => []);
+  s.post('/api/isds/send', nedostupne('isds.nedostupne', DATOVKY));
+  s.post('/api/isds/save', nedostupne('isds.nedostupne', DATOVKY));
+  s.get('/api/isds/dokument', nedostupne('isds.nedostupne', DATOVKY));
+
+  // Text recognition runs in the desktop shell; the engine offers none of its own.
+  s.get('/api/ocr/server/jazyky', () => ({ jazyky: [] }));
+  s.post('/api/ocr/server/priprav', nedostupne('ocr.nedostupne', 'Rozpoznávání textu na straně enginu tahle verze nemá.'));
+  s.post('/api/ocr/server/strana', nedostupne('ocr.nedostupne', 'Rozpoznávání textu na straně enginu tahle verze nemá.'));
+  s.post('/api/ocr/server/uklid', () => ({ ok: true }));
+
+  s.get('/api/preklad/stav', () => ({ kDispozici: false, stahuje: null, stazene: [], pohony: [] }));
+  s.post('/api/preklad', nedostupne('preklad.nedostupne', PREKLAD));
+  s.post('/api/preklad/stahni', nedostupne('preklad.nedostupne', PREKLAD));
+  s.post('/api/preklad/smaz', () => ({ ok: true }));
+  s.post('/api/preklad/rejstrik', () => ({ ok: true }));
+
+  s.get('/api/mcp/pending', () => []);
+  s.get('/api/mcp/clients', () => []);
+  s.post('/api/mcp/approve', nedostupne('ai.nedostupne', AI));
+  s.post('/api/mcp/deny', () => ({ ok: true }));
+  s.delete('/api/mcp/clients/:id', () => ({ ok: true }));
+  for (const klient of ['claude-desktop', 'github-copilot']) {
+    s.get(`/api/ai/${klient}`, () => ({ dostupne: false, instalace: [], rucne: null }));
+    s.post(`/api/ai/${klient}/pripojit`, nedostupne('ai.nedostupne', AI));
+  }
+  s.get('/api/uklid-ai', () => ({ cekajici: [], zasahy: [] }));
+  s.get('/api/uklid-ai/kolik', () => ({ kolik: 0 }));
+  s.post('/api/uklid-ai/navrhy/:id/proved', nedostupne('ai.nedostupne', AI));
+  s.post('/api/uklid-ai/navrhy/:id/zamitni', () => ({ ok: true }));
+  s.post('/api/uklid-ai/zasahy/:id/vrat', nedostupne('ai.nedostupne', AI));
+  s.get('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));
+  s.post('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));
+
+  s.get('/api/synchronizace', () => ({ propojeno: false, server: null, posledni: null, dostupne: false }));
+  s.post('/api/synchronizace/propojit', nedostupne('sluzba.nedostupna', SLUZBA));
+  s.get('/api/synchronizace/propojeni/:id', () => ({ stav: 'chyba', chyba: SLUZBA }));
+  s.post('/api/synchronizace/ted', nedostupne('sluzba.nedostupna', SLUZBA));
+  s.post('/api/synchronizace/odpojit', () => ({ ok: true }));
+  s.get('/api/synchronizace/ucty', () => ({ balik: null }));
+  s.post('/api/synchronizace/ucty/poslat', () => ({ ok: false, chyba: SLUZBA }));
+  s.post('/api/synchronizace/ucty/prijmout', () => ({ ok: false, chyba: SLUZBA }));
+  s.get('/api/prenos-uctu', () => ({ doWebu: null, doAppky: null }));
+  s.post('/api/prenos-uctu/poslat', () => ({ ok: false, chyba: SLUZBA }));
+  s.post('/api/prenos-uctu/prijmout', () => ({ ok: false, chyba: SLUZBA }));
+  s.delete('/api/prenos-uctu/:smer', () => ({ ok: true }));
+  s.post('/api/prenos/stahnout', nedostupne('sluzba.nedostupna', SLUZBA));
+  s.get('/api/zarizeni', () => []);
+  s.delete('/api/zarizeni/:id', () => ({ ok: true }));
+  s.get('/api/prihlaseni/prohlizece', () => []);
+  s.post('/api/prihlaseni/prohlizece/zapomen', () => ({ ok: true }));
+  s.post('/api/prihlaseni/odhlasit-vsude', () => ({ ok: true }));
+
+  s.post('/api/oauth/microsoft/start', nedostupne('oauth.nedostupne', OAUTH));
+  s.get('/api/oauth/microsoft/stav/:id', () => ({ stav: 'chyba', chyba: OAUTH }));
+
+  s.get('/api/scheduler/os', () => ({ podporovano: false, zapnuto: false, kazdychMinut: 5, chyba: null }));
+  s.post('/api/scheduler/os', () => ({ podporovano: false, zapnuto: false, kazdychMinut: 5, chyba: PLANOVAC }));
+
+  s.get('/api/autoodpoved', () => ({ zapnuto: false, dostupne: false }));
+  s.put('/api/autoodpoved', nedostupne('autoodpoved.nedostupna', 'Automatickou odpověď nastav u svého poskytovatele pošty.'));
+}
+
+module.exports = { trasyNedostupnych };

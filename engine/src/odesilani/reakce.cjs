@@ -1,0 +1,117 @@
+'use strict';
+// Emoji reactions (RFC 9078) and read receipts (RFC 8098 disposition notifications).
+const MimeNode = require('nodemailer/lib/mime-node');
+const { simpleParser } = require('mailparser');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { odesliSmtp } = require('./smtp.cjs');
+const { chybaProStranku } = require('./odesilani.cjs');
+const { adresy } = require('./sestaveni.cjs');
+const p = require('../http/parametry.cjs');
+
+const KLICOVE_SLOVO_MDN = '$MDNSent';
+
+function postav(uzel) {
+  return new Promise((hotovo, chyba) => uzel.build((err, zprava) => (err ? chyba(err) : hotovo(zprava))));
+}
+
+function messageId(v, co) {
+  const t = p.text(v, co, { max: 1000 });
+  if (!/^<[^<>\s]+>$/.test(t.trim())) throw p.spatne(co);
+  return t.trim();
+}
+
+class Reakce {
+  constructor({ db, ucty, spojeni, zpravy, sklad, akce }) {
+    this.ucty = ucty;
+    this.spojeni = spojeni;
+    this.zpravy = zpravy;
+    this.sklad = sklad;
+    this.akce = akce;
+    this.q = {
+      vloz: db.prepare('INSERT INTO reakce (ucet, message_id, emoji, od, od_text, ts, moje) VALUES (?, ?, ?, ?, ?, ?, ?)'),
+      kZprave: db.prepare('SELECT emoji, od, od_text, ts, moje FROM reakce WHERE ucet = ? AND message_id = ? ORDER BY ts'),
+    };
+  }
+
+  seznam(ucetId, idZpravy) {
+    if (!idZpravy) return [];
+    return this.q.kZprave.all(ucetId, idZpravy).map((r) => ({ emoji: r.emoji, from: r.od, fromText: r.od_text, ts: r.ts, mine: Boolean(r.moje) }));
+  }
+
+  async posli(ucet, prijemce, uzel) {
+    try {
+      return await odesliSmtp(ucet, await this.spojeni.heslo(ucet), { raw: await postav(uzel), envelope: { from: ucet.user, to: prijemce } });
+    } catch (err) {
+      throw chybaProStranku(err);
+    }
+  }
+
+  // {to, subject, emoji, inReplyTo, references} → {reactions} of the message reacted to.
+  async reaguj(ucetId, telo) {
+    const ucet = this.ucty.najdi(ucetId);
+    const emoji = p.text(telo.emoji, 'emoji', { max: 32 });
+    if (/[\u0000-\u001f<>]/.test(emoji)) throw p.spatne('emoji');
+    const komu = adresy(telo.to, 'to');
+    if (!komu.length) throw new ChybaPozadavku(400, 'reakce nemá příjemce', 'zprava.prijemce');
+    const naCo = messageId(telo.inReplyTo, 'inReplyTo');
+    const odkazy = typeof telo.references === 'string' ? telo.references.slice(0, 10000) : '';
+    const predmet = typeof telo.subject === 'string' ? telo.subject.slice(0, 1000) : '';
+    const koren = new MimeNode('multipart/mixed');
+    koren.setHeader({
+      From: { name: ucet.fromName || '', address: ucet.user },
+      To: komu,
+      Subject: /^re:/i.test(predmet) ? predmet : `Re: ${predmet}`,
+      'In-Reply-To': naCo,
+      References: `${odkazy} ${naCo}`.trim(),
+      Date: new Date(),
+    });
+    koren.createChild('text/plain; charset=utf-8').setContent(`${emoji}\r\n`);
+    const reakce = koren.createChild('text/plain; charset=utf-8');
+    reakce.setHeader('Content-Disposition', 'reaction');
+    reakce.setContent(`${emoji}\r\n`);
+    await this.posli(ucet, komu.map((a) => a.address), koren);
+    this.q.vloz.run(ucetId, naCo, emoji, ucet.user, ucet.fromName || ucet.user, Date.now(), 1);
+    return { reactions: this.seznam(ucetId, naCo) };
+  }
+
+  // The receipt a message asks for (Disposition-Notification-To), once: the message is marked either way.
+  async potvrzeni(ucetId, telo) {
+    const ucet = this.ucty.najdi(ucetId);
+    const slozka = p.slozka(telo.folder);
+    const uid = p.uid(telo.uid);
+    const z = await simpleParser(await this.zpravy.zdroj(ucetId, slozka, uid), { skipHtmlToText: true, skipTextToHtml: true });
+    const zadost = z.headers.get('disposition-notification-to');
+    const komu = zadost && zadost.value ? zadost.value.map((a) => a.address).filter(Boolean) : [];
+    let odeslano = false;
+    if (p.pravda(telo.poslat) && komu.length) {
+      const koren = new MimeNode('multipart/report; report-type=disposition-notification');
+      koren.setHeader({ From: { name: ucet.fromName || '', address: ucet.user }, To: komu.join(', '), Subject: String(telo.predmet || 'Read receipt').slice(0, 1000), Date: new Date() });
+      if (z.messageId) koren.setHeader('References', z.messageId);
+      koren.createChild('text/plain; charset=utf-8').setContent(String(telo.text || '').slice(0, 10000));
+      koren.createChild('message/disposition-notification').setContent([
+        'Reporting-UA: korvelin',
+        `Final-Recipient: rfc822;${ucet.user}`,
+        ...(z.messageId ? [`Original-Message-ID: ${z.messageId}`] : []),
+        'Disposition: manual-action/MDN-sent-manually; displayed',
+        '',
+      ].join('\r\n'));
+      await this.posli(ucet, komu, koren);
+      odeslano = true;
+    }
+    await this.akce.stitek(ucetId, slozka, [uid], KLICOVE_SLOVO_MDN, true).catch(() => {});
+    return { odeslano };
+  }
+
+  // What the message view shows: a pending receipt request, the reactions sent to this message.
+  doplnDetail(ucetId, detail, zdrojHlavicky) {
+    detail.reactions = this.seznam(ucetId, detail.messageId);
+    const zadost = zdrojHlavicky && zdrojHlavicky.get('disposition-notification-to');
+    const ucet = this.ucty.najdi(ucetId);
+    const komu = zadost && zadost.value ? zadost.value.map((a) => a.address).filter((a) => a && a.toLowerCase() !== String(ucet.user).toLowerCase()) : [];
+    const uzOdpovezeno = (detail.labels || []).some((l) => l.toLowerCase() === KLICOVE_SLOVO_MDN.toLowerCase());
+    detail.zadostPrecteni = komu.length && !uzOdpovezeno ? { komu } : null;
+    return detail;
+  }
+}
+
+module.exports = { Reakce };

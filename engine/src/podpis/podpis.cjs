@@ -1,0 +1,182 @@
+'use strict';
+// S/MIME signing with a certificate from a .pfx/.p12 file: the file stays in the engine's data folder
+// (readable by the user only), its password in the Secret Service; the account record keeps only the
+// certificate's description. Outgoing mail asked to be signed is signed or not sent, never sent unsigned.
+const fs = require('node:fs');
+const path = require('node:path');
+const forge = require('node-forge');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const p = require('../http/parametry.cjs');
+
+const DRUH_TAJEMSTVI = 'certifikat';
+const NEJVETSI_PFX = 1024 * 1024;
+
+function spatnySoubor() {
+  return new ChybaPozadavku(400, 'Certifikát se nepodařilo otevřít — zkontroluj heslo a že jde o soubor .pfx nebo .p12.', 'podpis.soubor');
+}
+
+// → {klic, certifikat} of the file, or a clear error.
+function otevriPfx(bajty, heslo) {
+  let p12;
+  try {
+    p12 = forge.pkcs12.pkcs12FromAsn1(forge.asn1.fromDer(forge.util.createBuffer(bajty.toString('binary'))), heslo);
+  } catch {
+    throw spatnySoubor();
+  }
+  const klice = [
+    ...(p12.getBags({ bagType: forge.pki.oids.pkcs8ShroudedKeyBag })[forge.pki.oids.pkcs8ShroudedKeyBag] || []),
+    ...(p12.getBags({ bagType: forge.pki.oids.keyBag })[forge.pki.oids.keyBag] || []),
+  ].filter((b) => b.key);
+  const certifikaty = (p12.getBags({ bagType: forge.pki.oids.certBag })[forge.pki.oids.certBag] || []).filter((b) => b.cert);
+  if (!klice.length || !certifikaty.length) throw new ChybaPozadavku(400, 'Soubor neobsahuje certifikát se soukromým klíčem.', 'podpis.bezKlice');
+  const klic = klice[0].key;
+  // The certificate that belongs to the key (the file may carry the issuers too).
+  const vlastni = certifikaty.find((b) => b.cert.publicKey.n && b.cert.publicKey.n.equals(klic.n)) || certifikaty[0];
+  return { klic, certifikat: vlastni.cert };
+}
+
+function popis(certifikat, bajtyCertifikatu) {
+  const subjekt = (pole) => (certifikat.subject.getField(pole) || {}).value;
+  const emaily = new Set();
+  const e = subjekt('E');
+  if (e) emaily.add(String(e).toLowerCase());
+  const san = certifikat.getExtension('subjectAltName');
+  for (const a of (san && san.altNames) || []) if (a.type === 1) emaily.add(String(a.value).toLowerCase());
+  const otisk = forge.md.sha1.create().update(bajtyCertifikatu).digest().toHex().toUpperCase();
+  return {
+    name: subjekt('CN') || otisk,
+    thumbprint: otisk,
+    type: certifikat.publicKey.n ? `RSA ${certifikat.publicKey.n.bitLength()}` : 'RSA',
+    emails: [...emaily],
+    serial: certifikat.serialNumber,
+    issuer: (certifikat.issuer.getField('CN') || {}).value || '',
+    validTo: certifikat.validity.notAfter.toISOString(),
+    source: 'soubor',
+    enabled: true,
+  };
+}
+
+// A message split into its outer headers and its MIME entity (what the signature covers).
+function rozdel(raw) {
+  const text = raw.toString('binary');
+  const konec = text.indexOf('\r\n\r\n');
+  const radky = text.slice(0, konec).split(/\r\n(?![ \t])/);
+  const jeMime = (r) => /^content-/i.test(r);
+  // The line break before the boundary belongs to the boundary, not to the signed entity.
+  const vnitrni = `${radky.filter(jeMime).join('\r\n')}\r\n\r\n${text.slice(konec + 4)}`.replace(/\r\n$/, '');
+  return { hlavicky: radky.filter((r) => !jeMime(r)), vnitrni };
+}
+
+// multipart/signed around the entity; the outer headers stay outside the signature.
+function slozPodepsane(hlavicky, vnitrni, podpis, hranice) {
+  return Buffer.from([
+    ...hlavicky,
+    `Content-Type: multipart/signed; protocol="application/pkcs7-signature"; micalg=sha-256; boundary="${hranice}"`,
+    '',
+    'This is a cryptographically signed message in MIME format.',
+    '',
+    `--${hranice}`,
+    vnitrni,
+    `--${hranice}`,
+    'Content-Type: application/pkcs7-signature; name="smime.p7s"',
+    'Content-Transfer-Encoding: base64',
+    'Content-Disposition: attachment; filename="smime.p7s"',
+    '',
+    forge.util.encode64(podpis).replace(/.{1,76}/g, '$&\r\n').trimEnd(),
+    `--${hranice}--`,
+    '',
+  ].join('\r\n'), 'binary');
+}
+
+class Podpis {
+  constructor({ konfigurace, ucty, klicenka }) {
+    this.slozka = path.join(konfigurace.data, 'certifikaty');
+    this.ucty = ucty;
+    this.klicenka = klicenka;
+  }
+
+  soubor(ucetId) {
+    return path.join(this.slozka, `${ucetId.replace(/[^A-Za-z0-9]/g, '')}.pfx`);
+  }
+
+  async pouzijPfx(telo) {
+    const ucet = this.ucty.najdi(telo.account);
+    const bajty = Buffer.from(p.text(telo.pfx, 'pfx', { max: NEJVETSI_PFX * 2 }), 'base64');
+    const heslo = typeof telo.password === 'string' ? telo.password : '';
+    const { certifikat } = otevriPfx(bajty, heslo);
+    const der = forge.asn1.toDer(forge.pki.certificateToAsn1(certifikat)).getBytes();
+    fs.mkdirSync(this.slozka, { recursive: true, mode: 0o700 });
+    const docasny = `${this.soubor(ucet.id)}.${process.pid}.novy`;
+    fs.writeFileSync(docasny, bajty, { mode: 0o600 });
+    await this.klicenka.uloz(ucet.id, heslo, DRUH_TAJEMSTVI);
+    fs.renameSync(docasny, this.soubor(ucet.id));
+    return { account: this.ucty.nastavPodpis(ucet.id, popis(certifikat, der)) };
+  }
+
+  prepni(telo) {
+    const ucet = this.ucty.najdi(telo.account);
+    if (p.pravda(telo.remove)) {
+      fs.rmSync(this.soubor(ucet.id), { force: true });
+      this.klicenka.smaz(ucet.id, DRUH_TAJEMSTVI).catch(() => {});
+      return { account: this.ucty.nastavPodpis(ucet.id, null) };
+    }
+    if (!ucet.signing) throw new ChybaPozadavku(409, 'Účet nemá certifikát pro podepisování.', 'podpis.chybi');
+    return { account: this.ucty.nastavPodpis(ucet.id, { ...ucet.signing, enabled: p.pravda(telo.enabled) }) };
+  }
+
+  async klicUctu(ucetId) {
+    const ucet = this.ucty.najdi(ucetId);
+    if (!ucet.signing || !fs.existsSync(this.soubor(ucet.id))) throw new ChybaPozadavku(409, 'Účet nemá certifikát pro podepisování.', 'podpis.chybi');
+    const heslo = await this.klicenka.nacti(ucet.id, DRUH_TAJEMSTVI);
+    return otevriPfx(fs.readFileSync(this.soubor(ucet.id)), heslo ?? '');
+  }
+
+  podepisData(data, { klic, certifikat }) {
+    const p7 = forge.pkcs7.createSignedData();
+    p7.content = forge.util.createBuffer(data, 'binary');
+    p7.addCertificate(certifikat);
+    p7.addSigner({
+      key: klic,
+      certificate: certifikat,
+      digestAlgorithm: forge.pki.oids.sha256,
+      authenticatedAttributes: [
+        { type: forge.pki.oids.contentType, value: forge.pki.oids.data },
+        { type: forge.pki.oids.messageDigest },
+        { type: forge.pki.oids.signingTime, value: new Date() },
+      ],
+    });
+    p7.sign({ detached: true });
+    return forge.asn1.toDer(p7.toAsn1()).getBytes();
+  }
+
+  // Both forms of an outgoing message (for the wire and for Sent) carry the same signed entity.
+  async podepisZpravu(ucetId, zprava) {
+    const klic = await this.klicUctu(ucetId);
+    const hranice = `----kx-podpis-${forge.util.bytesToHex(forge.random.getBytesSync(12))}`;
+    // The copy differs only in its outer headers (Bcc), so it takes the same entity and signature.
+    const naDrat = rozdel(zprava.raw);
+    const podpis = this.podepisData(naDrat.vnitrni, klic);
+    return {
+      ...zprava,
+      raw: slozPodepsane(naDrat.hlavicky, naDrat.vnitrni, podpis, hranice),
+      kopie: slozPodepsane(rozdel(zprava.kopie).hlavicky, naDrat.vnitrni, podpis, hranice),
+    };
+  }
+
+  async zkus(telo) {
+    const ucet = this.ucty.najdi(telo.account);
+    this.podepisData('korvelin', await this.klicUctu(ucet.id));
+    return { ok: true, account: this.ucty.najdi(ucet.id) };
+  }
+}
+
+function trasyPodpisu(s, { podpis }) {
+  // The Windows certificate store has no counterpart here.
+  s.get('/api/signing/store', () => ({ available: false, certs: [] }));
+  s.post('/api/signing/store', () => { throw new ChybaPozadavku(503, 'Systémové úložiště certifikátů tu není — načti certifikát ze souboru .pfx.', 'podpis.uloziste.nedostupne'); });
+  s.post('/api/signing/pfx', ({ telo }) => podpis.pouzijPfx(telo));
+  s.post('/api/signing/toggle', ({ telo }) => podpis.prepni(telo));
+  s.post('/api/signing/test', ({ telo }) => podpis.zkus(telo));
+}
+
+module.exports = { Podpis, trasyPodpisu, otevriPfx };

@@ -1,0 +1,175 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spustMotor } = require('./pomocnik.cjs');
+const { spustDovecot } = require('./dovecot.cjs');
+const { spustSink } = require('./smtp_sink.cjs');
+const { zalozZvlastni } = require('./seminko.cjs');
+
+const HESLO = 'heslo-alena-5Tq';
+
+async function cekej(podminka, { casMs = 15000, krokMs = 100, co = 'podmínka' } = {}) {
+  const konec = Date.now() + casMs;
+  for (;;) {
+    const v = await podminka();
+    if (v) return v;
+    if (Date.now() > konec) throw new Error(`nesplněno včas: ${co}`);
+    await new Promise((h) => setTimeout(h, krokMs));
+  }
+}
+
+describe('sending, drafts and the outgoing queues against Dovecot and an SMTP sink', () => {
+  let d;
+  let sink;
+  let m;
+  let ucet;
+  const q = (o) => new URLSearchParams(o).toString();
+  const zprava = (predmet, navic = {}) => ({ to: 'Jana <jana@example.cz>', subject: predmet, text: `Tělo zprávy ${predmet}`, ...navic });
+  const veSlozce = (slozka, predmet) => d.sNim('alena', async (k) => {
+    const zamek = await k.getMailboxLock(slozka);
+    try {
+      const uidy = await k.search({ header: { subject: predmet } }, { uid: true });
+      const vysledek = [];
+      if (uidy.length) for await (const z of k.fetch(uidy, { uid: true, flags: true, source: true }, { uid: true })) vysledek.push(z);
+      return vysledek;
+    } finally {
+      zamek.release();
+    }
+  });
+  const motor = (data) => spustMotor({ data, env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+
+  before(async () => {
+    d = await spustDovecot({ uzivatele: [{ jmeno: 'alena', heslo: HESLO }] });
+    await d.sNim('alena', (k) => zalozZvlastni(k));
+    sink = await spustSink({ uzivatel: 'alena@example.cz', heslo: HESLO });
+    m = await motor();
+    ucet = (await m.api('/api/accounts', {
+      metoda: 'POST',
+      telo: { user: 'alena@example.cz', pass: HESLO, host: '127.0.0.1', port: d.portTls, secure: true, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false },
+    })).id;
+  });
+
+  after(async () => {
+    if (m) await m.zastav();
+    if (sink) await sink.zastav();
+    if (d) await d.zastav();
+  });
+
+  test('a sent message reaches the sink over STARTTLS and a copy lands in Sent, Bcc only in the copy', async () => {
+    const odpoved = await m.api(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: zprava('Odeslana 1', { bcc: 'skryta@example.cz', potvrzeni: true, html: '<p>Ahoj <img src="https://example.cz/a.png"></p>' }) });
+    assert.equal(odpoved.queued, false);
+    assert.equal(odpoved.obrazkyOdkazem, 1);
+    const [prijata] = sink.sPredmetem('Odeslana 1');
+    assert.ok(prijata, 'the sink got the message');
+    assert.deepEqual(prijata.komu.sort(), ['jana@example.cz', 'skryta@example.cz']);
+    assert.doesNotMatch(prijata.raw, /^Bcc:/m);
+    assert.match(prijata.raw, /^Disposition-Notification-To: alena@example.cz/m);
+    const vOdeslanych = await cekej(async () => (await veSlozce('Sent', 'Odeslana 1')).length && veSlozce('Sent', 'Odeslana 1'), { co: 'copy in Sent' });
+    assert.equal(vOdeslanych.length, 1);
+    assert.ok(vOdeslanych[0].flags.has('\\Seen'));
+    assert.match(vOdeslanych[0].source.toString(), /^Bcc: skryta@example.cz/m);
+  });
+
+  test('a message without a recipient is refused before anything is sent', async () => {
+    const o = await m.zadost(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: { subject: 'Nikomu', text: 'x' } });
+    assert.equal(o.status, 400);
+    assert.equal(sink.sPredmetem('Nikomu').length, 0);
+  });
+
+  test('a connection dropped after the data answers moznaOdeslana and nothing is sent again', async () => {
+    sink.stav.zahazovat = true;
+    try {
+      const o = await m.zadost(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: zprava('Mozna odesla') });
+      assert.equal(o.status, 502);
+      assert.equal(o.json.moznaOdeslana, true);
+    } finally {
+      sink.stav.zahazovat = false;
+    }
+    assert.deepEqual(await m.api('/api/odesilane'), []);
+    await new Promise((h) => setTimeout(h, 1500));
+    assert.equal(sink.sPredmetem('Mozna odesla').length, 1);
+  });
+
+  test('a draft saved twice leaves one copy in Drafts and keeps its compose options', async () => {
+    const volby = { priority: 'high', kabatek: 'modry', withSignature: false, quoteMarker: 'Dne … napsal:' };
+    const prvni = await m.api(`/api/draft?${q({ account: ucet })}`, { metoda: 'POST', telo: zprava('Koncept A', volby) });
+    assert.equal(prvni.folder, 'Drafts');
+    assert.ok(prvni.uid > 0);
+    const druhy = await m.api(`/api/draft?${q({ account: ucet })}`, { metoda: 'POST', telo: { ...zprava('Koncept A', volby), text: 'novější', koncept: { folder: prvni.folder, uid: prvni.uid, account: ucet } } });
+    assert.notEqual(druhy.uid, prvni.uid);
+    const vKonceptech = await veSlozce('Drafts', 'Koncept A');
+    assert.equal(vKonceptech.length, 1);
+    assert.ok(vKonceptech[0].flags.has('\\Draft'));
+    const ulozene = await m.api(`/api/koncept/volby?${q({ account: ucet, folder: druhy.folder, uid: druhy.uid })}`);
+    assert.deepEqual(ulozene.volby, volby);
+  });
+
+  test('a read receipt is sent once when asked for, and a reaction goes out and shows on the message', async () => {
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Prosim o potvrzeni', 'Message-ID: <zadost-1@example.cz>',
+      'Disposition-Notification-To: Petr <petr@example.cz>', `Date: ${new Date().toUTCString()}`, '', 'Ahoj.', '',
+    ].join('\r\n'))));
+    const { messages } = await m.api(`/api/messages?${q({ account: ucet, folder: 'INBOX' })}`);
+    const uid = messages.find((z) => z.subject === 'Prosim o potvrzeni').uid;
+    const detail = () => m.api(`/api/message?${q({ account: ucet, folder: 'INBOX', uid })}`);
+    assert.deepEqual((await detail()).zadostPrecteni, { komu: ['petr@example.cz'] });
+    const odpoved = await m.api(`/api/message/potvrzeni-precteni?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, poslat: true, predmet: 'Precteno: Prosim o potvrzeni', text: 'Zpráva byla otevřena.' } });
+    assert.equal(odpoved.odeslano, true);
+    const [mdn] = sink.sPredmetem('Precteno: Prosim o potvrzeni');
+    assert.deepEqual(mdn.komu, ['petr@example.cz']);
+    assert.match(mdn.raw, /report-type=disposition-notification/);
+    assert.match(mdn.raw, /^Original-Message-ID: <zadost-1@example.cz>/m);
+    assert.equal((await detail()).zadostPrecteni, null);
+
+    const reakce = await m.api(`/api/reaction?${q({ account: ucet })}`, { metoda: 'POST', telo: { to: 'Petr <petr@example.cz>', subject: 'Prosim o potvrzeni', emoji: '👍', inReplyTo: '<zadost-1@example.cz>', references: '' } });
+    assert.deepEqual(reakce.reactions.map((r) => [r.emoji, r.mine]), [['👍', true]]);
+    const [odeslana] = sink.sPredmetem('Re: Prosim o potvrzeni');
+    assert.match(odeslana.raw, /^Content-Disposition: reaction/m);
+    assert.match(odeslana.raw, /^In-Reply-To: <zadost-1@example.cz>/m);
+    assert.deepEqual((await detail()).reactions.map((r) => r.emoji), ['👍']);
+  });
+
+  test('a scheduled message can be taken back into Drafts', async () => {
+    await m.api(`/api/schedule?${q({ account: ucet })}`, { metoda: 'POST', telo: { sendAt: Date.now() + 3600000, msg: zprava('Pozdeji zrusena') } });
+    const [polozka] = await m.api(`/api/scheduled?${q({ account: ucet })}`);
+    assert.equal(polozka.subject, 'Pozdeji zrusena');
+    await m.api(`/api/scheduled/${polozka.id}/cancel?${q({ account: ucet })}`, { metoda: 'POST', telo: {} });
+    assert.deepEqual(await m.api(`/api/scheduled?${q({ account: ucet })}`), []);
+    assert.equal((await veSlozce('Drafts', 'Pozdeji zrusena')).length, 1);
+    const spatne = await m.zadost(`/api/schedule?${q({ account: ucet })}`, { metoda: 'POST', telo: { sendAt: 'zitra', msg: zprava('x') } });
+    assert.equal(spatne.status, 400);
+  });
+
+  test('a scheduled message is sent once after an engine restart', async () => {
+    await m.api(`/api/schedule?${q({ account: ucet })}`, { metoda: 'POST', telo: { sendAt: Date.now() + 1500, msg: zprava('Naplanovana') } });
+    await m.zastav();
+    m = await motor(m.data);
+    await cekej(() => sink.sPredmetem('Naplanovana').length, { co: 'scheduled message at the sink' });
+    await cekej(async () => (await m.api(`/api/scheduled?${q({ account: ucet })}`)).length === 0, { co: 'queue emptied' });
+    // A second restart finds nothing left to send.
+    await m.zastav();
+    m = await motor(m.data);
+    await new Promise((h) => setTimeout(h, 1500));
+    assert.equal(sink.sPredmetem('Naplanovana').length, 1);
+    assert.equal((await veSlozce('Sent', 'Naplanovana')).length, 1);
+  });
+
+  test('with the server away the message is queued, and goes out once when it is back', async () => {
+    await sink.zastav();
+    let odpoved;
+    try {
+      odpoved = await m.api(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: zprava('Ve fronte') });
+    } finally {
+      await sink.spust();
+    }
+    assert.equal(odpoved.queued, true);
+    const [polozka] = await m.api('/api/odesilane');
+    assert.equal(polozka.subject, 'Ve fronte');
+    assert.equal(polozka.account, ucet);
+    assert.ok(polozka.chyba);
+    // The outbox retries on its own every 30 s.
+    await cekej(() => sink.sPredmetem('Ve fronte').length, { casMs: 45000, krokMs: 250, co: 'queued message at the sink' });
+    await cekej(async () => (await m.api('/api/odesilane')).length === 0, { co: 'outbox emptied' });
+    assert.equal(sink.sPredmetem('Ve fronte').length, 1);
+  });
+});

@@ -1,0 +1,122 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spustMotor } = require('./pomocnik.cjs');
+const { spustDovecot } = require('./dovecot.cjs');
+const { zalozZvlastni } = require('./seminko.cjs');
+
+const HESLO = 'heslo-pravidla-2Lp';
+
+function zprava(predmet, od) {
+  return Buffer.from([
+    `From: ${od}`, 'To: alena@example.cz', `Subject: ${predmet}`, `Date: ${new Date().toUTCString()}`,
+    `Message-ID: <${Math.random().toString(36).slice(2)}@example.cz>`, 'MIME-Version: 1.0',
+    'Content-Type: text/plain; charset=utf-8', '', `Tělo: ${predmet}`, '',
+  ].join('\r\n'));
+}
+
+async function cekej(podminka, co, casMs = 15000) {
+  const konec = Date.now() + casMs;
+  while (!(await podminka())) {
+    if (Date.now() > konec) throw new Error(`nesplněno včas: ${co}`);
+    await new Promise((h) => setTimeout(h, 200));
+  }
+}
+
+describe('rules and the block list on incoming mail', () => {
+  let d;
+  let m;
+  let ucet;
+  const q = (o) => new URLSearchParams(o).toString();
+  const predmetyVeSlozce = async (slozka) => (await m.api(`/api/messages?${q({ account: ucet, folder: slozka, limit: 500 })}`)).messages.map((z) => z.subject).sort();
+  const naServeru = (slozka) => d.sNim('alena', async (k) => {
+    const zamek = await k.getMailboxLock(slozka);
+    try {
+      const vysledek = [];
+      for await (const z of k.fetch('1:*', { envelope: true })) vysledek.push(z.envelope.subject);
+      return vysledek.sort();
+    } catch {
+      return [];
+    } finally {
+      zamek.release();
+    }
+  });
+  const dorucit = (predmet, od) => d.sNim('alena', (k) => k.append('INBOX', zprava(predmet, od)));
+
+  before(async () => {
+    d = await spustDovecot({ uzivatele: [{ jmeno: 'alena', heslo: HESLO }] });
+    await d.sNim('alena', async (k) => {
+      await zalozZvlastni(k);
+      await k.mailboxCreate('Obchod');
+      await k.append('INBOX', zprava('Sleva 1', 'Novinky <novinky@obchod.cz>'));
+      await k.append('INBOX', zprava('Sleva 2', 'Akce <akce@mail.obchod.cz>'));
+      await k.append('INBOX', zprava('Od mámy', 'Máma <mama@example.cz>'));
+    });
+    m = await spustMotor({ env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+    ucet = (await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena', pass: HESLO, host: '127.0.0.1', port: d.portTls, secure: true } })).id;
+    await m.api(`/api/folders?${q({ account: ucet })}`);
+    await predmetyVeSlozce('INBOX');
+    // New mail arrives as it would: the engine watches the Inbox and syncs what comes.
+    await m.api(`/api/watch?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX' } });
+  });
+
+  after(async () => {
+    if (m) await m.zastav();
+    if (d) await d.zastav();
+  });
+
+  test('an invalid rule is refused with the code the page translates', async () => {
+    const pripady = [
+      [{ pattern: '', subject: '', target: 'Obchod' }, 'prazdne'],
+      [{ pattern: 'tohle neni adresa', target: 'Obchod' }, 'od'],
+      [{ pattern: '', text: 'sleva', target: 'Obchod' }, 'textBezOd'],
+      [{ pattern: '', subject: 'x'.repeat(201), target: 'Obchod' }, 'znaky'],
+      [{ pattern: 'a@example.cz', text: 'řádek\u0007', target: 'Obchod' }, 'znaky'],
+    ];
+    for (const [telo, kod] of pripady) {
+      const o = await m.zadost(`/api/rules?${q({ account: ucet })}`, { metoda: 'POST', telo });
+      assert.equal(o.status, 400, JSON.stringify(telo));
+      assert.equal(o.json.kod, kod, JSON.stringify(telo));
+    }
+    assert.deepEqual(await m.api(`/api/rules?${q({ account: ucet })}`), []);
+  });
+
+  test('a domain rule moves what the Inbox holds and then a matching incoming message', async () => {
+    const nahled = await m.api(`/api/rules/nahled?${q({ account: ucet })}`, { metoda: 'POST', telo: { pattern: '@Obchod.cz', subject: '', target: 'Obchod' } });
+    assert.equal(nahled.vDorucene, 2);
+    const pridano = await m.api(`/api/rules?${q({ account: ucet })}`, { metoda: 'POST', telo: { pattern: '@Obchod.cz', subject: '', target: 'Obchod' } });
+    assert.equal(pridano.moved, 2);
+    assert.deepEqual(pridano.rules.map((r) => [r.kind, r.pattern, r.target]), [['domain', 'obchod.cz', 'Obchod']]);
+    assert.deepEqual(await predmetyVeSlozce('INBOX'), ['Od mámy']);
+
+    await dorucit('Sleva 3', 'Novinky <novinky@obchod.cz>');
+    await dorucit('Ahoj', 'Jirka <jirka@example.cz>');
+    await cekej(async () => (await naServeru('Obchod')).length === 3, 'Sleva 3 in Obchod');
+    assert.deepEqual(await naServeru('Obchod'), ['Sleva 1', 'Sleva 2', 'Sleva 3']);
+    assert.deepEqual(await naServeru('INBOX'), ['Ahoj', 'Od mámy']);
+  });
+
+  test('a subject rule ignores case and diacritics', async () => {
+    await m.api(`/api/rules?${q({ account: ucet })}`, { metoda: 'POST', telo: { pattern: '', subject: 'faktura', target: 'Archive' } });
+    await dorucit('FAKTÚRA č. 12', 'Úřad <urad@example.cz>');
+    await cekej(async () => (await naServeru('Archive')).length === 1, 'invoice in Archive');
+    assert.deepEqual(await naServeru('INBOX'), ['Ahoj', 'Od mámy']);
+  });
+
+  test('a blocked sender goes to Junk; taking the message out of Junk unblocks them', async () => {
+    const { blocks } = await m.api('/api/blocklist', { metoda: 'POST', telo: { pattern: ' Otrava@Spam.example ' } });
+    assert.deepEqual(blocks, [{ pattern: 'otrava@spam.example', kind: 'sender' }]);
+    assert.deepEqual((await m.api('/api/blocklist', { metoda: 'POST', telo: { pattern: '@reklama.example' } })).blocks.map((b) => b.kind), ['sender', 'domain']);
+    assert.equal((await m.zadost('/api/blocklist', { metoda: 'POST', telo: { pattern: 'nesmysl' } })).status, 400);
+    await dorucit('Kupte si', 'Otrava <otrava@spam.example>');
+    await cekej(async () => (await naServeru('Junk')).length === 1, 'blocked mail in Junk');
+    assert.deepEqual(await naServeru('INBOX'), ['Ahoj', 'Od mámy']);
+    const [vJunk] = (await m.api(`/api/messages?${q({ account: ucet, folder: 'Junk' })}`)).messages;
+    assert.equal(vJunk.subject, 'Kupte si');
+    const vysledek = await m.api(`/api/message/move?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'Junk', uid: vJunk.uid, target: 'INBOX' } });
+    assert.deepEqual(vysledek.odblokovano, ['otrava@spam.example']);
+    assert.deepEqual((await m.api('/api/blocklist')).map((b) => b.pattern), ['reklama.example']);
+    await m.api(`/api/blocklist/${encodeURIComponent('reklama.example')}`, { metoda: 'DELETE' });
+    assert.deepEqual(await m.api('/api/blocklist'), []);
+  });
+});

@@ -1,0 +1,117 @@
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
+const { jeZakazana, overNazev } = require('../src/sdileni/bezpecne_stahovani.cjs');
+const { zapis, zapisDoSlozky } = require('../src/posta/soubory.cjs');
+
+describe('one-time addresses and fetching from the web', () => {
+  let m;
+  let mistni;
+  let dotazuNaMistni = 0;
+
+  before(async () => {
+    m = await spustMotor();
+    mistni = http.createServer((req, res) => { dotazuNaMistni++; res.end('<title>vnitřní</title>'); });
+    await new Promise((h) => mistni.listen(0, '127.0.0.1', h));
+  });
+
+  after(async () => {
+    if (m) await m.zastav();
+    if (mistni) await new Promise((h) => mistni.close(h));
+  });
+
+  test('a print sheet is served once without the key, with scripts and remote loads forbidden', async () => {
+    const html = '<!doctype html><p>Tisk</p><script>alert(1)</script><img src="https://example.cz/x.png">';
+    const { url } = await m.api('/api/print-sheet', { metoda: 'POST', telo: { html } });
+    assert.match(url, /^\/tisk\/[A-Za-z0-9_-]{20,}$/);
+    const prvni = await fetch(m.zaklad + url);
+    assert.equal(prvni.status, 200);
+    assert.equal(await prvni.text(), html);
+    const csp = prvni.headers.get('content-security-policy');
+    assert.match(csp, /default-src 'none'/);
+    assert.doesNotMatch(csp, /script-src|https?:|\*/);
+    assert.equal((await fetch(m.zaklad + url)).status, 404);
+    assert.equal((await fetch(`${m.zaklad}/tisk/vymysleny-token-0000000000`)).status, 404);
+    // The one-time path gives nothing else away without the key.
+    assert.equal((await fetch(`${m.zaklad}/api/accounts`)).status, 401);
+  });
+
+  test('previews and pictures refuse loopback, private and link-local addresses, also behind a name', async () => {
+    const port = mistni.address().port;
+    const adresy = [
+      `http://127.0.0.1:${port}/`, `http://localhost:${port}/`, 'http://10.0.0.1/', 'http://192.168.1.1/', 'http://169.254.169.254/latest/meta-data',
+      `http://[::1]:${port}/`, `http://[::ffff:127.0.0.1]:${port}/`, `http://2130706433:${port}/`, `http://0x7f.1:${port}/`, 'http://[fe80::1]/',
+    ];
+    for (const adresa of adresy) {
+      for (const cesta of ['/api/nahled-odkazu', '/api/obrazek-z-webu']) {
+        const o = await m.zadost(`${cesta}?url=${encodeURIComponent(adresa)}`);
+        assert.equal(o.status, 403, `${cesta} ${adresa}`);
+        assert.equal(o.json.kod, 'web.mistni');
+      }
+    }
+    for (const adresa of ['file:///etc/passwd', 'ftp://example.cz/', `http://uzivatel:heslo@127.0.0.1:${port}/`, 'nesmysl']) {
+      assert.equal((await m.zadost(`/api/nahled-odkazu?url=${encodeURIComponent(adresa)}`)).status, 400, adresa);
+    }
+    assert.equal(dotazuNaMistni, 0);
+  });
+
+  test('address checks: private ranges, IPv4 inside IPv6, and names resolving to any private address', async () => {
+    const pripady = [
+      ['8.8.8.8', false], ['2001:4860:4860::8888', false], ['127.0.0.1', true], ['10.1.2.3', true], ['172.31.0.1', true],
+      ['100.64.0.1', true], ['0.0.0.0', true], ['::1', true], ['::', true], ['fd12::1', true], ['fe80::1%eth0', true],
+      ['::ffff:7f00:1', true], ['::ffff:10.0.0.1', true], ['64:ff9b::a00:1', true], ['::ffff:8.8.8.8', false], ['nesmysl', true],
+    ];
+    for (const [adresa, zakazana] of pripady) assert.equal(jeZakazana(adresa), zakazana, adresa);
+    const resolve = async (jmeno) => ({
+      'verejny.test': [{ address: '93.184.216.34', family: 4 }],
+      'smiseny.test': [{ address: '93.184.216.34', family: 4 }, { address: '10.0.0.1', family: 4 }],
+      'vnitrni.test': [{ address: '127.0.0.1', family: 4 }],
+    })[jmeno];
+    assert.deepEqual(await overNazev('verejny.test', { resolve }), { address: '93.184.216.34', family: 4 });
+    for (const jmeno of ['smiseny.test', 'vnitrni.test']) await assert.rejects(overNazev(jmeno, { resolve }), { kod: 'web.mistni' });
+  });
+});
+
+describe('writing files where the user asked', () => {
+  test('a planted symbolic link is never followed, a suggested name cannot climb out of the folder', () => {
+    const slozka = docasnaSlozka();
+    const jinde = docasnaSlozka();
+    const tajne = path.join(jinde, 'tajne.txt');
+    fs.writeFileSync(tajne, 'původní');
+    const odkaz = path.join(slozka, 'priloha.pdf');
+    fs.symlinkSync(tajne, odkaz);
+    assert.throws(() => zapis(odkaz, Buffer.from('útok')), { kod: 'soubor.odkaz' });
+    assert.equal(fs.readFileSync(tajne, 'utf8'), 'původní');
+    // In a folder the name is free: the link's name is skipped, nothing is written through it.
+    const cil = zapisDoSlozky(slozka, 'priloha.pdf', Buffer.from('obsah'));
+    assert.equal(cil, path.join(slozka, 'priloha (2).pdf'));
+    assert.equal(fs.readFileSync(tajne, 'utf8'), 'původní');
+    for (const [jmeno, ocekavane] of [['../../etc/passwd', 'passwd'], ['..\\..\\win.ini', 'win.ini'], ['..', 'soubor'], ['/', 'soubor (2)'], ['.skryty', 'skryty']]) {
+      assert.equal(path.basename(zapisDoSlozky(slozka, jmeno, Buffer.from('x'))), ocekavane, jmeno);
+    }
+    assert.deepEqual(fs.readdirSync(jinde), ['tajne.txt']);
+    // The exact file chosen in a save dialog is replaced when it is an ordinary file.
+    const vybrany = path.join(slozka, 'vybrany.txt');
+    fs.writeFileSync(vybrany, 'starý obsah, delší');
+    zapis(vybrany, Buffer.from('nový'));
+    assert.equal(fs.readFileSync(vybrany, 'utf8'), 'nový');
+  });
+
+  test('the log copy lands in the chosen folder; a relative folder is refused', async () => {
+    const m = await spustMotor();
+    try {
+      const slozka = docasnaSlozka();
+      const { path: cesta } = await m.api('/api/protokol/uloz', { metoda: 'POST', telo: { dir: slozka } });
+      assert.equal(path.dirname(cesta), slozka);
+      assert.match(fs.readFileSync(cesta, 'utf8'), /naslouchá/);
+      assert.doesNotMatch(fs.readFileSync(cesta, 'utf8'), new RegExp(m.klic));
+      assert.equal((await m.zadost('/api/protokol/uloz', { metoda: 'POST', telo: { dir: 'relativni/slozka' } })).status, 400);
+    } finally {
+      await m.zastav();
+    }
+  });
+});
