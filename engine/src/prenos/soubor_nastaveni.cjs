@@ -7,7 +7,6 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
-const p = require('../http/parametry.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
 const VERZE = 1;
