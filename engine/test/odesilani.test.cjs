@@ -128,6 +128,16 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.match(odeslana.raw, /^Content-Disposition: reaction/m);
     assert.match(odeslana.raw, /^In-Reply-To: <zadost-1@example.cz>/m);
     assert.deepEqual((await detail()).reactions.map((r) => r.emoji), ['👍']);
+
+    // A reaction someone else sends arrives as a message and shows on the message reacted to.
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Re: Prosim o potvrzeni', 'In-Reply-To: <zadost-1@example.cz>',
+      `Date: ${new Date().toUTCString()}`, 'MIME-Version: 1.0', 'Content-Type: multipart/mixed; boundary="r"', '',
+      '--r', 'Content-Type: text/plain; charset=utf-8', '', 'Petr reagoval.', '--r', 'Content-Type: text/plain; charset=utf-8', 'Content-Disposition: reaction', '', '🎉', '--r--', '',
+    ].join('\r\n'))));
+    await vDorucene((z) => z.subject === 'Re: Prosim o potvrzeni');
+    await cekej(async () => (await detail()).reactions.length === 2, { co: 'received reaction' });
+    assert.deepEqual((await detail()).reactions.map((r) => [r.emoji, r.mine, r.fromText]).sort(), [['👍', true, 'alena@example.cz'], ['🎉', false, 'Petr']].sort());
   });
 
   test('a received invitation is read, answered to the organiser and put in the calendar', async () => {

@@ -21,7 +21,9 @@ function messageId(v, co) {
 }
 
 class Reakce {
-  constructor({ db, ucty, spojeni, zpravy, sklad, akce }) {
+  constructor({ db, ucty, spojeni, zpravy, sklad, akce, hledani, udalosti }) {
+    this.udalosti = udalosti;
+    this.sklad = sklad;
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.zpravy = zpravy;
@@ -30,7 +32,10 @@ class Reakce {
     this.q = {
       vloz: db.prepare('INSERT INTO reakce (ucet, message_id, emoji, od, od_text, ts, moje) VALUES (?, ?, ?, ?, ?, ?, ?)'),
       kZprave: db.prepare('SELECT emoji, od, od_text, ts, moje FROM reakce WHERE ucet = ? AND message_id = ? ORDER BY ts'),
+      uzJe: db.prepare('SELECT 1 FROM reakce WHERE ucet = ? AND message_id = ? AND emoji = ? AND od = ? AND ts = ?'),
     };
+    // Reactions others sent arrive as messages; the index reads every message once and hands it here.
+    if (hledani) hledani.ctenari.push((ucetId, slozka, uid, z) => this.prijataReakce(ucetId, slozka, uid, z));
   }
 
   seznam(ucetId, idZpravy) {
@@ -72,6 +77,25 @@ class Reakce {
     await this.posli(ucet, komu.map((a) => a.address), koren);
     this.q.vloz.run(ucetId, naCo, emoji, ucet.user, ucet.fromName || ucet.user, Date.now(), 1);
     return { reactions: this.seznam(ucetId, naCo) };
+  }
+
+  prijataReakce(ucetId, slozka, uid, z) {
+    const cast = (z.attachments || []).find((a) => String(a.contentDisposition || '').toLowerCase() === 'reaction');
+    if (!cast || !z.inReplyTo) return;
+    const emoji = cast.content.toString('utf8').trim().slice(0, 32);
+    const od = ((z.from && z.from.value && z.from.value[0]) || {});
+    if (!emoji || !od.address) return;
+    const ts = z.date instanceof Date && !Number.isNaN(z.date.getTime()) ? z.date.getTime() : Date.now();
+    const naCo = String(z.inReplyTo).trim();
+    if (this.q.uzJe.get(ucetId, naCo, emoji, od.address.toLowerCase(), ts)) return;
+    this.q.vloz.run(ucetId, naCo, emoji, od.address.toLowerCase(), od.name || od.address, ts, 0);
+    // Only a fresh reaction is announced; old ones found by a first sync are only recorded.
+    if (Date.now() - ts > 24 * 3600 * 1000) return;
+    const puvodni = this.sklad.db.prepare('SELECT slozka, uid, predmet FROM zpravy WHERE ucet = ? AND message_id = ? LIMIT 1').get(ucetId, naCo);
+    this.udalosti.publikuj(ucetId, 'reaction-notice', {
+      account: ucetId, emoji, from: od.name || od.address, subject: puvodni ? puvodni.predmet : z.subject || '',
+      folder: puvodni ? puvodni.slozka : slozka, uid: puvodni ? puvodni.uid : uid,
+    });
   }
 
   // The receipt a message asks for (Disposition-Notification-To), once: the message is marked either way.
