@@ -7,6 +7,7 @@ const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
 
 const DAVKA_TEL = 50;
+const DAVKA_BAJTU = 4 * 1024 * 1024;
 // Bigger messages are searched by their headers only; their bodies would cost more than they find.
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
@@ -83,7 +84,9 @@ class IndexHledani {
       if (!davka.length) return;
       const velke = davka.filter((r) => r.velikost > NEJVETSI_TELO_K_INDEXU);
       for (const r of velke) this.q.sTelem.run(2, ucetId, slozka, r.uid);
-      const male = davka.filter((r) => r.velikost <= NEJVETSI_TELO_K_INDEXU);
+      // A batch holds the account's connection: kept to a few megabytes so the user's requests wait little.
+      let soucet = 0;
+      const male = davka.filter((r) => r.velikost <= NEJVETSI_TELO_K_INDEXU).filter((r, i) => (soucet += r.velikost) <= DAVKA_BAJTU || i === 0);
       if (!male.length) continue;
       const zdroje = await this.spojeni.veSlozce(ucetId, slozka, async (k) => {
         const vysledek = new Map();
