@@ -72,6 +72,25 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.match(vOdeslanych[0].source.toString(), /^Bcc: skryta@example.cz/m);
   });
 
+  test('a read report that comes back marks the sent message read by that recipient', async () => {
+    const [odeslana] = await veSlozce('Sent', 'Odeslana 1');
+    const messageId = /^Message-ID: (<[^>]+>)/mi.exec(odeslana.source.toString())[1];
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Jana <jana@example.cz>', 'To: alena@example.cz', 'Subject: Precteno: Odeslana 1', `Date: ${new Date().toUTCString()}`,
+      'MIME-Version: 1.0', 'Content-Type: multipart/report; report-type=disposition-notification; boundary="b"', '',
+      '--b', 'Content-Type: text/plain', '', 'Zprava byla zobrazena.', '--b', 'Content-Type: message/disposition-notification', '',
+      'Reporting-UA: test', 'Final-Recipient: rfc822;jana@example.cz', `Original-Message-ID: ${messageId}`, 'Disposition: manual-action/MDN-sent-manually; displayed', '', '--b--', '',
+    ].join('\r\n'))));
+    await vDorucene((z) => z.subject === 'Precteno: Odeslana 1');
+    const { uid } = (await m.api(`/api/messages?${q({ account: ucet, folder: 'Sent' })}`)).messages.find((z) => z.subject === 'Odeslana 1');
+    const potvrzeni = await cekej(async () => {
+      const detail = await m.api(`/api/message?${q({ account: ucet, folder: 'Sent', uid, peek: 1 })}`);
+      return detail.potvrzeni && detail.potvrzeni.prijemci.length ? detail.potvrzeni : null;
+    }, { co: 'read report recorded' });
+    assert.equal(potvrzeni.stav, 'precteno');
+    assert.deepEqual(potvrzeni.prijemci.map((r) => [r.prijemce, r.druh]), [['jana@example.cz', 'precteno']]);
+  });
+
   test('a message without a recipient is refused before anything is sent', async () => {
     const o = await m.zadost(`/api/send?${q({ account: ucet })}`, { metoda: 'POST', telo: { subject: 'Nikomu', text: 'x' } });
     assert.equal(o.status, 400);
