@@ -145,4 +145,17 @@ describe('rules and the block list on incoming mail', () => {
     const { tichoDo } = await m.api(`/api/rules/refuse?${q({ account: ucet })}`, { metoda: 'POST', telo: { klic: vysledek.suggest.klic, target: 'Archive', zdroj: 'INBOX' } });
     assert.ok(tichoDo > Date.now());
   });
+
+  test('keywords found on messages can be taken over as labels', async () => {
+    await d.sNim('alena', (k) => k.append('INBOX', zprava('Se stitkem', 'Eva <eva@example.cz>'), ['$label1', 'projekt_x', '$Forwarded']));
+    await cekej(async () => (await predmetyVeSlozce('INBOX')).includes('Se stitkem'), 'labelled mail in the Inbox');
+    const nalezene = await m.api(`/api/labels/adopt?${q({ account: ucet })}`);
+    const podleKlice = Object.fromEntries(nalezene.map((l) => [l.key, l]));
+    assert.equal(podleKlice.$Forwarded, undefined);
+    assert.deepEqual([podleKlice.$label1.name, podleKlice.$label1.odhad, podleKlice.$label1.count], ['Důležité', true, 1]);
+    assert.deepEqual([podleKlice.projekt_x.name, podleKlice.projekt_x.ukazky], ['projekt x', ['Eva <eva@example.cz> — Se stitkem']]);
+    const { labels } = await m.api('/api/labels/adopt', { metoda: 'POST', telo: { items: [{ key: 'projekt_x', name: 'Projekt X' }] } });
+    assert.ok(labels.some((l) => l.key === 'projekt_x' && l.name === 'Projekt X'));
+    assert.ok(!(await m.api(`/api/labels/adopt?${q({ account: ucet })}`)).some((l) => l.key === 'projekt_x'));
+  });
 });
