@@ -172,6 +172,12 @@ class Podpis {
     return { account: this.ucty.nastavPodpis(ucet.id, { ...ucet.signing, enabled: p.pravda(telo.enabled) }) };
   }
 
+  // The certificate file and its password, for the (encrypted) settings file.
+  async vyvez(ucetId) {
+    if (!fs.existsSync(this.soubor(ucetId))) return null;
+    return { pfx: fs.readFileSync(this.soubor(ucetId)).toString('base64'), heslo: (await this.klicenka.nacti(ucetId, DRUH_TAJEMSTVI)) ?? '' };
+  }
+
   async klicUctu(ucetId) {
     const ucet = this.ucty.najdi(ucetId);
     if (!ucet.signing || !fs.existsSync(this.soubor(ucet.id))) throw new ChybaPozadavku(409, 'Účet nemá certifikát pro podepisování.', 'podpis.chybi');
