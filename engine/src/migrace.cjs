@@ -181,6 +181,17 @@ const MIGRACE = [
      od INTEGER NOT NULL,
      PRIMARY KEY (ucet, slozka, uid)
    ) WITHOUT ROWID;`,
+
+  // Read and delivery reports received for sent messages, one row per recipient.
+  `CREATE TABLE potvrzeni (
+     ucet TEXT NOT NULL REFERENCES ucty(id) ON DELETE CASCADE,
+     message_id TEXT NOT NULL,
+     prijemce TEXT NOT NULL,
+     druh TEXT NOT NULL,
+     ts INTEGER NOT NULL,
+     duvod TEXT,
+     PRIMARY KEY (ucet, message_id, prijemce)
+   );`,
 ];
 
 module.exports = { MIGRACE };

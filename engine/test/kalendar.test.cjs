@@ -12,6 +12,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const forge = require('node-forge');
 const { docasnaSlozka } = require('./pomocnik.cjs');
+const { overPodpis, podepsanaCast } = require('../src/podpis/podpis.cjs');
 
 // A self-signed certificate for the address, packed in a password-protected .pfx.
 function vyrobPfx(adresa, heslo) {
@@ -150,6 +151,12 @@ describe('calendar, reminders and invitations', () => {
     // OpenSSL checks the signature over the signed part (the self-signed chain itself is not judged).
     execFileSync('openssl', ['cms', '-verify', '-noverify', '-in', path.join(slozka, 'zprava.eml'), '-certfile', path.join(slozka, 'cert.pem'), '-out', path.join(slozka, 'obsah.txt')], { stdio: 'pipe' });
     assert.match(fs.readFileSync(path.join(slozka, 'obsah.txt'), 'utf8'), /Content-Type: text\/plain/);
+    // The engine's own check of a received signature: the signer is read, a changed body is caught.
+    const p7s = (await simpleParser(podepsana.raw)).attachments.find((a) => a.filename === 'smime.p7s').content;
+    const raw = Buffer.from(podepsana.raw, 'binary');
+    assert.equal(overPodpis(p7s, podepsanaCast(raw)).subject.getField('E').value, 'alena@example.cz');
+    const zmenena = Buffer.from(podepsana.raw.replace('Content-Type: text/plain', 'Content-Type: text/plain ').replace(/=C5=BElu/, '=C5=BEla'), 'binary');
+    assert.throws(() => overPodpis(p7s, podepsanaCast(zmenena)), { kod: 'podpis.nesedi' });
 
     const vypnuto = await m.api('/api/signing/toggle', { metoda: 'POST', telo: { account: ucet, enabled: false } });
     assert.equal(vypnuto.account.signing.enabled, false);

@@ -4,7 +4,7 @@ const assert = require('node:assert/strict');
 const { spustMotor } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
 const { spustSink } = require('./smtp_sink.cjs');
-const { zalozZvlastni } = require('./seminko.cjs');
+const { zalozZvlastni, fixtura } = require('./seminko.cjs');
 
 const HESLO = 'heslo-alena-5Tq';
 
@@ -36,6 +36,8 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
       zamek.release();
     }
   });
+  // A message just put on the server shows once a list load syncs again (a fresh list is not resynced).
+  const vDorucene = (podminka) => cekej(async () => (await m.api(`/api/messages?${q({ account: ucet, folder: 'INBOX' })}`)).messages.find(podminka), { co: 'message in the Inbox list', krokMs: 500 });
   const motor = (data) => spustMotor({ data, env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
 
   before(async () => {
@@ -68,6 +70,25 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.equal(vOdeslanych.length, 1);
     assert.ok(vOdeslanych[0].flags.has('\\Seen'));
     assert.match(vOdeslanych[0].source.toString(), /^Bcc: skryta@example.cz/m);
+  });
+
+  test('a read report that comes back marks the sent message read by that recipient', async () => {
+    const [odeslana] = await veSlozce('Sent', 'Odeslana 1');
+    const messageId = /^Message-ID: (<[^>]+>)/mi.exec(odeslana.source.toString())[1];
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Jana <jana@example.cz>', 'To: alena@example.cz', 'Subject: Precteno: Odeslana 1', `Date: ${new Date().toUTCString()}`,
+      'MIME-Version: 1.0', 'Content-Type: multipart/report; report-type=disposition-notification; boundary="b"', '',
+      '--b', 'Content-Type: text/plain', '', 'Zprava byla zobrazena.', '--b', 'Content-Type: message/disposition-notification', '',
+      'Reporting-UA: test', 'Final-Recipient: rfc822;jana@example.cz', `Original-Message-ID: ${messageId}`, 'Disposition: manual-action/MDN-sent-manually; displayed', '', '--b--', '',
+    ].join('\r\n'))));
+    await vDorucene((z) => z.subject === 'Precteno: Odeslana 1');
+    const { uid } = (await m.api(`/api/messages?${q({ account: ucet, folder: 'Sent' })}`)).messages.find((z) => z.subject === 'Odeslana 1');
+    const potvrzeni = await cekej(async () => {
+      const detail = await m.api(`/api/message?${q({ account: ucet, folder: 'Sent', uid, peek: 1 })}`);
+      return detail.potvrzeni && detail.potvrzeni.prijemci.length ? detail.potvrzeni : null;
+    }, { co: 'read report recorded' });
+    assert.equal(potvrzeni.stav, 'precteno');
+    assert.deepEqual(potvrzeni.prijemci.map((r) => [r.prijemce, r.druh]), [['jana@example.cz', 'precteno']]);
   });
 
   test('a message without a recipient is refused before anything is sent', async () => {
@@ -109,8 +130,7 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
       'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Prosim o potvrzeni', 'Message-ID: <zadost-1@example.cz>',
       'Disposition-Notification-To: Petr <petr@example.cz>', `Date: ${new Date().toUTCString()}`, '', 'Ahoj.', '',
     ].join('\r\n'))));
-    const { messages } = await m.api(`/api/messages?${q({ account: ucet, folder: 'INBOX' })}`);
-    const uid = messages.find((z) => z.subject === 'Prosim o potvrzeni').uid;
+    const { uid } = await vDorucene((z) => z.subject === 'Prosim o potvrzeni');
     const detail = () => m.api(`/api/message?${q({ account: ucet, folder: 'INBOX', uid })}`);
     assert.deepEqual((await detail()).zadostPrecteni, { komu: ['petr@example.cz'] });
     const odpoved = await m.api(`/api/message/potvrzeni-precteni?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, poslat: true, predmet: 'Precteno: Prosim o potvrzeni', text: 'Zpráva byla otevřena.' } });
@@ -127,6 +147,51 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.match(odeslana.raw, /^Content-Disposition: reaction/m);
     assert.match(odeslana.raw, /^In-Reply-To: <zadost-1@example.cz>/m);
     assert.deepEqual((await detail()).reactions.map((r) => r.emoji), ['👍']);
+
+    // A reaction someone else sends arrives as a message and shows on the message reacted to.
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Re: Prosim o potvrzeni', 'In-Reply-To: <zadost-1@example.cz>',
+      `Date: ${new Date().toUTCString()}`, 'MIME-Version: 1.0', 'Content-Type: multipart/mixed; boundary="r"', '',
+      '--r', 'Content-Type: text/plain; charset=utf-8', '', 'Petr reagoval.', '--r', 'Content-Type: text/plain; charset=utf-8', 'Content-Disposition: reaction', '', '🎉', '--r--', '',
+    ].join('\r\n'))));
+    await vDorucene((z) => z.subject === 'Re: Prosim o potvrzeni');
+    await cekej(async () => (await detail()).reactions.length === 2, { co: 'received reaction' });
+    assert.deepEqual((await detail()).reactions.map((r) => [r.emoji, r.mine, r.fromText]).sort(), [['👍', true, 'alena@example.cz'], ['🎉', false, 'Petr']].sort());
+  });
+
+  test('a received invitation is read, answered to the organiser and put in the calendar', async () => {
+    const ical = [
+      'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//test//CZ', 'METHOD:REQUEST', 'BEGIN:VEVENT', 'UID:pozvanka-1@example.cz', 'SEQUENCE:0',
+      'DTSTAMP:20260101T080000Z', 'DTSTART:20260615T120000Z', 'DTEND:20260615T130000Z', 'SUMMARY:Oběd', 'LOCATION:Jídelna',
+      'ORGANIZER;CN=Petr:mailto:petr@example.cz', 'ATTENDEE;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:mailto:alena@example.cz', 'END:VEVENT', 'END:VCALENDAR', '',
+    ].join('\r\n');
+    await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
+      'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Pozvanka na obed', 'Message-ID: <pozvanka-zprava@example.cz>',
+      `Date: ${new Date().toUTCString()}`, 'MIME-Version: 1.0', 'Content-Type: text/calendar; charset=utf-8; method=REQUEST', 'Content-Transfer-Encoding: 8bit', '', ical,
+    ].join('\r\n'))));
+    const { uid } = await vDorucene((z) => z.subject === 'Pozvanka na obed');
+    const pozvanka = await m.api(`/api/invite?${q({ account: ucet, folder: 'INBOX', uid })}`);
+    assert.deepEqual([pozvanka.method, pozvanka.organizer, pozvanka.summary, pozvanka.start], ['REQUEST', 'petr@example.cz', 'Oběd', Date.UTC(2026, 5, 15, 12)]);
+    await m.api(`/api/invite/reply?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, answer: 'accept' } });
+    const odpoved = sink.stav.zpravy.find((z) => /method=REPLY/i.test(z.raw));
+    assert.deepEqual(odpoved.komu, ['petr@example.cz']);
+    const udalosti = await m.api(`/api/calendar?${q({ from: Date.UTC(2026, 5, 1), to: Date.UTC(2026, 6, 1) })}`);
+    const obed = udalosti.find((u) => u.summary === 'Oběd');
+    assert.deepEqual([obed.source, obed.msgUid, obed.organizer, obed.myStatus], ['invite', uid, 'petr@example.cz', 'ACCEPTED']);
+  });
+
+  test('an attachment link works once without the key', async () => {
+    await d.sNim('alena', (k) => k.append('INBOX', fixtura('prilohy.eml')));
+    const { uid } = await vDorucene((z) => z.hasAttachments);
+    const detail = await m.api(`/api/message?${q({ account: ucet, folder: 'INBOX', uid, peek: 1 })}`);
+    const index = detail.attachments[0].index;
+    const primo = await m.zadost(`/api/attachment?${q({ account: ucet, folder: 'INBOX', uid, index })}`);
+    const { url } = await m.api(`/api/attachment/odkaz?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid, index } });
+    assert.doesNotMatch(url, new RegExp(m.klic));
+    const prvni = await fetch(m.zaklad + url);
+    assert.equal(prvni.status, 200);
+    assert.equal(await prvni.text(), primo.text);
+    assert.equal((await fetch(m.zaklad + url)).status, 404);
   });
 
   test('a scheduled message can be taken back into Drafts', async () => {

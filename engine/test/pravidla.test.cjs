@@ -119,4 +119,43 @@ describe('rules and the block list on incoming mail', () => {
     await m.api(`/api/blocklist/${encodeURIComponent('reklama.example')}`, { metoda: 'DELETE' });
     assert.deepEqual(await m.api('/api/blocklist'), []);
   });
+
+  test('a move out of the Inbox takes status labels off (with their undo) and suggests a rule for the sender', async () => {
+    const { key } = await m.api('/api/labels', { metoda: 'POST', telo: { name: 'K vyřízení', color: '#ef4444', druh: 'stav' } });
+    await dorucit('Kamarad 1', 'Kamarád <kamarad@example.cz>');
+    await dorucit('Kamarad 2', 'Kamarád <kamarad@example.cz>');
+    await cekej(async () => (await predmetyVeSlozce('INBOX')).includes('Kamarad 2'), 'friend mail in the Inbox');
+    const { messages } = await m.api(`/api/messages?${q({ account: ucet, folder: 'INBOX' })}`);
+    const uidy = messages.filter((z) => z.subject.startsWith('Kamarad')).map((z) => z.uid);
+    await m.api(`/api/message/label?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uids: [uidy[0]], key, on: true } });
+    const vysledek = await m.api(`/api/messages/move?${q({ account: ucet })}`, { metoda: 'POST', telo: { folder: 'INBOX', uids: uidy, target: 'Archive' } });
+    assert.deepEqual(vysledek.stitky.klice, [key]);
+    assert.equal(vysledek.stitky.vratit.length, 1);
+    const naServeru = await d.sNim('alena', async (k) => {
+      const zamek = await k.getMailboxLock('Archive');
+      try {
+        const z = await k.fetchOne(String(vysledek.stitky.vratit[0].uid), { flags: true }, { uid: true });
+        return [...z.flags];
+      } finally {
+        zamek.release();
+      }
+    });
+    assert.ok(!naServeru.includes(key), naServeru.join(' '));
+    assert.deepEqual([vysledek.suggest.kind, vysledek.suggest.pattern, vysledek.suggest.pocet, vysledek.suggest.target], ['sender', 'kamarad@example.cz', 2, 'Archive']);
+    const { tichoDo } = await m.api(`/api/rules/refuse?${q({ account: ucet })}`, { metoda: 'POST', telo: { klic: vysledek.suggest.klic, target: 'Archive', zdroj: 'INBOX' } });
+    assert.ok(tichoDo > Date.now());
+  });
+
+  test('keywords found on messages can be taken over as labels', async () => {
+    await d.sNim('alena', (k) => k.append('INBOX', zprava('Se stitkem', 'Eva <eva@example.cz>'), ['$label1', 'projekt_x', '$Forwarded']));
+    await cekej(async () => (await predmetyVeSlozce('INBOX')).includes('Se stitkem'), 'labelled mail in the Inbox');
+    const nalezene = await m.api(`/api/labels/adopt?${q({ account: ucet })}`);
+    const podleKlice = Object.fromEntries(nalezene.map((l) => [l.key, l]));
+    assert.equal(podleKlice.$Forwarded, undefined);
+    assert.deepEqual([podleKlice.$label1.name, podleKlice.$label1.odhad, podleKlice.$label1.count], ['Důležité', true, 1]);
+    assert.deepEqual([podleKlice.projekt_x.name, podleKlice.projekt_x.ukazky], ['projekt x', ['Eva <eva@example.cz> — Se stitkem']]);
+    const { labels } = await m.api('/api/labels/adopt', { metoda: 'POST', telo: { items: [{ key: 'projekt_x', name: 'Projekt X' }] } });
+    assert.ok(labels.some((l) => l.key === 'projekt_x' && l.name === 'Projekt X'));
+    assert.ok(!(await m.api(`/api/labels/adopt?${q({ account: ucet })}`)).some((l) => l.key === 'projekt_x'));
+  });
 });

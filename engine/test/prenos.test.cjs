@@ -3,7 +3,21 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const forge = require('node-forge');
 const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
+
+function pfx(adresa, heslo) {
+  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
+  const cert = forge.pki.createCertificate();
+  cert.publicKey = klice.publicKey;
+  cert.serialNumber = '02';
+  cert.validity.notBefore = new Date(Date.now() - 86400000);
+  cert.validity.notAfter = new Date(Date.now() + 86400000);
+  cert.setSubject([{ name: 'commonName', value: 'Alena' }, { name: 'emailAddress', value: adresa }]);
+  cert.setIssuer([{ name: 'commonName', value: 'Alena' }]);
+  cert.sign(klice.privateKey, forge.md.sha256.create());
+  return Buffer.from(forge.asn1.toDer(forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' })).getBytes(), 'binary').toString('base64');
+}
 
 test('a settings file moves accounts, rules, labels and records to a fresh engine, only with the right password', async () => {
   const HESLO_UCTU = 'tajne-heslo-uctu-Q81x';
@@ -16,16 +30,18 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     await a.api('/api/labels', { metoda: 'POST', telo: { name: 'K vyřízení', color: '#ef4444', druh: 'stav' } });
     await a.api('/api/kontakty', { metoda: 'POST', telo: { jmeno: 'Jana', prijmeni: 'Nová', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jana@example.cz' }] } });
     await a.api('/api/kabatky/modry', { metoda: 'PUT', telo: { nazev: 'Modrý' } });
+    await a.api('/api/signing/pfx', { metoda: 'POST', telo: { account: id, pfx: pfx('alena@example.cz', 'heslo-certifikatu-7'), password: 'heslo-certifikatu-7' } });
 
     const kam = path.join(docasnaSlozka(), 'korvelin-nastaveni.kvln');
     const kratke = await a.zadost('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: 'kratke123' } });
     assert.equal(kratke.status, 400);
     assert.equal(fs.existsSync(kam), false);
-    const vyvoz = await a.api('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: HESLO_SOUBORU, kontakty: true, kalendar: true, volby: { 'korvelin.layout': 'side' } } });
+    const vyvoz = await a.api('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: HESLO_SOUBORU, kontakty: true, kalendar: true, certifikaty: true, volby: { 'korvelin.layout': 'side' } } });
+    assert.equal(vyvoz.podpisyBezCertifikatu, 0);
     assert.equal(vyvoz.cesta, kam);
     const bajty = fs.readFileSync(kam);
     assert.equal(vyvoz.velikost, bajty.length);
-    for (const tajne of [HESLO_UCTU, HESLO_SOUBORU, 'jana@example.cz', 'Modrý', 'obchod.cz']) {
+    for (const tajne of [HESLO_UCTU, HESLO_SOUBORU, 'heslo-certifikatu-7', 'jana@example.cz', 'Modrý', 'obchod.cz']) {
       assert.equal(bajty.includes(Buffer.from(tajne)), false, tajne);
     }
 
@@ -44,6 +60,9 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     assert.deepEqual(hotovo.volby, { 'korvelin.layout': 'side' });
     const [ucet] = await b.api('/api/accounts');
     assert.deepEqual([ucet.user, ucet.label], ['alena@example.cz', 'Práce']);
+    assert.equal(hotovo.vysledek.podpisyNeprenesene, 0);
+    assert.equal(ucet.signing.name, 'Alena');
+    assert.equal((await b.api('/api/signing/test', { metoda: 'POST', telo: { account: ucet.id } })).ok, true);
     assert.deepEqual((await b.api(`/api/rules?account=${ucet.id}`)).map((r) => r.pattern), ['obchod.cz']);
     assert.deepEqual((await b.api('/api/kontakty')).map((k) => k.prijmeni), ['Nová']);
 

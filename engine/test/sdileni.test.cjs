@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
-const { jeZakazana, overNazev } = require('../src/sdileni/bezpecne_stahovani.cjs');
+const { jeZakazana, overNazev, stahni } = require('../src/sdileni/bezpecne_stahovani.cjs');
 const { zapis, zapisDoSlozky } = require('../src/posta/soubory.cjs');
 
 describe('one-time addresses and fetching from the web', () => {
@@ -74,6 +74,33 @@ describe('one-time addresses and fetching from the web', () => {
     assert.deepEqual(await overNazev('verejny.test', { resolve }), { address: '93.184.216.34', family: 4 });
     for (const jmeno of ['smiseny.test', 'vnitrni.test']) await assert.rejects(overNazev(jmeno, { resolve }), { kod: 'web.mistni' });
   });
+});
+
+test('every redirect is checked again: a public page that redirects inside is refused', async () => {
+  // Stand-ins: "verejny.test" is a public server (here on loopback, allowed by the test policy),
+  // "vnitrni.test" resolves to an address the policy forbids.
+  let dotazuVnitrnich = 0;
+  const vnitrni = http.createServer((req, res) => { dotazuVnitrnich++; res.end('tajné'); });
+  await new Promise((h) => vnitrni.listen(0, '127.0.0.2', h));
+  const verejny = http.createServer((req, res) => {
+    const kam = { '/na-vnitrni': `http://vnitrni.test:${vnitrni.address().port}/`, '/na-ip': 'http://10.0.0.1/', '/dobre': '/cil' }[req.url];
+    if (kam) { res.writeHead(302, { Location: kam }); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end('<title>Cíl</title>');
+  });
+  await new Promise((h) => verejny.listen(0, '127.0.0.1', h));
+  const resolve = async (jmeno) => ({ 'verejny.test': [{ address: '127.0.0.1', family: 4 }], 'vnitrni.test': [{ address: '127.0.0.2', family: 4 }] })[jmeno];
+  const zakazana = (adresa) => adresa !== '127.0.0.1';
+  const zaklad = `http://verejny.test:${verejny.address().port}`;
+  try {
+    const dobre = await stahni(`${zaklad}/dobre`, { resolve, zakazana });
+    assert.deepEqual([dobre.status, dobre.url, dobre.telo.toString()], [200, `${zaklad}/cil`, '<title>Cíl</title>']);
+    for (const cesta of ['/na-vnitrni', '/na-ip']) await assert.rejects(stahni(zaklad + cesta, { resolve, zakazana }), { kod: 'web.mistni' }, cesta);
+    assert.equal(dotazuVnitrnich, 0);
+  } finally {
+    await new Promise((h) => verejny.close(h));
+    await new Promise((h) => vnitrni.close(h));
+  }
 });
 
 describe('writing files where the user asked', () => {

@@ -207,6 +207,7 @@ const TRASY = [
   ['POST', '/api/ocr/strana?account=x', { folder: 'INBOX', uid: 1, index: 0, strana: 1, text: 'x' }],
   ['GET', '/api/ocr/text?account=x&folder=INBOX&uid=1&index=0'],
   ['POST', '/api/ocr/uklid?account=x', { uid: 1, index: 0 }],
+  ['GET', '/api/message/signature?account=x&folder=INBOX&uid=1&index=1'],
   ['GET', '/api/signing/store'],
   ['POST', '/api/signing/store', { account: 'x', thumbprint: 'AB' }],
   ['POST', '/api/signing/pfx', { account: 'x', pfx: '', password: '' }],

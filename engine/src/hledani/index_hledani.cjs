@@ -7,6 +7,7 @@ const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
 
 const DAVKA_TEL = 50;
+const DAVKA_BAJTU = 4 * 1024 * 1024;
 // Bigger messages are searched by their headers only; their bodies would cost more than they find.
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
@@ -25,6 +26,8 @@ class IndexHledani {
     this.volby = volby;
     this.bezi = new Map(); // "ucet\0slozka" → Promise
     this.zastaveno = false;
+    // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
+    this.ctenari = [];
     this.q = {
       bezTela: db.prepare(`SELECT m.uid, m.radek, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
         WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
@@ -55,7 +58,7 @@ class IndexHledani {
   zaznamenejZdroj(ucetId, slozka, uid, zdroj) {
     const m = this.q.misto.get(ucetId, slozka, uid);
     if (!m) return Promise.resolve();
-    return textZeZdroje(zdroj).then((text) => {
+    return this.precti(ucetId, slozka, uid, zdroj).then((text) => {
       if (this.zastaveno) return;
       this.q.telo.run(text, m.radek);
       this.q.sTelem.run(1, ucetId, slozka, uid);
@@ -81,7 +84,9 @@ class IndexHledani {
       if (!davka.length) return;
       const velke = davka.filter((r) => r.velikost > NEJVETSI_TELO_K_INDEXU);
       for (const r of velke) this.q.sTelem.run(2, ucetId, slozka, r.uid);
-      const male = davka.filter((r) => r.velikost <= NEJVETSI_TELO_K_INDEXU);
+      // A batch holds the account's connection: kept to a few megabytes so the user's requests wait little.
+      let soucet = 0;
+      const male = davka.filter((r) => r.velikost <= NEJVETSI_TELO_K_INDEXU).filter((r, i) => (soucet += r.velikost) <= DAVKA_BAJTU || i === 0);
       if (!male.length) continue;
       const zdroje = await this.spojeni.veSlozce(ucetId, slozka, async (k) => {
         const vysledek = new Map();
@@ -90,13 +95,21 @@ class IndexHledani {
       }, { jenCteni: true });
       for (const r of male) {
         const zdroj = zdroje.get(r.uid);
-        const text = zdroj ? await textZeZdroje(zdroj).catch(() => '') : '';
+        const text = zdroj ? await this.precti(ucetId, slozka, r.uid, zdroj).catch(() => '') : '';
         if (this.zastaveno) return;
         // A message gone from the server meanwhile is marked too, so the loop ends.
         this.q.telo.run(text, r.radek);
         this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
       }
     }
+  }
+
+  async precti(ucetId, slozka, uid, zdroj) {
+    const z = await simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
+    for (const fn of this.ctenari) {
+      try { fn(ucetId, slozka, uid, z); } catch { /* a reader's failure never stops the index */ }
+    }
+    return String(z.text || '').slice(0, NEJDELSI_TEXT);
   }
 
   // Since when the folder's bodies are indexed: null = all of them (or nothing left to do).
@@ -146,11 +159,6 @@ class IndexHledani {
   zastav() {
     this.zastaveno = true;
   }
-}
-
-async function textZeZdroje(zdroj) {
-  const z = await simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
-  return String(z.text || '').slice(0, NEJDELSI_TEXT);
 }
 
 module.exports = { IndexHledani, dotazFts };

@@ -21,7 +21,9 @@ function messageId(v, co) {
 }
 
 class Reakce {
-  constructor({ db, ucty, spojeni, zpravy, sklad, akce }) {
+  constructor({ db, ucty, spojeni, zpravy, sklad, akce, hledani, udalosti }) {
+    this.udalosti = udalosti;
+    this.sklad = sklad;
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.zpravy = zpravy;
@@ -30,7 +32,18 @@ class Reakce {
     this.q = {
       vloz: db.prepare('INSERT INTO reakce (ucet, message_id, emoji, od, od_text, ts, moje) VALUES (?, ?, ?, ?, ?, ?, ?)'),
       kZprave: db.prepare('SELECT emoji, od, od_text, ts, moje FROM reakce WHERE ucet = ? AND message_id = ? ORDER BY ts'),
+      potvrzeni: db.prepare('SELECT prijemce, druh, ts, duvod FROM potvrzeni WHERE ucet = ? AND message_id = ? ORDER BY ts'),
+      // A read report outranks a delivery report; neither is overwritten by an older one.
+      ulozPotvrzeni: db.prepare(`INSERT INTO potvrzeni (ucet, message_id, prijemce, druh, ts, duvod) VALUES (?, ?, ?, ?, ?, ?)
+        ON CONFLICT(ucet, message_id, prijemce) DO UPDATE SET druh = excluded.druh, ts = excluded.ts, duvod = excluded.duvod
+        WHERE potvrzeni.druh <> 'precteno' OR excluded.druh = 'precteno'`),
+      uzJe: db.prepare('SELECT 1 FROM reakce WHERE ucet = ? AND message_id = ? AND emoji = ? AND od = ? AND ts = ?'),
     };
+    // Reactions others sent arrive as messages; the index reads every message once and hands it here.
+    if (hledani) {
+      hledani.ctenari.push((ucetId, slozka, uid, z) => this.prijataReakce(ucetId, slozka, uid, z));
+      hledani.ctenari.push((ucetId, slozka, uid, z) => this.prijatePotvrzeni(ucetId, z));
+    }
   }
 
   seznam(ucetId, idZpravy) {
@@ -74,6 +87,54 @@ class Reakce {
     return { reactions: this.seznam(ucetId, naCo) };
   }
 
+  prijataReakce(ucetId, slozka, uid, z) {
+    const cast = (z.attachments || []).find((a) => String(a.contentDisposition || '').toLowerCase() === 'reaction');
+    if (!cast || !z.inReplyTo) return;
+    const emoji = cast.content.toString('utf8').trim().slice(0, 32);
+    const od = ((z.from && z.from.value && z.from.value[0]) || {});
+    if (!emoji || !od.address) return;
+    const ts = z.date instanceof Date && !Number.isNaN(z.date.getTime()) ? z.date.getTime() : Date.now();
+    const naCo = String(z.inReplyTo).trim();
+    if (this.q.uzJe.get(ucetId, naCo, emoji, od.address.toLowerCase(), ts)) return;
+    this.q.vloz.run(ucetId, naCo, emoji, od.address.toLowerCase(), od.name || od.address, ts, 0);
+    // Only a fresh reaction is announced; old ones found by a first sync are only recorded.
+    if (Date.now() - ts > 24 * 3600 * 1000) return;
+    const puvodni = this.sklad.db.prepare('SELECT slozka, uid, predmet FROM zpravy WHERE ucet = ? AND message_id = ? LIMIT 1').get(ucetId, naCo);
+    this.udalosti.publikuj(ucetId, 'reaction-notice', {
+      account: ucetId, emoji, from: od.name || od.address, subject: puvodni ? puvodni.predmet : z.subject || '',
+      folder: puvodni ? puvodni.slozka : slozka, uid: puvodni ? puvodni.uid : uid,
+    });
+  }
+
+  // Read reports (RFC 8098) and delivery reports (RFC 3464) for messages this account sent.
+  prijatePotvrzeni(ucetId, z) {
+    const pole = (text, nazev) => {
+      const m = new RegExp(`^${nazev}:\\s*(.+)$`, 'im').exec(text);
+      return m ? m[1].trim() : null;
+    };
+    const prijemce = (text) => String(pole(text, 'Final-Recipient') || pole(text, 'Original-Recipient') || '').replace(/^rfc822;\s*/i, '').toLowerCase();
+    const ts = z.date instanceof Date && !Number.isNaN(z.date.getTime()) ? z.date.getTime() : Date.now();
+    for (const a of z.attachments || []) {
+      const typ = String(a.contentType || '').toLowerCase();
+      const text = a.content ? a.content.toString('utf8') : '';
+      if (typ === 'message/disposition-notification') {
+        const id = pole(text, 'Original-Message-ID') || (Array.isArray(z.references) ? z.references[0] : z.references) || z.inReplyTo;
+        const kdo = prijemce(text);
+        if (id && kdo && /displayed/i.test(pole(text, 'Disposition') || '')) this.q.ulozPotvrzeni.run(ucetId, String(id).trim(), kdo, 'precteno', ts, null);
+      } else if (typ === 'message/delivery-status') {
+        const hlavicky = (z.attachments.find((x) => /text\/rfc822-headers|message\/rfc822/i.test(x.contentType || '')) || {}).content;
+        const id = hlavicky ? pole(hlavicky.toString('utf8'), 'Message-ID') : null;
+        if (!id) continue;
+        for (const blok of text.split(/\r?\n\r?\n/)) {
+          const kdo = prijemce(blok);
+          const akce = String(pole(blok, 'Action') || '').toLowerCase();
+          if (!kdo || !['delivered', 'relayed', 'expanded', 'failed'].includes(akce)) continue;
+          this.q.ulozPotvrzeni.run(ucetId, id, kdo, akce === 'failed' ? 'nedoruceno' : 'predano', ts, akce === 'failed' ? pole(blok, 'Diagnostic-Code') : null);
+        }
+      }
+    }
+  }
+
   // The receipt a message asks for (Disposition-Notification-To), once: the message is marked either way.
   async potvrzeni(ucetId, telo) {
     const ucet = this.ucty.najdi(ucetId);
@@ -110,6 +171,13 @@ class Reakce {
     const komu = zadost && zadost.value ? zadost.value.map((a) => a.address).filter((a) => a && a.toLowerCase() !== String(ucet.user).toLowerCase()) : [];
     const uzOdpovezeno = (detail.labels || []).some((l) => l.toLowerCase() === KLICOVE_SLOVO_MDN.toLowerCase());
     detail.zadostPrecteni = komu.length && !uzOdpovezeno ? { komu } : null;
+    // A message this account sent asking for receipts: what has come back so far.
+    const odeslalJsem = String(detail.fromAddress || '').toLowerCase() === String(ucet.user).toLowerCase();
+    if (odeslalJsem && zadost && detail.messageId) {
+      const prijemci = this.q.potvrzeni.all(ucetId, detail.messageId).map((r) => ({ prijemce: r.prijemce, druh: r.druh, ts: r.ts, duvod: r.duvod }));
+      const stav = prijemci.some((r) => r.druh === 'nedoruceno') ? 'nedoruceno' : prijemci.some((r) => r.druh === 'precteno') ? 'precteno' : prijemci.length ? 'predano' : 'ceka';
+      detail.potvrzeni = { stav, prijemci };
+    }
     return detail;
   }
 }

@@ -2,6 +2,7 @@
 // S/MIME signing with a certificate from a .pfx/.p12 file: the file stays in the engine's data folder
 // (readable by the user only), its password in the Secret Service; the account record keeps only the
 // certificate's description. Outgoing mail asked to be signed is signed or not sent, never sent unsigned.
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const forge = require('node-forge');
@@ -88,6 +89,53 @@ function slozPodepsane(hlavicky, vnitrni, podpis, hranice) {
   ].join('\r\n'), 'binary');
 }
 
+const HASHE = { [forge.pki.oids.sha1]: 'sha1', [forge.pki.oids.sha256]: 'sha256', [forge.pki.oids.sha384]: 'sha384', [forge.pki.oids.sha512]: 'sha512' };
+
+// The first part of a multipart/signed message exactly as sent (what its signature covers), or null.
+function podepsanaCast(raw) {
+  const text = raw.toString('binary');
+  const konecHlavicek = text.search(/\r?\n\r?\n/);
+  const hlavicky = text.slice(0, konecHlavicek).replace(/\r?\n[ \t]+/g, ' ');
+  const typ = /^content-type:\s*multipart\/signed\b([^\r\n]*)/im.exec(hlavicky);
+  if (!typ) return null;
+  const hranice = /boundary\s*=\s*(?:"([^"]+)"|([^;\s]+))/i.exec(typ[1]);
+  if (!hranice) return null;
+  const oddelovac = `--${hranice[1] || hranice[2]}`;
+  const zacatek = text.indexOf(`${oddelovac}\r\n`, konecHlavicek);
+  if (zacatek < 0) return null;
+  const odkud = zacatek + oddelovac.length + 2;
+  const kam = text.indexOf(`\r\n${oddelovac}`, odkud);
+  return kam < 0 ? null : Buffer.from(text.slice(odkud, kam), 'binary');
+}
+
+// Checks a detached PKCS #7 signature over the content: the digest and the signer's signature.
+// The certificate chain is not judged (the page says so); a signature that does not match is an error.
+function overPodpis(p7sBajty, obsah) {
+  let p7;
+  try {
+    p7 = forge.pkcs7.messageFromAsn1(forge.asn1.fromDer(forge.util.createBuffer(p7sBajty.toString('binary'))));
+  } catch {
+    throw new ChybaPozadavku(422, 'Podpis zprávy se nedá přečíst.', 'podpis.necitelny');
+  }
+  const rc = p7.rawCapture || {};
+  const certifikat = (p7.certificates || [])[0];
+  const hash = HASHE[forge.asn1.derToOid(rc.digestAlgorithm || '')];
+  if (!certifikat || !hash || !rc.signature) throw new ChybaPozadavku(422, 'Podpis zprávy se nedá přečíst.', 'podpis.necitelny');
+  const spravne = () => new ChybaPozadavku(422, 'Podpis nesedí s obsahem zprávy — zpráva mohla být po podepsání změněna.', 'podpis.nesedi');
+  const verejny = crypto.createPublicKey(forge.pki.publicKeyToPem(certifikat.publicKey));
+  const podpis = Buffer.from(rc.signature, 'binary');
+  if (rc.authenticatedAttributes) {
+    const otisk = rc.authenticatedAttributes.map((a) => a.value).find((a) => forge.asn1.derToOid(a[0].value) === forge.pki.oids.messageDigest);
+    const ocekavany = otisk && Buffer.from(otisk[1].value[0].value, 'binary');
+    if (!ocekavany || !crypto.createHash(hash).update(obsah).digest().equals(ocekavany)) throw spravne();
+    const atributy = Buffer.from(forge.asn1.toDer(forge.asn1.create(forge.asn1.Class.UNIVERSAL, forge.asn1.Type.SET, true, rc.authenticatedAttributes)).getBytes(), 'binary');
+    if (!crypto.verify(hash, atributy, verejny, podpis)) throw spravne();
+  } else if (!crypto.verify(hash, obsah, verejny, podpis)) {
+    throw spravne();
+  }
+  return certifikat;
+}
+
 class Podpis {
   constructor({ konfigurace, ucty, klicenka }) {
     this.slozka = path.join(konfigurace.data, 'certifikaty');
@@ -122,6 +170,12 @@ class Podpis {
     }
     if (!ucet.signing) throw new ChybaPozadavku(409, 'Účet nemá certifikát pro podepisování.', 'podpis.chybi');
     return { account: this.ucty.nastavPodpis(ucet.id, { ...ucet.signing, enabled: p.pravda(telo.enabled) }) };
+  }
+
+  // The certificate file and its password, for the (encrypted) settings file.
+  async vyvez(ucetId) {
+    if (!fs.existsSync(this.soubor(ucetId))) return null;
+    return { pfx: fs.readFileSync(this.soubor(ucetId)).toString('base64'), heslo: (await this.klicenka.nacti(ucetId, DRUH_TAJEMSTVI)) ?? '' };
   }
 
   async klicUctu(ucetId) {
@@ -163,6 +217,28 @@ class Podpis {
     };
   }
 
+  // The signature status of a received message: who signed it, and whether that is the sender.
+  async stavPodpisu(zpravy, dotaz) {
+    const ucet = this.ucty.najdi(dotaz.get('account'));
+    const slozka = p.slozka(dotaz.get('folder'));
+    const uid = p.uid(dotaz.get('uid'));
+    const cesta = [p.cele(dotaz.get('index'), 'index'), ...p.vnorena(dotaz.get('vnorena'))];
+    const zdroj = await zpravy.zdroj(ucet.id, slozka, uid);
+    const { zprava, priloha } = await zpravy.vnorena(zdroj, cesta);
+    const raw = cesta.length > 1 ? (await zpravy.vnorena(zdroj, cesta.slice(0, -1))).priloha.content : zdroj;
+    const obsah = podepsanaCast(raw);
+    if (!obsah) throw new ChybaPozadavku(422, 'Zpráva není podepsaná jako S/MIME.', 'podpis.neni');
+    const certifikat = overPodpis(priloha.content, obsah);
+    const der = forge.asn1.toDer(forge.pki.certificateToAsn1(certifikat)).getBytes();
+    const d = popis(certifikat, der);
+    const od = ((zprava.from && zprava.from.value && zprava.from.value[0]) || {}).address || '';
+    return {
+      signer: { email: d.emails[0] || null, name: d.name, issuer: d.issuer, validTo: d.validTo },
+      matchesFrom: d.emails.includes(String(od).toLowerCase()),
+      from: od,
+    };
+  }
+
   async zkus(telo) {
     const ucet = this.ucty.najdi(telo.account);
     this.podepisData('korvelin', await this.klicUctu(ucet.id));
@@ -170,7 +246,8 @@ class Podpis {
   }
 }
 
-function trasyPodpisu(s, { podpis }) {
+function trasyPodpisu(s, { podpis, zpravy }) {
+  s.get('/api/message/signature', ({ dotaz }) => podpis.stavPodpisu(zpravy, dotaz));
   // The Windows certificate store has no counterpart here.
   s.get('/api/signing/store', () => ({ available: false, certs: [] }));
   s.post('/api/signing/store', () => { throw new ChybaPozadavku(503, 'Systémové úložiště certifikátů tu není — načti certifikát ze souboru .pfx.', 'podpis.uloziste.nedostupne'); });
@@ -179,4 +256,4 @@ function trasyPodpisu(s, { podpis }) {
   s.post('/api/signing/test', ({ telo }) => podpis.zkus(telo));
 }
 
-module.exports = { Podpis, trasyPodpisu, otevriPfx };
+module.exports = { Podpis, trasyPodpisu, otevriPfx, overPodpis, podepsanaCast };

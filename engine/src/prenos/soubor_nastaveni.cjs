@@ -7,7 +7,6 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
-const p = require('../http/parametry.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
 const VERZE = 1;
@@ -57,7 +56,8 @@ function prectiText(text) {
 }
 
 class SouborNastaveni {
-  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kalendar }) {
+  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kalendar, podpis }) {
+    this.podpis = podpis;
     this.db = db;
     this.ucty = ucty;
     this.klicenka = klicenka;
@@ -75,9 +75,10 @@ class SouborNastaveni {
     const kam = cilovaCesta(telo.kam, 'kam');
     const ucty = [];
     for (const u of this.ucty.seznam()) {
-      // Signing keys stay on this computer: the account goes without its certificate.
       const { id, hesloZastaveno, signing, ...zaznam } = u;
-      ucty.push({ puvodniId: id, zaznam, heslo: await this.klicenka.nacti(id).catch(() => null) });
+      // The signing certificate travels only when asked for, inside the encrypted part.
+      const certifikat = signing && telo.certifikaty ? await this.podpis.vyvez(id).catch(() => null) : null;
+      ucty.push({ puvodniId: id, zaznam, heslo: await this.klicenka.nacti(id).catch(() => null), certifikat });
     }
     const pravidla = ucty.flatMap((u) => this.pravidla.seznam(u.puvodniId).map((r) => ({ ...r, ucet: u.puvodniId })));
     const obsah = {
@@ -105,7 +106,7 @@ class SouborNastaveni {
     };
     const bajty = Buffer.from(JSON.stringify(soubor), 'utf8');
     zapis(kam, bajty);
-    const podpisyBezCertifikatu = telo.certifikaty ? this.ucty.seznam().filter((u) => u.signing).length : 0;
+    const podpisyBezCertifikatu = telo.certifikaty ? ucty.filter((u) => u.zaznam && this.ucty.najdi(u.puvodniId).signing && !u.certifikat).length : 0;
     return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu };
   }
 
@@ -163,6 +164,14 @@ class SouborNastaveni {
         }
       } catch {
         v.uctyNezalozene++;
+        continue;
+      }
+      if (u.certifikat) {
+        try {
+          await this.podpis.pouzijPfx({ account: mapaUctu.get(u.puvodniId), pfx: u.certifikat.pfx, password: u.certifikat.heslo });
+        } catch {
+          v.podpisyNeprenesene++;
+        }
       }
     }
     for (const r of obsah.pravidla || []) {

@@ -61,10 +61,10 @@ function zkontrolujUrl(text) {
 }
 
 // Resolves the name and refuses it when any of its addresses is off limits. → the address to connect to.
-async function overNazev(hostname, { resolve = dns.promises.lookup } = {}) {
+async function overNazev(hostname, { resolve = dns.promises.lookup, zakazana = jeZakazana } = {}) {
   const holy = hostname.replace(/^\[|\]$/g, '');
   if (net.isIP(holy)) {
-    if (jeZakazana(holy)) throw odmitnuto();
+    if (zakazana(holy)) throw odmitnuto();
     return { address: holy, family: net.isIP(holy) };
   }
   let adresy;
@@ -73,7 +73,7 @@ async function overNazev(hostname, { resolve = dns.promises.lookup } = {}) {
   } catch {
     throw new ChybaPozadavku(502, `Server ${holy} se nepodařilo najít.`, 'web.nenalezen');
   }
-  if (!adresy.length || adresy.some((a) => jeZakazana(a.address))) throw odmitnuto();
+  if (!adresy.length || adresy.some((a) => zakazana(a.address))) throw odmitnuto();
   return adresy[0];
 }
 
@@ -108,10 +108,11 @@ function jedenPozadavek(url, cil, nejvic) {
   });
 }
 
-async function stahni(adresa, { nejvic = 1024 * 1024, resolve } = {}) {
+// `resolve` and `zakazana` stand in for name resolution and the address policy in tests.
+async function stahni(adresa, { nejvic = 1024 * 1024, resolve, zakazana } = {}) {
   let url = zkontrolujUrl(adresa);
   for (let i = 0; i <= NEJVIC_PRESMEROVANI; i++) {
-    const cil = await overNazev(url.hostname, { resolve });
+    const cil = await overNazev(url.hostname, { resolve, zakazana });
     const o = await jedenPozadavek(url, cil, nejvic);
     if (!o.presmerovani) return { ...o, url: url.href };
     url = zkontrolujUrl(new URL(o.presmerovani, url).href);

@@ -79,7 +79,7 @@ class Zaloha {
       for (const s of seznam) {
         if (this.zastavit || chybaZapisu) break;
         this.stav.slozka = s.path;
-        await this.slozkaDoArchivu(ucet.id, s, zip, format);
+        await this.slozkaDoArchivu(ucet.id, s, zip, format, vystup);
       }
     } finally {
       this.stav.balim = true;
@@ -90,7 +90,7 @@ class Zaloha {
     this.stav.zastaveno = this.zastavit;
   }
 
-  async slozkaDoArchivu(ucetId, s, zip, format) {
+  async slozkaDoArchivu(ucetId, s, zip, format, vystup) {
     const adresar = cestaVArchivu(s.path, s.delimiter);
     let mbox = null;
     if (format === 'mbox') {
@@ -122,6 +122,8 @@ class Zaloha {
             this.stav.hotovo++;
           }
         }, { jenCteni: true });
+        // The disk sets the pace: a large account is never held in memory.
+        if (vystup.writableNeedDrain) await new Promise((h) => vystup.once('drain', h));
       } catch (err) {
         this.stav.chyby.push(`${s.path}: ${err.message}`);
       }
