@@ -15,6 +15,7 @@ const char* kStranka = R"HTML(<!doctype html><html><body>
 <link rel="stylesheet" href="/styl.css">
 <a id="ven" href="https://example.com/venku">ven</a>
 <a id="nove" href="https://example.org/nove" target="_blank">nove</a>
+<a id="js" href="javascript:window.__KORVELIN__.invoke('zaznam',{js:true})">js</a>
 <script src="/test.js"></script></body></html>)HTML";
 
 const char* kSkript = R"JS(
@@ -45,10 +46,11 @@ TEST(LinkGuardWindow, OutsideLinksOpenInTheBrowserAndTheViewStays) {
 
   std::vector<Json> results;
   std::size_t windows_after_blank = 0;
+  bool javascript_ran = false;
   framework::testing::TestApp test;
   test.pages["/index.html"] = kStranka;
   test.pages["/test.js"] = kSkript;
-  test.pages["/styl.css"] = "body{margin:0} a{display:block;height:200px;background:#ddd}";
+  test.pages["/styl.css"] = "body{margin:0} a{display:block;height:150px;background:#ddd}";
   framework::WindowConfig w;
   w.label = "main";
   w.url = "index.html";
@@ -58,15 +60,22 @@ TEST(LinkGuardWindow, OutsideLinksOpenInTheBrowserAndTheViewStays) {
   test.prepare = [](framework::Builder& b) { b.manage<app_lib::EnginePort>(); };
   test.webview_created = app_lib::nastav_hlidani_odkazu;
   test.commands = [&](const framework::App& app, framework::Invoke& call) {
+    if (call.command == "zaznam" && call.args.contains("js")) {
+      javascript_ran = true;
+      call.responder.resolve(nullptr);
+      return true;
+    }
     if (call.command == "zaznam") {
       call.responder.resolve(nullptr);
       std::thread([app, &opened, &windows_after_blank] {
         std::string id = shell("xdotool search --sync --onlyvisible --name '^zkouska-odkazu$' | head -1");
-        shell("xdotool mousemove --window " + id + " 100 100 click 1");
+        shell("xdotool mousemove --window " + id + " 100 75 click 1");
         wait_until([&] { return fs::exists(opened); }, 10s);
-        shell("xdotool mousemove --window " + id + " 100 300 click 1");
+        shell("xdotool mousemove --window " + id + " 100 225 click 1");
         wait_until([&] { return read_all(opened).find("example.org") != std::string::npos; }, 10s);
         windows_after_blank = app.windows().size();
+        shell("xdotool mousemove --window " + id + " 100 375 click 1");
+        std::this_thread::sleep_for(500ms);
         app.emit("krok", "soubor");
       }).detach();
       return true;
@@ -84,6 +93,7 @@ TEST(LinkGuardWindow, OutsideLinksOpenInTheBrowserAndTheViewStays) {
   EXPECT_NE(text.find("https://example.com/venku"), std::string::npos) << text;
   EXPECT_NE(text.find("https://example.org/nove"), std::string::npos) << "a _blank link opens outside" << text;
   EXPECT_EQ(windows_after_blank, 1u) << "no window was created";
+  EXPECT_FALSE(javascript_ran) << "a javascript: link does nothing in our pages";
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0]["adresa"], "korvelin://app.localhost/index.html") << "the view stayed where it was";
 }
