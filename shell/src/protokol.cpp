@@ -11,6 +11,8 @@
 
 #include <glib.h>
 
+#include "framework/file_io.h"
+
 namespace app_lib {
 
 CestaBunka CESTA_PROTOKOLU;
@@ -75,14 +77,7 @@ void zapis_do_protokolu(const std::filesystem::path& soubor, std::string_view zp
   // The log carries the engine's output: readable by the user only.
   int fd = ::open(soubor.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const char* p = radek.data();
-  std::size_t zbyva = radek.size();
-  while (zbyva > 0) {
-    ssize_t n = ::write(fd, p, zbyva);
-    if (n <= 0) break;
-    p += n;
-    zbyva -= static_cast<std::size_t>(n);
-  }
+  (void)framework::write_all(fd, radek);
   ::close(fd);
 }
 

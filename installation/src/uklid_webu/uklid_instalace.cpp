@@ -8,6 +8,7 @@
 
 #include <unicode/utf8.h>
 
+#include "framework/file_io.h"
 #include "framework/paths.h"
 #include "installation/slovnik_stehovani.h"
 
@@ -75,14 +76,7 @@ void pripis_do_protokolu(const fs::path& soubor, const std::vector<std::string>&
   // The folder may be shared with other users: never write through a link planted there.
   int fd = ::open(soubor.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  const char* p = text.data();
-  std::size_t zbyva = text.size();
-  while (zbyva > 0) {
-    ssize_t n = ::write(fd, p, zbyva);
-    if (n <= 0) break;
-    p += n;
-    zbyva -= static_cast<std::size_t>(n);
-  }
+  (void)framework::write_all(fd, text);
   ::close(fd);
 }
 

@@ -1,0 +1,19 @@
+#include "framework/file_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace framework {
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace framework
