@@ -10,10 +10,7 @@ using pomocnici::precti;
 using pomocnici::zapis;
 
 namespace {
-struct Slozky {
-  DocasnaSlozka d;
-  fs::path old = d.cesta / "old", nova = d.cesta / "new";
-  pomocnici::Zapisy log;
+struct Slozky : pomocnici::DveSlozky {
   Slozky() {
     fs::create_directories(old);
     fs::create_directories(nova);

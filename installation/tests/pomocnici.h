@@ -82,4 +82,11 @@ struct Zapisy {
   }
 };
 
+// The old and the new data folder of one move, in a temporary folder, with the move's log.
+struct DveSlozky {
+  DocasnaSlozka d;
+  fs::path old = d.cesta / "old", nova = d.cesta / "new";
+  Zapisy log;
+};
+
 }  // namespace pomocnici

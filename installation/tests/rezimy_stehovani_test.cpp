@@ -12,10 +12,7 @@ using pomocnici::precti;
 using pomocnici::zapis;
 
 namespace {
-struct Slozky {
-  DocasnaSlozka d;
-  fs::path old = d.cesta / "old", nova = d.cesta / "new";
-  pomocnici::Zapisy log;
+struct Slozky : pomocnici::DveSlozky {
   Slozky(const char* faze) {
     zapis(old / ".stehuje-se", kVarovnaZnacka);
     zapis(nova / ".stehuje-se", std::string("faze=") + faze + "\r\n");

@@ -13,10 +13,7 @@ using pomocnici::precti;
 using pomocnici::zapis;
 
 namespace {
-struct Slozky {
-  DocasnaSlozka d;
-  fs::path old = d.cesta / "old", nova = d.cesta / "new";
-  pomocnici::Zapisy log;
+struct Slozky : pomocnici::DveSlozky {
   int srovnani = 0;
   SrovnaniDatabaze srovnej = [this](const fs::path&) -> framework::Result<void> {
     ++srovnani;
