@@ -13,8 +13,10 @@ std::string take_error(GError* err) {
   return text;
 }
 
-GSubprocess* launch(const Command& command, GSubprocessFlags flags, std::string& failure) {
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(flags);
+// Every child gets all three standard streams as pipes.
+GSubprocess* launch(const Command& command, std::string& failure) {
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(static_cast<GSubprocessFlags>(
+      G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE));
   for (const auto& [name, value] : command.env) g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
   std::vector<const gchar*> argv;
   argv.push_back(command.program.c_str());
@@ -87,11 +89,7 @@ void read_lines(GInputStream* stream, const std::function<void(std::string)>& on
 
 Result<Output> run_to_end(const Command& command) {
   std::string failure;
-  GSubprocess* proc = launch(
-      command,
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                    G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      failure);
+  GSubprocess* proc = launch(command, failure);
   if (!proc) return error(failure);
   GBytes* out = nullptr;
   GBytes* err_bytes = nullptr;
@@ -125,11 +123,7 @@ Result<Output> run_to_end(const Command& command) {
 
 Result<std::shared_ptr<Child>> spawn(const Command& command, ChildEvents events) {
   std::string failure;
-  GSubprocess* proc = launch(
-      command,
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                    G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      failure);
+  GSubprocess* proc = launch(command, failure);
   if (!proc) return error(failure);
   auto child = std::make_shared<GioChild>(proc);
   auto shared_events = std::make_shared<ChildEvents>(std::move(events));
