@@ -21,7 +21,8 @@ export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
-export type KlientPlochy = KlientPosty & Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount'>;
+export type KlientPlochy = KlientPosty &
+  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik'>;
 
 export interface ZavislostiPlochy {
   klient: KlientPlochy;
@@ -76,6 +77,8 @@ export class Plocha {
   /** The inline compose form's preset recipient while it is open. */
   psani = $state<{ komu: string } | null>(null);
   obnovaBezi = $state(false);
+  /** Messages the AI clean-up proposes to tidy away. */
+  navrhyUklidu = $state(0);
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
@@ -152,6 +155,7 @@ export class Plocha {
         this.cerstvyProfil = false;
         await this.posta.zvolStartovniMisto();
         void this.posta.nactiSouhrn();
+        void this.nactiNavrhyUklidu();
       } catch (e) {
         if (!this.posta.uctyNacteny) this.cerstvyProfil = false;
         this.ukazChybu(e);
@@ -227,12 +231,22 @@ export class Plocha {
     }
   }
 
+  async nactiNavrhyUklidu(): Promise<void> {
+    try {
+      const o = await this.#z.klient.uklidAiKolik();
+      this.navrhyUklidu = typeof o?.kolik === 'number' && o.kolik > 0 ? o.kolik : 0;
+    } catch {
+      // the strip waits for the next refresh
+    }
+  }
+
   /** The header's refresh: not quiet, its failure shown. */
   async obnov(): Promise<void> {
     if (this.obnovaBezi) return;
     this.obnovaBezi = true;
     try {
       await this.posta.obnov('obnova', false);
+      void this.nactiNavrhyUklidu();
     } catch (e) {
       this.ukazChybu(e);
     } finally {

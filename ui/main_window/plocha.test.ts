@@ -30,6 +30,7 @@ function klient(zmeny: Partial<KlientPlochy> = {}): KlientPlochy {
     updateAccount: vi.fn(async () => ({})),
     reorderAccounts: vi.fn(async () => []),
     removeAccount: vi.fn(async () => ({})),
+    uklidAiKolik: vi.fn(async () => ({ kolik: 0 })),
     ...zmeny,
   } as KlientPlochy;
 }
