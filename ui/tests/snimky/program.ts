@@ -3,7 +3,7 @@
 // photographed in the light and the dark theme at 1280×800 and at 590×900.
 //
 //   xvfb-run -a dbus-run-session -- npx vite-node tests/snimky/program.ts [output folder]
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { KOREN } from '../e2e/motor';
@@ -78,7 +78,18 @@ async function main() {
     port = motor.port;
     const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d) };
     for (const z of ZASTAVENI) {
-      await z.priprav(k);
+      try {
+        await z.priprav(k);
+      } catch (e) {
+        // what the program showed instead, to look at beside the error
+        writeFileSync(join(VYSTUP, `${z.nazev}-selhalo.png`), Buffer.from(await d.takeScreenshot(), 'base64'));
+        try {
+          console.error(readFileSync(join(ovladac.domov, 'data/cz.lumeka.korvelin/engine.log'), 'utf8').split('\n').slice(-40).join('\n'));
+        } catch {
+          // no log yet
+        }
+        throw e;
+      }
       for (const v of VELIKOSTI) {
         await velikost(d, v);
         for (const t of TEMATA) {

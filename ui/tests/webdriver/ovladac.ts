@@ -61,6 +61,8 @@ export async function spustOvladac(prostredi: Record<string, string> = {}) {
     );
   return {
     relace,
+    /** The program's home: its data folder and `engine.log` lie under `data/cz.lumeka.korvelin`. */
+    domov,
     /** Ends the program the driver started (by its id), then the driver. */
     zastav: async () => {
       if (ovladac.pid !== undefined) {

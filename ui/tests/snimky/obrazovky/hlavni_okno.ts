@@ -42,7 +42,8 @@ export const hlavniOkno: Zastaveni[] = [
       await pockejNaObrazovku(d, 'posta');
       await d.wait(
         async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-prozatimni-seznam .radek').length)) === ALENA.zpravy.length,
-        30_000,
+        // the start tries an account whose folders are late again for about a minute
+        70_000,
         'the rows did not show',
       );
     },
