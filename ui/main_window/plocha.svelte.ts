@@ -22,7 +22,10 @@ export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
 export type KlientPlochy = KlientPosty &
-  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik'>;
+  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane'>;
+
+/** How the compose form ended. */
+export type VysledekPsani = 'sent' | 'queued' | 'cancel' | (string & {});
 
 export interface ZavislostiPlochy {
   klient: KlientPlochy;
@@ -79,6 +82,7 @@ export class Plocha {
   obnovaBezi = $state(false);
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
+  odesilane = $state.raw<Zaznam[]>([]);
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
@@ -240,6 +244,33 @@ export class Plocha {
     }
   }
 
+  async nactiOdesilane(): Promise<void> {
+    const c = this.posta.citace.odesilane;
+    const g = c.zacni();
+    try {
+      const o = await this.#z.klient.odesilane();
+      if (c.jeAktualni(g)) this.odesilane = Array.isArray(o) ? o : [];
+    } catch {
+      // shown again with the next reload
+    }
+  }
+
+  /**
+   * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
+   * that went as links instead of attachments.
+   */
+  zavriPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
+    this.psani = null;
+    if (vysledek === 'sent') {
+      if (typeof dalsi === 'number' && dalsi > 0) this.#z.hlaska(t('compose.sentImagesAsLinks', { n: dalsi }), 'info', 8000);
+      else this.#z.hlaska(t('compose.sent'), 'success');
+    } else if (vysledek === 'queued') {
+      this.#z.hlaska(t('outbox.queued'), 'info', 8000);
+      void this.nactiOdesilane();
+    }
+    if (vysledek !== 'cancel') void this.obnovTise('odeslano');
+  }
+
   /** The header's refresh: not quiet, its failure shown. */
   async obnov(): Promise<void> {
     if (this.obnovaBezi) return;
@@ -266,6 +297,13 @@ export class Plocha {
   prepniOblast(o: Oblast): void {
     this.oblast = o;
     if (o === 'naplanovane') void this.posta.nactiNaplanovane();
+    if (o === 'odesilane') void this.nactiOdesilane();
+  }
+
+  /** Writing to an address from the address book: back to mail with the form open. */
+  napisNa(adresa: string): void {
+    this.prepniOblast('posta');
+    this.psani = { komu: adresa };
   }
 
   /** A header toggle: the area, or back to mail when it is already showing. */

@@ -31,6 +31,7 @@ function klient(zmeny: Partial<KlientPlochy> = {}): KlientPlochy {
     reorderAccounts: vi.fn(async () => []),
     removeAccount: vi.fn(async () => ({})),
     uklidAiKolik: vi.fn(async () => ({ kolik: 0 })),
+    odesilane: vi.fn(async () => []),
     ...zmeny,
   } as KlientPlochy;
 }
@@ -182,6 +183,29 @@ describe('account operations of the settings dialog', () => {
     expect(p.obrazovka).toBe('posta');
     expect(p.posta.vybranyUcet).toBe('b');
     expect(p.posta.slozka).toBe('INBOX');
+  });
+});
+
+describe('closing the compose form', () => {
+  it.each([
+    ['sent', undefined, 'Your message has been sent.', false, true],
+    ['sent', 2, 'Your message has been sent. 2 images from the web went as links, not attached.', false, true],
+    ['queued', undefined, "The mail server can't be reached right now. The message waits in the Outbox and goes out as soon as it can.", true, true],
+    ['cancel', undefined, null, false, false],
+  ] as const)('%s (%s)', async (vysledek, dalsi, toast, outbox, obnova) => {
+    const k = klient();
+    const { p, hlaska } = plocha({ klient: k });
+    await p.spustPlochu();
+    p.psani = { komu: 'x@example.cz' };
+    // the start opened All mail: a refresh reloads it
+    const predtim = vi.mocked(k.unified).mock.calls.length;
+    p.zavriPsani(vysledek, dalsi);
+    await Promise.resolve();
+    expect(p.psani).toBeNull();
+    expect(vi.mocked(hlaska).mock.calls.map((c) => (c as unknown[])[0])).toEqual(toast === null ? [] : [toast]);
+    expect(k.odesilane).toHaveBeenCalledTimes(outbox ? 1 : 0);
+    await Promise.resolve();
+    expect(vi.mocked(k.unified).mock.calls.length > predtim).toBe(obnova);
   });
 });
 
