@@ -393,7 +393,8 @@ export class Plocha {
     }
     if (jeNecoRozdelane() || o.psani || this.nastaveni !== null || o.koncept || this.oblast === 'adresar' || o.okno) return;
     const cil = e.target as HTMLElement | null;
-    if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.isContentEditable)) return;
+    // a focused field, and a focused drop-down that moves through its own options, keep the keys
+    if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.tagName === 'SELECT' || cil.isContentEditable)) return;
     if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && this.posta.zpravy.length > 0) {
       e.preventDefault();
       this.posta.posun(e.key === 'ArrowDown' ? 1 : -1);

@@ -209,6 +209,54 @@ describe('closing the compose form', () => {
   });
 });
 
+describe('keyboard routing', () => {
+  async function sRadky() {
+    const s = plocha();
+    await s.p.spustPlochu();
+    await s.p.posta.otevriSlozku('INBOX');
+    return s.p;
+  }
+  const klavesa = (key: string, cil: HTMLElement = document.body) => {
+    const e = new KeyboardEvent('keydown', { key, cancelable: true });
+    Object.defineProperty(e, 'target', { value: cil });
+    return e;
+  };
+
+  it.each([
+    ['in the list, Arrow down opens the first row', () => document.body, 'a|INBOX|1'],
+    ['in the search field it leaves the list alone', () => document.createElement('input'), null],
+    ['on a drop-down it leaves the list alone', () => document.createElement('select'), null],
+  ] as const)('%s', async (_, cil, cekam) => {
+    const p = await sRadky();
+    const e = klavesa('ArrowDown', cil());
+    p.klavesa(e, null);
+    expect(p.posta.vybrana).toBe(cekam);
+    expect(e.defaultPrevented).toBe(cekam !== null);
+  });
+
+  it('Escape returns from another area to mail, unless the settings are open', async () => {
+    const p = await sRadky();
+    p.prepniOblast('kalendar');
+    p.otevriNastaveni();
+    p.klavesa(klavesa('Escape'), null);
+    expect(p.oblast).toBe('kalendar');
+    p.zavriNastaveni();
+    const e = klavesa('Escape');
+    p.klavesa(e, null);
+    expect(p.oblast).toBe('posta');
+    expect(e.defaultPrevented).toBe(true);
+  });
+
+  it("Escape takes the narrow screens' back step first", async () => {
+    const p = await sRadky();
+    p.prepniOblast('kalendar');
+    const zpet = vi.fn(() => true);
+    p.klavesa(klavesa('Escape'), zpet);
+    expect(zpet).toHaveBeenCalled();
+    expect(p.oblast).toBe('kalendar');
+  });
+});
+
 describe('seen timer', () => {
   it('marks the row read after the delay only while the same message is selected', async () => {
     vi.useFakeTimers();
