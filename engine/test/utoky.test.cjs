@@ -143,3 +143,36 @@ describe('connection flood', () => {
     }
   });
 });
+
+describe('special files at a path the page names', () => {
+  let m;
+  before(async () => { m = await spustMotor(); });
+  after(async () => { await m.zastav(); });
+
+  test('a FIFO, /dev/zero and a folder are refused without holding the engine or its memory', async () => {
+    const fifo = path.join(docasnaSlozka(), 'roura');
+    require('node:child_process').execFileSync('mkfifo', [fifo]);
+    const pripady = [
+      ['read a FIFO', '/api/prenos/nahled', { odkud: fifo }],
+      ['read /dev/zero', '/api/prenos/nahled', { odkud: '/dev/zero' }],
+      ['read a folder', '/api/prenos/nahled', { odkud: docasnaSlozka() }],
+      ['write into a FIFO', '/api/prenos/vyvez', { kam: fifo, heslo: 'dlouhe heslo souboru 123' }],
+    ];
+    for (const [jmeno, cesta, telo] of pripady) {
+      const zdravi = (async () => {
+        await new Promise((h) => setTimeout(h, 50));
+        return m.zadost('/api/health');
+      })();
+      const o = await Promise.race([
+        m.zadost(cesta, { metoda: 'POST', telo }),
+        new Promise((h) => setTimeout(() => h('visí'), 10000)),
+      ]);
+      assert.notEqual(o, 'visí', `${jmeno}: no answer`);
+      assert.ok(o.json.chyba === 'nelzeCist' || o.status === 409, `${jmeno}: ${o.status} ${o.text}`);
+      assert.equal((await zdravi).status, 200, jmeno);
+    }
+    const pamet = Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${m.dite.pid}/status`, 'utf8'))[1]);
+    assert.ok(pamet < 400 * 1024, `peak memory ${pamet} kB`);
+  });
+});
+

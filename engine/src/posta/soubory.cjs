@@ -42,15 +42,17 @@ function volneJmeno(cesta) {
   throw new ChybaPozadavku(409, 'volné jméno souboru se nenašlo', 'soubor.jmeno');
 }
 
-const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW } = fs.constants;
+const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW, O_NONBLOCK, O_NOCTTY } = fs.constants;
 
 // The file the user chose is written in place, but never through a symbolic link planted there;
 // a free name in a folder is created new (O_EXCL), so nothing that appeared meanwhile is overwritten.
+// The open never blocks (a FIFO without a reader would hold the engine), and only a regular file is written.
 function zapis(cesta, bajty, { novy = false } = {}) {
   let fd;
   try {
-    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | (novy ? O_EXCL : O_TRUNC), 0o644);
+    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (novy ? O_EXCL : O_TRUNC), 0o644);
   } catch (err) {
+    if (err.code === 'ENXIO') throw new ChybaPozadavku(409, `${cesta} není obyčejný soubor`, 'soubor.zapis');
     if (err.code === 'ELOOP') throw new ChybaPozadavku(409, `${cesta} je symbolický odkaz — neukládám přes něj`, 'soubor.odkaz');
     if (err.code === 'EEXIST') throw new ChybaPozadavku(409, `${cesta} už existuje`, 'soubor.existuje');
     throw new ChybaPozadavku(500, `soubor se nepodařilo uložit: ${err.code || err.message}`, 'soubor.zapis');
