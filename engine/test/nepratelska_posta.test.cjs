@@ -26,8 +26,8 @@ const HLAVICKA = (predmet, navic = []) => [
 ];
 const zprava = (radky) => Buffer.from(radky.join('\r\n'));
 
-function mnohoCasti(pocet) {
-  const radky = HLAVICKA('Pet tisic casti', ['Content-Type: multipart/mixed; boundary="h"']);
+function mnohoCasti(pocet, predmet) {
+  const radky = HLAVICKA(predmet, ['Content-Type: multipart/mixed; boundary="h"']);
   radky.push('');
   for (let i = 0; i < pocet; i++) radky.push('--h', 'Content-Type: text/plain', '', `cast ${i}`);
   radky.push('--h--', '');
@@ -66,7 +66,8 @@ function sPrilohami(predmet, prilohy) {
 const PODVRH_STRAN = JSON.stringify({ 1: 'podvržený text' });
 
 const VYROBENE = {
-  'Pet tisic casti': () => mnohoCasti(5000),
+  'Pet tisic casti': () => mnohoCasti(5000, 'Pet tisic casti'),
+  'Tricet tisic casti': () => mnohoCasti(30000, 'Tricet tisic casti'),
   'Sto urovni': () => vnoreni(100),
   'Dlouha hlavicka': () => zprava([...HLAVICKA('Dlouha hlavicka'), `X-Vypln: ${'x'.repeat(1024 * 1024)}`, '', 'telo', '']),
   'Dlouhy predmet': () => zprava([...HLAVICKA(`Dlouhy predmet ${'p'.repeat(65000)}`), '', 'telo', '']),
@@ -158,6 +159,10 @@ describe('hostile mail from a real IMAP server', () => {
       assert.equal(detail(predmet).status, 200, predmet);
     }
     assert.equal(detail('Pet tisic casti').json.text.includes('cast 4999'), true);
+    // Past what the engine parses within its memory bound: a clear answer, and the source still downloads.
+    assert.deepEqual([detail('Tricet tisic casti').status, detail('Tricet tisic casti').json.kod], [422, 'zprava.neotevritelna']);
+    const tricet = vysledky.find((v) => v.r.subject === 'Tricet tisic casti').r;
+    assert.equal((await m.zadost(`/api/message/source?${q({ account: ucet, folder: 'INBOX', uid: tricet.uid })}`)).status, 200);
     assert.equal(detail('Deset tisic adresatu').json.to.split(',').length, 10000);
     assert.match(detail('Nulove bajty').json.text, /pred/);
     assert.equal(detail('Velka priloha').json.attachments[0].size, 20 * 1024 * 1024);
