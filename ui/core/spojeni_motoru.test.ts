@@ -99,7 +99,8 @@ describe('the key goes only to an engine that proved it knows it', () => {
   ])('a process that %s never receives the key', async (_, dukaz) => {
     const m = await podvodnik(dukaz);
     shell(m.port, KLIC);
-    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.EngineDownError);
+    const e: any = await s.zeptejSeMotoru('/api/accounts').catch((x) => x);
+    expect([e instanceof s.ChybaMotoru, e.status, e.data.kod]).toEqual([true, 401, 'klic']);
     expect(s.adresaSKlicem('/x')).toBe(`http://127.0.0.1:${m.port}/x`);
     for (const p of m.pozadavky) {
       expect(p.hlavicky.authorization).toBeUndefined();
@@ -117,9 +118,9 @@ describe('the key goes only to an engine that proved it knows it', () => {
       location: { href: 'korvelin://app.localhost/index.html' },
       __KORVELIN__: { invoke, listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
     });
-    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.EngineDownError);
+    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.ChybaMotoru);
     port = nas.port;
-    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.EngineDownError);
+    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.ChybaMotoru);
     await expect(s.zeptejSeMotoru('/api/accounts')).resolves.toEqual({ ok: true });
     expect(nas.pozadavky.map((p) => p.hlavicky.authorization)).toEqual([`Bearer ${KLIC}`]);
     expect(s.adresaSKlicem('/x')).toBe(`http://127.0.0.1:${nas.port}/x?klic=${KLIC}`);

@@ -82,7 +82,7 @@ export function pripravSpojeni(): Promise<void> {
 // the key leaves the page, whoever answers there must prove it knows the key: an HMAC over a
 // challenge we chose and the port we reached, which a process relaying to our engine cannot give.
 let overenaAdresa: string | null = null;
-let overovani: Promise<boolean> | null = null;
+let overovani: Promise<Overeni> | null = null;
 
 function nahodnaVyzva(): string {
   const bajty = crypto.getRandomValues(new Uint8Array(24));
@@ -96,28 +96,38 @@ async function hmacHex(k: string, zprava: string): Promise<string> {
   return Array.from(podpis, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-async function overMotor(k: string, adresa: string, signal?: AbortSignal | null): Promise<boolean> {
+const NESEDI = { error: 'chybí nebo nesedí klíč enginu', kod: 'klic' };
+
+/** `ok`: proved; `nedostupny`: nothing answered; `nesedi`: something answered but proved nothing. */
+type Overeni = 'ok' | 'nedostupny' | 'nesedi';
+
+async function overMotor(k: string, adresa: string, signal?: AbortSignal | null): Promise<Overeni> {
   const vyzva = nahodnaVyzva();
+  let res: Response;
+  try {
+    res = await fetch(`${adresa}/api/health?vyzva=${vyzva}`, { cache: 'no-store', signal: signal ?? undefined });
+  } catch {
+    return 'nedostupny';
+  }
   let dukaz: unknown;
   try {
-    const res = await fetch(`${adresa}/api/health?vyzva=${vyzva}`, { cache: 'no-store', signal: signal ?? undefined });
-    if (!res.ok) return false;
     dukaz = ((await res.json()) as { dukaz?: unknown })?.dukaz;
   } catch {
-    return false;
+    return 'nesedi';
   }
   const port = new URL(adresa).port;
-  return typeof dukaz === 'string' && dukaz === (await hmacHex(k, `korvelin-motor|${port}|${vyzva}`));
+  return res.ok && typeof dukaz === 'string' && dukaz === (await hmacHex(k, `korvelin-motor|${port}|${vyzva}`)) ? 'ok' : 'nesedi';
 }
 
-async function overeni(k: string, signal?: AbortSignal | null): Promise<boolean> {
-  if (overenaAdresa === zakladniAdresa) return true;
+async function overeni(k: string, signal?: AbortSignal | null): Promise<Overeni> {
+  if (overenaAdresa === zakladniAdresa) return 'ok';
   overovani ??= (async () => {
     try {
       const adresa = zakladniAdresa;
-      if (await overMotor(k, adresa, signal)) {
+      const vysledek = await overMotor(k, adresa, signal);
+      if (vysledek === 'ok') {
         overenaAdresa = adresa;
-        return true;
+        return vysledek;
       }
       // The engine may have had to take another port: the shell knows which.
       if (veShellu()) {
@@ -127,7 +137,7 @@ async function overeni(k: string, signal?: AbortSignal | null): Promise<boolean>
           // asked again at the next request
         }
       }
-      return false;
+      return vysledek;
     } finally {
       overovani = null;
     }
@@ -158,8 +168,11 @@ export async function zeptejSeMotoru<T = unknown>(cesta: string, volby: RequestI
   await pripravSpojeni();
   let init = volby;
   if (klic !== null) {
-    // Nothing that proved to be our engine answered: for the page that is an engine that is down.
-    if (!(await overeni(klic, volby.signal))) throw new EngineDownError();
+    // The key stays here unless the engine proved it: nothing answering is an engine that is down;
+    // an answer without the proof is what a wrong key meets, a refusal of the key.
+    const stav = await overeni(klic, volby.signal);
+    if (stav === 'nedostupny') throw new EngineDownError();
+    if (stav === 'nesedi') throw new ChybaMotoru(NESEDI.error, { ...NESEDI }, 401);
     const hlavicky = new Headers(volby.headers);
     hlavicky.set('Authorization', `Bearer ${klic}`);
     init = { ...volby, headers: hlavicky };
