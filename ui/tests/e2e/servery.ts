@@ -61,6 +61,7 @@ export async function spustPrevadec(portMotoru: number, puvodProgramu = 'korveli
     // The engine proves the key for its own port; a relay the test trusts proves it for its port.
     const vyzva = klic === null ? null : vyzvaZCesty(req.url ?? '');
     if (vyzva !== null) {
+      zaznam.push({ metoda: req.method ?? '', cesta: req.url ?? '', telo: '', cas: Date.now() });
       const ven = request({ host: '127.0.0.1', port: portMotoru, path: req.url, headers: { host: `127.0.0.1:${portMotoru}` } }, (odp) => {
         odp.resume();
         if (odp.statusCode !== 200) return void res.writeHead(odp.statusCode ?? 502).end();
