@@ -50,10 +50,10 @@ describe('handshake', () => {
   });
 
   it.each([
-    ['port 0', 0, KLIC, false, 'http://127.0.0.1:3001', `http://127.0.0.1:3001/x?klic=${KLIC}`],
-    ['a port that is no number', '4000', KLIC, false, 'http://127.0.0.1:3001', `http://127.0.0.1:3001/x?klic=${KLIC}`],
-    ['an empty key', 4000, '', false, 'http://127.0.0.1:4000', 'http://127.0.0.1:4000/x'],
-    ['a refusing shell', 4000, KLIC, true, 'http://127.0.0.1:3001', 'http://127.0.0.1:3001/x'],
+    ['port 0', 0, KLIC, false, 'http://127.0.0.1:3001'],
+    ['a port that is no number', '4000', KLIC, false, 'http://127.0.0.1:3001'],
+    ['an empty key', 4000, '', false, 'http://127.0.0.1:4000'],
+    ['a refusing shell', 4000, KLIC, true, 'http://127.0.0.1:3001'],
   ])('%s keeps the defaults', async (_, port, klic, selze, adresa) => {
     shell(port, klic, selze);
     await s.pripravSpojeni();
