@@ -40,15 +40,15 @@ describe('ocistiHtml', () => {
 
   it.each(nepratelskeZpravy(HOST))('hostile fixture "$nazev" leaves nothing that runs or loads', ({ html }) => {
     const vysledek = ocistiHtml(html, { blockRemote: true });
-    expect(nebezpeci(vysledek)).toEqual([]);
+    expect(nebezpeci(vysledek, HOST)).toEqual([]);
     // serialising and parsing again must not wake anything up either
-    expect(nebezpeci(ocistiHtml(vysledek, { blockRemote: true }))).toEqual([]);
+    expect(nebezpeci(ocistiHtml(vysledek, { blockRemote: true }), HOST)).toEqual([]);
     expect(ocistiHtml(vysledek, { blockRemote: true })).toBe(vysledek);
   });
 
   it('an unclosed tag at the end cannot take in markup that follows the cleaned HTML', () => {
     const vysledek = ocistiHtml('<p>hi</p><img src=x onerror=alert(1)');
-    expect(nebezpeci(`<blockquote>${vysledek}</blockquote><p>after</p>`)).toEqual([]);
+    expect(nebezpeci(`<blockquote>${vysledek}</blockquote><p>after</p>`, HOST)).toEqual([]);
     expect(vysledek).toBe('<p>hi</p>');
   });
 });
