@@ -82,7 +82,7 @@ export class ZoomZpravy {
     if (smer === 0) return this.nastavZoom(100);
     const z = omezZoom(this.aktualni, this.naSirku);
     const kroky = dostupneKroky(this.naSirku);
-    const dalsi = smer > 0 ? kroky.find((k) => k > z) : kroky.findLast((k) => k < z);
+    const dalsi = smer > 0 ? kroky.find((k) => k > z) : [...kroky].reverse().find((k) => k < z);
     this.nastavZoom(dalsi ?? z);
   }
 
