@@ -82,14 +82,14 @@ describe('sestavDokumentZpravy', () => {
     expect(d.body.querySelectorAll('img').length).toBe(1);
   });
 
-  it('with blocking, a large picture shows as a box, a pixel as nothing, and no address is left to load', () => {
+  it('with blocking, a large picture shows as a box, a pixel not at all, and no address is left to load', () => {
     const html = `<img src="${HOST}/big.png" width="600" alt="Big"><img src="${HOST}/px.gif" width="1" height="1"><img src="//utocnik.test/n.png" width="50">
       <table background="${HOST}/bg"><tr><td style="background:url('${HOST}/td')">x</td></tr></table>
       <video poster="${HOST}/poster"></video><img srcset="${HOST}/s 2x"><style>b{background:url(${HOST}/st)}</style>`;
     const { d } = sestav(html);
-    const [velky, pixel, maly] = d.body.querySelectorAll('img');
+    const [velky, maly] = d.body.querySelectorAll('img');
     expect(velky.hasAttribute('data-blok-obr')).toBe(true);
-    expect(pixel.hasAttribute('data-blok-obr')).toBe(false);
+    expect(d.body.querySelector('img[width="1"]')).toBeNull();
     expect(maly.hasAttribute('data-blok-obr')).toBe(false);
     expect(velky.getAttribute('data-blocked-src')).toBe(`${HOST}/big.png`);
     expect(d.body.outerHTML).not.toMatch(/\s(src|srcset|poster|background)="[^"]*utocnik/);

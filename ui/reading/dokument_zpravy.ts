@@ -149,7 +149,12 @@ const bezVzdalenychUrl = (css: string) => css.replace(VZDALENE_URL, 'url()');
 /** Nothing in the body keeps an address that would load from another computer. */
 function zablokuj(d: Document) {
   for (const img of d.querySelectorAll('img')) {
-    if (!vzdalenySrc(img) || jeSledovaciPixel(img)) continue;
+    if (!vzdalenySrc(img)) continue;
+    // a blocked pixel would still take its place in the layout; it shows nothing anyway
+    if (jeSledovaciPixel(img)) {
+      img.remove();
+      continue;
+    }
     const w = CISLO_ATRIBUTU(img.getAttribute('width'));
     if (w === null || w >= 120) img.setAttribute('data-blok-obr', '');
   }
