@@ -69,7 +69,8 @@ export async function spustOvladac() {
         }
       }
       ovladac.kill();
-      rmSync(domov, { recursive: true, force: true });
+      // the ended program may still be flushing its caches into the folder for a moment
+      rmSync(domov, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }
