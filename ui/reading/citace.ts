@@ -3,7 +3,7 @@
 import type { DetailZpravy } from '../core/klient/typy';
 import { escapujHtml, formatTela, textDoHtml, textZpravy } from './html_pomocnici';
 import { jeHlavickaCitace } from './hlavicka_citace';
-import { ocistiHtml } from './ocisteni_html';
+import { ocistiDoTela, ocistiHtml, serializuj } from './ocisteni_html';
 
 export interface Citace {
   last: string;
@@ -43,10 +43,10 @@ function odstranPrazdnyKonec(prvek: Node) {
   while (prvek.lastChild && jePrazdny(prvek.lastChild)) prvek.lastChild.remove();
 }
 
-/** The cleaned HTML without the quoted conversation below it. */
-export function posledniHtml(zdroj: string): string {
-  const telo = new DOMParser().parseFromString(zdroj, 'text/html').body;
-  for (const b of telo.querySelectorAll('blockquote')) b.remove();
+/** The cleaned HTML without the quoted conversation below it; `telo` is changed on the way. */
+function posledniZTela(telo: HTMLElement, cele: string): string {
+  // a quote inside a removed quote is gone already; removing it once more costs a walk of its tree
+  for (const b of telo.querySelectorAll('blockquote')) if (telo.contains(b)) b.remove();
   odstranPrazdnyKonec(telo);
   // the innermost block at the very end; a wrapper holding the whole message is never it
   let posledni: HTMLElement | null = null;
@@ -60,8 +60,11 @@ export function posledniHtml(zdroj: string): string {
     odstranPrazdnyKonec(rodic);
     odstranPrazdnyKonec(telo);
   }
-  const zbytek = telo.innerHTML.trim();
-  return (telo.textContent ?? '').trim() || telo.querySelector('img') ? zbytek : zdroj;
+  return (telo.textContent ?? '').trim() || telo.querySelector('img') ? serializuj(telo).trim() : cele;
+}
+
+export function posledniHtml(zdroj: string): string {
+  return posledniZTela(new DOMParser().parseFromString(zdroj, 'text/html').body, zdroj);
 }
 
 export function citace(detail: Pick<DetailZpravy, 'text' | 'html'>, vyber: Vyber, blokujeObrazky: boolean): Citace {
@@ -69,10 +72,11 @@ export function citace(detail: Pick<DetailZpravy, 'text' | 'html'>, vyber: Vyber
     const zdroj = textZpravy(detail);
     return { all: sOdrazkou(zdroj.trim()), last: sOdrazkou(posledniText(zdroj)), selected: sOdrazkou(vyber.vyber ?? '') };
   }
-  const zdroj = ocistiHtml(detail.html ?? '', { blockRemote: blokujeObrazky });
+  const telo = ocistiDoTela(detail.html ?? '', { blockRemote: blokujeObrazky });
+  const zdroj = serializuj(telo);
   const vybraneHtml = vyber.vyberHtml ? ocistiHtml(vyber.vyberHtml, { blockRemote: blokujeObrazky }) : '';
   const selected = vybraneHtml ? `<div>${vybraneHtml}</div>` : vyber.vyber ? `<div>${textDoHtml(vyber.vyber)}</div>` : '';
-  return { all: zdroj, last: posledniHtml(zdroj), selected };
+  return { all: zdroj, last: posledniZTela(telo, zdroj), selected };
 }
 
 export const STYL_CITACE = 'margin:0 0 0 8px;padding-left:10px;border-left:2px solid #c8c8c8';

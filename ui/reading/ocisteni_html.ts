@@ -128,17 +128,32 @@ export interface VolbyOcisteni {
   blockRemote?: boolean;
 }
 
+const CIZI_PRVKY = /<(?:svg|math)[\s/>]/i;
+
+/** The cleaned HTML as the body element of a detached document, for callers that go on working with it. */
+export function ocistiDoTela(html: string, volby: VolbyOcisteni = {}): HTMLElement {
+  cistic ??= vytvorCistic();
+  blokovat = volby.blockRemote === true;
+  let vstup: string | Node = html;
+  // only a message with SVG or MathML pays for parsing twice
+  if (CIZI_PRVKY.test(html)) {
+    const telo = new DOMParser().parseFromString(html, 'text/html').body;
+    doHtml(telo);
+    vstup = telo;
+  }
+  return cistic.sanitize(vstup, { ...NASTAVENI, RETURN_DOM: true }) as HTMLElement;
+}
+
+/** The HTML of an element's content; "< " can never open a tag, so it stays as the sender wrote it. */
+export function serializuj(prvek: Element): string {
+  return prvek.innerHTML.replace(/&lt;(?=[ \t\n])/g, '<');
+}
+
 /**
  * The HTML with only formatting, pictures and links left: no script, handler, frame, form,
  * remote style or media, and with `blockRemote` no picture from another computer.
  */
 export function ocistiHtml(html: string, volby: VolbyOcisteni = {}): string {
   if (!html) return '';
-  cistic ??= vytvorCistic();
-  blokovat = volby.blockRemote === true;
-  const telo = new DOMParser().parseFromString(html, 'text/html').body;
-  doHtml(telo);
-  const vysledek = cistic.sanitize(telo, NASTAVENI) as string;
-  // "< " can never open a tag, so it may stay as the sender wrote it
-  return vysledek.replace(/&lt;(?=[ \t\n])/g, '<');
+  return serializuj(ocistiDoTela(html, volby));
 }
