@@ -24,7 +24,7 @@ describe('prectiZpravuRamce', () => {
     ['a token when the page has none', { k: '', korvelinOpen: 'https://a.test/' }],
     ['a javascript address', { k: K, korvelinOpen: 'javascript:alert(1)' }],
     ['a data address', { k: K, korvelinOpen: 'data:text/html,x' }],
-    ['a non-text address', { k: K, korvelinOpen: { toString: () => 'https://a.test/' } }],
+    ['a non-text address', { k: K, korvelinOpen: { toString: (): string => 'https://a.test/' } }],
     ['a non-number zoom', { k: K, korvelinZoomKrok: '1' }],
     ['a zoom step of 2', { k: K, korvelinZoomKrok: 2 }],
     ['an infinite fit', { k: K, korvelinNaSirku: Infinity }],

@@ -186,6 +186,16 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
     expect(naslouchac.pozadavky).toEqual([]);
   });
 
+  it('a print frame of each hostile message runs nothing and loads nothing, and our page can print it', async () => {
+    const page = await otevri();
+    for (const { nazev, html } of nepratelskeZpravy(naslouchac.host)) {
+      expect(await page.evaluate((h) => window.__obsah.tisk(h), html), nazev).toBe(true);
+    }
+    await chvile(1500);
+    expect(naslouchac.pozadavky).toEqual([]);
+    expect(await page.evaluate(() => window.__utok ?? null)).toBeNull();
+  });
+
   it('find marks matches and answers with their count', async () => {
     const page = await otevri();
     await page.evaluate(() => window.__obsah.ukaz('<p>alpha beta Alpha</p><p>al<b>pha</b></p>', true));

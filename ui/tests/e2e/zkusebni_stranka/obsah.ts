@@ -3,6 +3,7 @@ import ObsahZpravy from '../../../reading/ObsahZpravy.svelte';
 import { navrhOdpovedi } from '../../../reading/navrh_zpravy';
 import { otevriOdkazZeZpravy } from '../../../reading/otevreni_odkazu';
 import type { ZpravaRamce } from '../../../reading/zpravy_ramce';
+import { vytvorTiskovyRamec } from '../../../reading/tiskovy_ramec';
 import type { DetailZpravy } from '../../../core/klient/typy';
 
 // Handles for the message content tests: a received body shown in the content frame, and a reply
@@ -13,6 +14,8 @@ export interface HackyObsahu {
   zpravy: ZpravaRamce[];
   najdi: (q: string) => void;
   odpovez: (html: string) => string[];
+  /** A print frame with the message; answers whether our page can reach its print dialog. */
+  tisk: (html: string) => Promise<boolean>;
 }
 
 declare global {
@@ -68,5 +71,10 @@ const hacky: HackyObsahu = {
     editor.innerHTML = kusy.join('<hr>');
     return kusy;
   },
+  tisk: (html) =>
+    new Promise((hotovo) => {
+      const f = vytvorTiskovyRamec(`<html><head><title>t</title></head><body>${html}</body></html>`, true);
+      f.addEventListener('load', () => hotovo(typeof f.contentWindow?.print === 'function' && f.contentDocument !== null), { once: true });
+    }),
 };
 window.__obsah = hacky;
