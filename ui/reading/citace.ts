@@ -45,8 +45,9 @@ function odstranPrazdnyKonec(prvek: Node) {
 
 /** The cleaned HTML without the quoted conversation below it; `telo` is changed on the way. */
 function posledniZTela(telo: HTMLElement, cele: string): string {
-  // a quote inside a removed quote is gone already; removing it once more costs a walk of its tree
-  for (const b of telo.querySelectorAll('blockquote')) if (telo.contains(b)) b.remove();
+  // `telo` is always a document's body here; a quote inside a quote removed before is no longer
+  // connected, and removing it once more would only cost a walk of its tree
+  for (const b of telo.querySelectorAll('blockquote')) if (b.isConnected) b.remove();
   odstranPrazdnyKonec(telo);
   // the innermost block at the very end; a wrapper holding the whole message is never it
   let posledni: HTMLElement | null = null;

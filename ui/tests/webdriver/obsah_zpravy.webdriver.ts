@@ -12,6 +12,7 @@ import { nepratelskeZpravy } from '../nepratelska_posta';
 const okno = new JSDOM('').window;
 Object.assign(globalThis, { DOMParser: okno.DOMParser, Node: okno.Node });
 const { sestavDokumentZpravy, novyToken, SOUBOR_SKRIPTU } = await import('../../reading/dokument_zpravy');
+const { SANDBOX_TISKU, sPolitikouTisku } = await import('../../reading/tiskovy_ramec');
 
 interface ZpravaVeStrance {
   data: Record<string, unknown>;
@@ -130,5 +131,30 @@ describe('hostile mail in the real program', () => {
     expect(pozadavky).toEqual([]);
     await ukaz(`<img src="${host}/povoleno.png" width="600">`, false);
     await driver.wait(async () => pozadavky.includes('/povoleno.png'), 5000, 'an allowed picture did not load');
+  });
+
+  it('a print frame of each hostile message loads nothing, and our page can reach its print dialog', async () => {
+    await driver.executeScript(() => document.getElementById('kx-test-ramec')?.remove());
+    pozadavky.length = 0;
+    for (const { nazev, html } of nepratelskeZpravy(host)) {
+      const list = sPolitikouTisku(`<html><head><title>t</title></head><body>${html}</body></html>`, true);
+      const vysledek = await driver.executeAsyncScript<string>(
+        (text: string, sandbox: string, hotovo: (v: string) => void) => {
+          document.getElementById('kx-test-tisk')?.remove();
+          const f = document.createElement('iframe');
+          f.id = 'kx-test-tisk';
+          f.setAttribute('sandbox', sandbox);
+          f.srcdoc = text;
+          f.addEventListener('load', () => hotovo(typeof f.contentWindow?.print === 'function' && f.contentDocument ? 'ok' : 'bez tisku'), { once: true });
+          document.body.append(f);
+        },
+        list,
+        SANDBOX_TISKU,
+      );
+      expect(vysledek, nazev).toBe('ok');
+    }
+    await chvile(1500);
+    expect(pozadavky).toEqual([]);
+    expect(await driver.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null)).toBeNull();
   });
 });
