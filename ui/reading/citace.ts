@@ -45,9 +45,8 @@ function odstranPrazdnyKonec(prvek: Node) {
 
 /** The cleaned HTML without the quoted conversation below it; `telo` is changed on the way. */
 function posledniZTela(telo: HTMLElement, cele: string): string {
-  // `telo` is always a document's body here; a quote inside a quote removed before is no longer
-  // connected, and removing it once more would only cost a walk of its tree
-  for (const b of telo.querySelectorAll('blockquote')) if (b.isConnected) b.remove();
+  // the outermost quotes take the inner ones with them; removing those once more costs a tree walk
+  for (const b of telo.querySelectorAll('blockquote')) if (!b.parentElement?.closest('blockquote')) b.remove();
   odstranPrazdnyKonec(telo);
   // the innermost block at the very end; a wrapper holding the whole message is never it
   let posledni: HTMLElement | null = null;
