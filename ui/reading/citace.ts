@@ -43,10 +43,19 @@ function odstranPrazdnyKonec(prvek: Node) {
   while (prvek.lastChild && jePrazdny(prvek.lastChild)) prvek.lastChild.remove();
 }
 
-/** The cleaned HTML without the quoted conversation below it; `telo` is changed on the way. */
-function posledniZTela(telo: HTMLElement, cele: string): string {
-  // the outermost quotes take the inner ones with them; removing those once more costs a tree walk
-  for (const b of telo.querySelectorAll('blockquote')) if (!b.parentElement?.closest('blockquote')) b.remove();
+/** A copy of the content without any quote; copying is linear where removing one by one is not. */
+function kopieBezCitaci(zdroj: Node, cil: Node) {
+  for (const uzel of zdroj.childNodes) {
+    if (uzel.nodeName === 'BLOCKQUOTE') continue;
+    const kopie = cil.appendChild(uzel.cloneNode(false));
+    if (uzel.hasChildNodes()) kopieBezCitaci(uzel, kopie);
+  }
+}
+
+/** The cleaned HTML without the quoted conversation below it. */
+function posledniZTela(cely: HTMLElement, cele: string): string {
+  const telo = cely.ownerDocument.createElement('body');
+  kopieBezCitaci(cely, telo);
   odstranPrazdnyKonec(telo);
   // the innermost block at the very end; a wrapper holding the whole message is never it
   let posledni: HTMLElement | null = null;
