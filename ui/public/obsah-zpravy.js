@@ -138,9 +138,6 @@
     document.addEventListener('mouseover', function (e) {
       ukaz(odkazUzlu(e.target));
     }, true);
-    document.addEventListener('mouseleave', function () {
-      ukaz(null);
-    }, true);
     document.documentElement.addEventListener('mouseleave', function () {
       ukaz(null);
     });
