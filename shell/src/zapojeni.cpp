@@ -46,7 +46,7 @@ void zapoj_sluzby() {
                     std::function<void(framework::Result<framework::Json>)> hotovo) {
     services::spust_tisk_pdf(app, services::tisk_z_volani(call), std::move(hotovo));
   };
-  s.obrazek_ze_schranky = services::obrazek_ze_schranky;
+  s.obrazek_ze_schranky = services::spust_obrazek_ze_schranky;
   s.zastav_motor = zastav_motor;
   s.spust_motor_znovu = spust_motor_znovu;
   s.ocr_jazyky = [] { return jako_json(services::ocr_jazyky()); };
