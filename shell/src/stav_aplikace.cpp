@@ -8,4 +8,9 @@ void StavStehovani::nastav(Stehovani novy, std::string chyba_textu) {
   chyba = novy == Stehovani::selhalo ? std::move(chyba_textu) : std::string();
 }
 
+void StavStehovani::uloz_vysledek(const framework::Result<int>& vysledek) {
+  if (!vysledek) return nastav(Stehovani::selhalo, vysledek.error());
+  nastav(*vysledek == kKodNaObouMistech ? Stehovani::obe : Stehovani::hotovo);
+}
+
 }  // namespace app_lib

@@ -34,7 +34,4 @@ bool zkus_stehovani_znovu(app_lib::StavStehovani& stav, const std::function<void
 // engine supervision. The page receives null.
 nlohmann::json zkus_stehovani_znovu(const framework::App& app);
 
-// What the engine start thread stores after a move: 4 → obe, other codes → hotovo, error → selhalo.
-void uloz_vysledek_stehovani(app_lib::StavStehovani& stav, const framework::Result<int>& vysledek);
-
 }  // namespace installation

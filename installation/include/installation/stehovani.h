@@ -9,6 +9,7 @@
 #include "installation/slovnik_stehovani.h"
 #include "installation/soubory.h"
 #include "installation/srovnani_databaze.h"
+#include "shell/stav_aplikace.h"
 
 namespace installation {
 
@@ -16,7 +17,7 @@ namespace installation {
 inline constexpr int kPrejmenovano = 0;
 inline constexpr int kZkopirovano = 1;
 inline constexpr int kNeniCoStehovat = 2;
-inline constexpr int kNaObouMistech = 4;
+inline constexpr int kNaObouMistech = app_lib::kKodNaObouMistech;
 
 // Folds the database journal into mail.db; an error text does not stop the move.
 using SrovnaniDatabaze = std::function<framework::Result<void>(const fs::path& databaze)>;
