@@ -420,8 +420,11 @@ TEST_F(Ocr, AHugeFileIsRefusedWithoutFillingMemory) {
       ASSERT_FALSE(pocet.ok()) << p.jmeno;
       chyba = pocet.error();
     } else {
-      auto cteni = precti(soubor, 1, 1);
+      // The reader alone: a job also loads its recogniser, which has nothing to do with the file.
+      auto obsah = services::ocr::precti_soubor(soubor.string());
       spicka = pamet_kib("VmHWM:");
+      ASSERT_FALSE(obsah.ok()) << p.jmeno;
+      auto cteni = precti(soubor, 1, 1);
       ASSERT_FALSE(cteni.odpoved.ok()) << p.jmeno;
       chyba = cteni.odpoved.error();
     }
