@@ -1,4 +1,4 @@
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "engine_supervision/hlidani.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "engine_supervision/hlidani.h"
 #include "engine_supervision/start_motoru.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace app_lib;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include "framework_testing/test_app.h"
 #include "program_pomocnik.h"
 #include "shell/odkazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace pomocnik;
 using framework::Json;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/odkazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace app_lib;
 

@@ -8,7 +8,7 @@
 
 #include "shell/prikazy.h"
 #include "shell/sluzby.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace app_lib;
 using framework::Invoke;

@@ -9,7 +9,7 @@
 #include "installation/slovnik_stehovani.h"
 #include "installation/soubory.h"
 #include "installation/srovnani_databaze.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace installation {
 
@@ -29,7 +29,8 @@ framework::Result<int> proved_stehovani(Soubory& soubory, const fs::path& old, c
 framework::Result<int> prestehuj_data(const framework::PathResolver& cesty, Soubory& soubory,
                                       const SrovnaniDatabaze& srovnej);
 
-// The move as the engine start thread runs it: the runtime beside the program for the checkpoint.
-framework::Result<int> prestehuj_data(const framework::App& app);
+// The move as the engine start thread runs it, with the runtime beside the program for the
+// checkpoint.
+framework::Result<int> prestehuj_data(const framework::App& app, const PripravaNode& priprav_node);
 
 }  // namespace installation

@@ -16,8 +16,8 @@
 #include "shell/okno.h"
 #include "shell/poloha.h"
 #include "shell/prikazy.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 #include "ui_config/konfigurace.h"
 
 namespace app_lib {

@@ -1,7 +1,7 @@
 #include "framework/opener.h"
 #include "framework/text.h"
 #include "shell/odkazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "framework/text.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 namespace app_lib {
 using namespace framework;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "shell/okno.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 namespace app_lib {
 using namespace framework;
