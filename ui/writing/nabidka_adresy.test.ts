@@ -4,8 +4,8 @@ import type { Kontakt } from './kontakty';
 
 const jana: Kontakt = { id: 7, jmeno: 'Jana', prijmeni: 'Nová', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jana@x.cz' }], skupiny: ['Škola'] };
 
-function akce(): AkceNabidky & { [k: string]: ReturnType<typeof vi.fn> } {
-  return { t: (k: string) => k, kopiruj: vi.fn(), upravit: vi.fn(), prepni: vi.fn(), novaSkupina: vi.fn(), smazat: vi.fn() } as never;
+function akce() {
+  return { t: (k: string) => k, kopiruj: vi.fn<(s: string) => void>(), upravit: vi.fn(), prepni: vi.fn(), novaSkupina: vi.fn(), smazat: vi.fn() } satisfies AkceNabidky;
 }
 
 describe('the address menu', () => {
