@@ -61,6 +61,14 @@ describe('the look-up', () => {
     await prvni;
     expect(kontakt.organizace).toBe('Firma a.s.');
     expect(zpravy.map((z) => z?.klic)).toEqual(['contacts.regLoading', 'contacts.regFound']);
+    // leaving the field once more after the answer asks nothing; retyping the number asks again
+    await h.hledej('25596641');
+    expect(dotaz).toHaveBeenCalledTimes(1);
+    await h.hledej('2559664');
+    const znovu = h.hledej('25596641');
+    pustit({ nazev: 'Firma a.s.' });
+    await znovu;
+    expect(dotaz).toHaveBeenCalledTimes(2);
   });
 
   it('drops the answer of a look-up that a newer one replaced', async () => {

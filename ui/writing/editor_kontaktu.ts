@@ -62,11 +62,12 @@ export function klicChybyFirmy(chyba: unknown): 'contacts.regNotFound' | 'contac
 export type Zprava = { klic: string; hodnoty?: Record<string, unknown>; chyba?: boolean } | null;
 
 /**
- * One look-up at a time per number: typing the last digit and then leaving the field ask once;
- * an answer to a look-up that a newer one replaced is dropped.
+ * One look-up per number shown in the field: typing the last digit and then leaving the field
+ * ask once, also when the answer came in between; changing the number (or retyping it) asks
+ * again. An answer to a look-up that a newer one replaced is dropped.
  */
 export class HledaniFirmy {
-  private bezi: string | null = null;
+  private posledni: string | null = null;
   private pozadavek = 0;
 
   constructor(
@@ -77,8 +78,13 @@ export class HledaniFirmy {
 
   async hledej(hodnota: string): Promise<void> {
     const ico = normalizujIco(hodnota);
-    if (!this.kontakt() || !platneIco(ico) || this.bezi === ico) return;
-    this.bezi = ico;
+    if (!this.kontakt()) return;
+    if (!platneIco(ico)) {
+      this.posledni = null;
+      return;
+    }
+    if (this.posledni === ico) return;
+    this.posledni = ico;
     const moje = ++this.pozadavek;
     this.zprava({ klic: 'contacts.regLoading' });
     try {
@@ -89,8 +95,6 @@ export class HledaniFirmy {
       this.zprava({ klic, hodnoty });
     } catch (e) {
       if (moje === this.pozadavek) this.zprava({ klic: klicChybyFirmy(e), chyba: true });
-    } finally {
-      if (this.bezi === ico) this.bezi = null;
     }
   }
 }

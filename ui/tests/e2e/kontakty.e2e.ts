@@ -1,0 +1,151 @@
+// The address book and the recipient fields in Chromium against the real engine, opened through
+// the test page's handles until the main view and the compose form show them.
+import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
+import type { Page } from 'playwright-core';
+import { join } from 'node:path';
+import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
+import { spustPrevadec, spustStranku } from './servery';
+import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
+import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
+import type {} from './zkusebni_stranka/hacky_kontaktu';
+import { volnyPort } from '../motor_dvojnik';
+
+declare global {
+  interface Window {
+    __hlasky: string[];
+  }
+}
+
+const HLAVNI = '[data-okno="hlavni"]';
+const ADRESAR = '[data-pohled="adresar"]';
+const pripraveno = jeChromium() && jeMotor();
+
+let chrom: Prohlizec;
+let slozka = '';
+let zkusebni: Awaited<ReturnType<typeof spustStranku>>;
+const uklid: (() => Promise<unknown> | void)[] = [];
+
+/** Every toast text the page shows, even one gone before the test looks. */
+function zaznamenavejHlasky() {
+  window.__hlasky = [];
+  new MutationObserver((zmeny) => {
+    for (const z of zmeny)
+      for (const u of z.addedNodes)
+        if (u instanceof HTMLElement && u.matches('.kx-hlaska')) window.__hlasky.push(u.querySelector('.zprava')?.textContent ?? '');
+  }).observe(document, { childList: true, subtree: true });
+}
+
+type Kontext = { motor: Motor; prevadec: Awaited<ReturnType<typeof spustPrevadec>>; page: Page };
+
+async function otevri(): Promise<Kontext> {
+  const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
+  const prevadec = await spustPrevadec(motor.port);
+  uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
+  const { kontext, page } = await otevriStranku(chrom.prohlizec, zkusebni.adresa + CESTA_ZKUSEBNI, { port: prevadec.port, klic: motor.klic }, {}, [
+    zaznamenavejHlasky,
+  ]);
+  uklid.push(() => kontext.close());
+  await page.waitForSelector(HLAVNI, { timeout: 20_000 });
+  return { motor, prevadec, page };
+}
+
+const hlasky = (page: Page) => page.evaluate(() => window.__hlasky);
+const uloz = (motor: Motor, k: unknown) => motor.api('/api/kontakty', { method: 'POST', body: JSON.stringify(k) });
+
+describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
+  beforeAll(async () => {
+    [chrom, slozka] = await Promise.all([spustProhlizec(), sestavZkusebniStranku()]);
+    zkusebni = await spustStranku(slozka);
+  });
+
+  afterEach(async () => {
+    for (const f of uklid.splice(0).reverse()) await f();
+  });
+
+  afterAll(async () => {
+    await chrom?.zavri();
+    await zkusebni?.zavri();
+    if (slozka) smazSlozku(slozka);
+  });
+
+  it('importing a phone vCard file saves each readable card; imported again, cards with an e-mail update their contact', async () => {
+    const { motor, page } = await otevri();
+    await page.evaluate(() => window.__kontakty.adresar());
+    await page.locator(ADRESAR).waitFor();
+    const soubor = join(KOREN, 'ui/tests/e2e/data/adresar.vcf');
+    await page.locator(`${ADRESAR} input[type=file]`).setInputFiles(soubor);
+    await page.getByText('3 contacts').waitFor();
+    expect(await hlasky(page)).toEqual(['Imported 3 addresses.']);
+    type K = { jmeno: string; prijmeni: string; organizace?: string; poznamka?: string; skupiny: string[] };
+    const jmena = (vse: K[]) => vse.map((k) => `${k.jmeno} ${k.prijmeni}`).sort();
+    expect(jmena((await motor.api('/api/kontakty')) as K[])).toEqual(['Jana Nová', 'Pekárna u mostu', 'Petr Malý']);
+
+    // a card without an e-mail is never matched to a contact, so only the bakery comes twice
+    await page.locator(`${ADRESAR} input[type=file]`).setInputFiles(soubor);
+    await page.getByText('4 contacts').waitFor();
+    const vse = (await motor.api('/api/kontakty')) as K[];
+    expect(jmena(vse)).toEqual(['Jana Nová', 'Pekárna u mostu', 'Pekárna u mostu', 'Petr Malý']);
+    const petr = vse.find((k) => k.prijmeni === 'Malý')!;
+    expect([petr.poznamka, petr.skupiny]).toEqual(['Dlouhá poznámka, která pokračuje na dalším řádku.', ['Dodavatelé', 'Dřevo, řezivo']]);
+    expect(vse.find((k) => k.prijmeni === 'Nová')!.poznamka).toBe('Peče chleba');
+  });
+
+  it('"Move to" Bcc from the address menu moves the address and shows the Bcc field', async () => {
+    const { page } = await otevri();
+    await page.evaluate(() => window.__kontakty.adresy());
+    const to = page.locator('[data-pole="to"] input');
+    await to.fill('Jana <jana@x.cz>, petr@x.cz');
+    // the point over "petr": the field's text measured with its own font
+    const bod = await to.evaluate((el: HTMLInputElement) => {
+      const s = getComputedStyle(el);
+      const c = document.createElement('canvas').getContext('2d')!;
+      c.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
+      const r = el.getBoundingClientRect();
+      return {
+        x: r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft) + c.measureText('Jana <jana@x.cz>, pe').width,
+        y: r.top + r.height / 2,
+      };
+    });
+    await to.blur();
+    await page.mouse.click(bod.x, bod.y, { button: 'right' });
+    await page.locator('.kx-nabidka [data-id="moveTo"]').hover();
+    await page.locator('.kx-nabidka [data-id="moveTo:bcc"]').click();
+    await expect.poll(() => to.inputValue()).toBe('Jana <jana@x.cz>, ');
+    expect(await page.locator('[data-pole="bcc"] input').inputValue()).toBe('petr@x.cz, ');
+  });
+
+  it('a company ID with a wrong check digit asks the register nothing; a valid one asks once and the answer is told', async () => {
+    const { page, prevadec } = await otevri();
+    await page.evaluate(() => window.__kontakty.adresar('ico'));
+    const ico = page.locator(`${ADRESAR} input[data-druh="ico"]`);
+    await expect.poll(() => ico.evaluate((el) => el === document.activeElement)).toBe(true);
+    // the browser's CORS preflights pass the relay too; only the look-ups themselves count
+    const dotazy = () => prevadec.zaznam.filter((z) => z.metoda === 'GET' && z.cesta.startsWith('/api/firma/')).map((z) => z.cesta);
+
+    await ico.pressSequentially('25596642');
+    await ico.blur();
+    await page.waitForTimeout(300);
+    expect(dotazy()).toEqual([]);
+
+    await ico.fill('');
+    await ico.pressSequentially('25596641');
+    await ico.blur();
+    // the engine of this build reaches no register: the user is told to type the company in
+    await page.getByText('The registers cannot be reached right now. Type the company in by hand.').waitFor();
+    expect(dotazy()).toEqual(['/api/firma/25596641']);
+  });
+
+  it('merging two contacts with different notes keeps both notes', async () => {
+    const { motor, page } = await otevri();
+    const email = [{ druh: 'email', stitek: 'prace', hodnota: 'jana@example.cz' }];
+    await uloz(motor, { jmeno: 'Jana', prijmeni: 'Nová', poznamka: 'Volat ráno.', udaje: email, skupiny: [] });
+    await uloz(motor, { jmeno: 'Jana', prijmeni: 'Nová', organizace: 'Pekárna', poznamka: 'Má psa.', udaje: email, skupiny: [] });
+    await page.evaluate(() => window.__kontakty.adresar());
+    await page.getByText('Possibly the same person (1)').waitFor();
+    await page.getByRole('button', { name: 'Merge', exact: true }).click();
+    await page.getByText('1 contacts').waitFor();
+    const [jana] = (await motor.api('/api/kontakty')) as { poznamka: string; organizace: string }[];
+    expect([jana.poznamka, jana.organizace]).toEqual(['Volat ráno.\n\nMá psa.', 'Pekárna']);
+    expect(await hlasky(page)).toContain('Merged into Jana Nová.');
+  });
+});
