@@ -56,7 +56,7 @@ export interface AkceNabidky {
 export function polozkyNabidkyAdresy(c: CilNabidky | null, vsechnySkupiny: readonly string[], navic: PolozkaMenu[], a: AkceNabidky): PolozkaMenu[] {
   if (!c) return [];
   const polozky: PolozkaMenu[] = [{ id: 'copy', label: a.t('addrmenu.copy'), icon: 'copy', action: () => a.kopiruj(c.adresa) }];
-  if (c.jmeno) polozky.push({ id: 'copyWithName', label: a.t('addrmenu.copyWithName'), action: () => a.kopiruj(c.token) });
+  if (c.jmeno) polozky.push({ id: 'copyWithName', label: a.t('addrmenu.copyWithName'), icon: 'copy', action: () => a.kopiruj(c.token) });
   polozky.push({ id: 'edit', label: a.t(c.ulozeny ? 'addrmenu.edit' : 'addrmenu.save'), icon: c.ulozeny ? 'pencil' : 'user', action: a.upravit });
   polozky.push({
     id: 'group',

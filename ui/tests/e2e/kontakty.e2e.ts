@@ -90,28 +90,59 @@ describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
     expect(vse.find((k) => k.prijmeni === 'Nová')!.poznamka).toBe('Peče chleba');
   });
 
-  it('"Move to" Bcc from the address menu moves the address and shows the Bcc field', async () => {
-    const { page } = await otevri();
-    await page.evaluate(() => window.__kontakty.adresy());
-    const to = page.locator('[data-pole="to"] input');
-    await to.fill('Jana <jana@x.cz>, petr@x.cz');
-    // the point over "petr": the field's text measured with its own font
-    const bod = await to.evaluate((el: HTMLInputElement) => {
+  /** The point over a character of a recipient field, measured with the field's own font. */
+  const bodNad = (pole: ReturnType<Page['locator']>, predtim: string) =>
+    pole.evaluate((el: HTMLInputElement, predtim: string) => {
       const s = getComputedStyle(el);
       const c = document.createElement('canvas').getContext('2d')!;
       c.font = `${s.fontStyle} ${s.fontWeight} ${s.fontSize} ${s.fontFamily}`;
       const r = el.getBoundingClientRect();
-      return {
-        x: r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft) + c.measureText('Jana <jana@x.cz>, pe').width,
-        y: r.top + r.height / 2,
-      };
-    });
+      return { x: r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft) + c.measureText(predtim).width, y: r.top + r.height / 2 };
+    }, predtim);
+
+  it('"Move to" Bcc from the address menu moves the address and shows the Bcc field; a word that is no address keeps the system menu', async () => {
+    const { page } = await otevri();
+    await page.evaluate(() => window.__kontakty.adresy());
+    const to = page.locator('[data-pole="to"] input');
+    await to.fill('Jana <jana@x.cz>, petr@x.cz, kdo');
     await to.blur();
-    await page.mouse.click(bod.x, bod.y, { button: 'right' });
+    const slovo = await bodNad(to, 'Jana <jana@x.cz>, petr@x.cz, k');
+    const systemova = await page.evaluate(
+      ({ x, y }) =>
+        new Promise<boolean>((r) => {
+          addEventListener('contextmenu', (e) => r(!e.defaultPrevented), { once: true });
+          document.elementFromPoint(x, y)!.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: x, clientY: y }));
+        }),
+      slovo,
+    );
+    expect(systemova).toBe(true);
+    expect(await page.locator('.kx-nabidka').count()).toBe(0);
+
+    const petr = await bodNad(to, 'Jana <jana@x.cz>, pe');
+    await page.mouse.click(petr.x, petr.y, { button: 'right' });
     await page.locator('.kx-nabidka [data-id="moveTo"]').hover();
     await page.locator('.kx-nabidka [data-id="moveTo:bcc"]').click();
-    await expect.poll(() => to.inputValue()).toBe('Jana <jana@x.cz>, ');
+    await expect.poll(() => to.inputValue()).toBe('Jana <jana@x.cz>, kdo, ');
     expect(await page.locator('[data-pole="bcc"] input').inputValue()).toBe('petr@x.cz, ');
+  });
+
+  it('an address saved from its menu becomes a contact, named from the field', async () => {
+    const { motor, page } = await otevri();
+    await page.evaluate(() => window.__kontakty.adresy());
+    const to = page.locator('[data-pole="to"] input');
+    await to.fill('"Nová, Jana Marie" <jana@x.cz>');
+    await to.blur();
+    const bod = await bodNad(to, '"No');
+    await page.mouse.click(bod.x, bod.y, { button: 'right' });
+    await page.locator('.kx-nabidka [data-id="edit"]').click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('New contact').waitFor();
+    expect(await dialog.getByLabel('Last name').inputValue()).toBe('Marie');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const [k] = (await motor.api('/api/kontakty')) as { jmeno: string; udaje: { hodnota: string }[] }[];
+    expect([k.jmeno, k.udaje.map((u) => u.hodnota)]).toEqual(['Nová, Jana', ['jana@x.cz']]);
+    expect(await hlasky(page)).toContain('Contact saved.');
   });
 
   it('a company ID with a wrong check digit asks the register nothing; a valid one asks once and the answer is told', async () => {
