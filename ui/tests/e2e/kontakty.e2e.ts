@@ -12,7 +12,7 @@ import { volnyPort } from '../motor_dvojnik';
 
 declare global {
   interface Window {
-    __hlasky: string[];
+    __hlaskyKontaktu: string[];
   }
 }
 
@@ -27,11 +27,11 @@ const uklid: (() => Promise<unknown> | void)[] = [];
 
 /** Every toast text the page shows, even one gone before the test looks. */
 function zaznamenavejHlasky() {
-  window.__hlasky = [];
+  window.__hlaskyKontaktu = [];
   new MutationObserver((zmeny) => {
     for (const z of zmeny)
       for (const u of z.addedNodes)
-        if (u instanceof HTMLElement && u.matches('.kx-hlaska')) window.__hlasky.push(u.querySelector('.zprava')?.textContent ?? '');
+        if (u instanceof HTMLElement && u.matches('.kx-hlaska')) window.__hlaskyKontaktu.push(u.querySelector('.zprava')?.textContent ?? '');
   }).observe(document, { childList: true, subtree: true });
 }
 
@@ -49,7 +49,7 @@ async function otevri(): Promise<Kontext> {
   return { motor, prevadec, page };
 }
 
-const hlasky = (page: Page) => page.evaluate(() => window.__hlasky);
+const hlasky = (page: Page) => page.evaluate(() => window.__hlaskyKontaktu);
 const uloz = (motor: Motor, k: unknown) => motor.api('/api/kontakty', { method: 'POST', body: JSON.stringify(k) });
 
 describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
