@@ -1,5 +1,6 @@
-// The address book and the recipient fields in Chromium against the real engine, opened through
-// the test page's handles until the main view and the compose form show them.
+// The address book and the recipient fields in Chromium against the real engine: through the
+// test page's handles (the recipient fields wait for the compose form), and the address book
+// once more as the product's main view shows it.
 import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
 import type { Page } from 'playwright-core';
 import { join } from 'node:path';
@@ -9,6 +10,7 @@ import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './pro
 import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/hacky_kontaktu';
 import { volnyPort } from '../motor_dvojnik';
+import { ALENA, spustKlicenku, spustServer } from '../posta_na_serveru';
 
 declare global {
   interface Window {
@@ -17,6 +19,7 @@ declare global {
 }
 
 const HLAVNI = '[data-okno="hlavni"]';
+const DIST = join(KOREN, 'ui/dist');
 const ADRESAR = '[data-pohled="adresar"]';
 const pripraveno = jeChromium() && jeMotor();
 
@@ -178,5 +181,36 @@ describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
     const [jana] = (await motor.api('/api/kontakty')) as { poznamka: string; organizace: string }[];
     expect([jana.poznamka, jana.organizace]).toEqual(['Volat ráno.\n\nMá psa.', 'Pekárna']);
     expect(await hlasky(page)).toContain('Merged into Jana Nová.');
+  });
+
+  describe('the address book in the main view', () => {
+    it('opens from the header, saves a new contact to the engine and goes back to mail', async () => {
+      const klicenka = await spustKlicenku();
+      const server = await spustServer([ALENA]);
+      uklid.push(() => klicenka.zastav(), () => server.zastav());
+      const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
+      const prevadec = await spustPrevadec(motor.port);
+      uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
+      await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) });
+      const produkt = await spustStranku(DIST);
+      uklid.push(() => produkt.zavri());
+      const { kontext, page } = await otevriStranku(chrom.prohlizec, produkt.adresa + '/', { port: prevadec.port, klic: motor.klic }, {}, [zaznamenavejHlasky]);
+      uklid.push(() => kontext.close());
+      await page.waitForSelector(`${HLAVNI}[data-obrazovka="posta"]`, { timeout: 30_000 });
+
+      await page.getByRole('button', { name: 'Address book', exact: true }).click();
+      await page.locator(`${HLAVNI}[data-obrazovka="adresar"] ${ADRESAR}`).waitFor();
+      await page.getByText('Your address book is empty.').waitFor();
+      await page.locator(ADRESAR).getByRole('button', { name: 'New contact', exact: true }).click();
+      await page.getByLabel('First name').fill('Jana');
+      await page.getByPlaceholder('Value').fill('jana@example.cz');
+      await page.getByRole('button', { name: 'Save', exact: true }).click();
+      await page.getByText('1 contacts').waitFor();
+      const [k] = (await motor.api('/api/kontakty')) as { jmeno: string; udaje: { druh: string; stitek: string; hodnota: string }[] }[];
+      expect([k.jmeno, k.udaje]).toEqual(['Jana', [{ druh: 'email', stitek: 'jiny', hodnota: 'jana@example.cz' }]]);
+
+      await page.getByRole('button', { name: 'Back', exact: true }).click();
+      await page.waitForSelector(`${HLAVNI}[data-obrazovka="posta"]`);
+    });
   });
 });
