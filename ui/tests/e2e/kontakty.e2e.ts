@@ -176,8 +176,20 @@ describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
     await uloz(motor, { jmeno: 'Jana', prijmeni: 'Nová', organizace: 'Pekárna', poznamka: 'Má psa.', udaje: email, skupiny: [] });
     await page.evaluate(() => window.__kontakty.adresar());
     await page.getByText('Possibly the same person (1)').waitFor();
+
+    // unsaved changes to one of the two: the merge asks first, and a refusal merges nothing
+    await page.getByRole('button', { name: 'Edit', exact: true }).first().click();
+    await page.getByLabel('Note').fill('Rozepsáno');
     await page.getByRole('button', { name: 'Merge', exact: true }).click();
+    await page.getByText('Throw away the changes to this contact?').waitFor();
+    await page.locator('.kx-dialog-pozadi').getByRole('button', { name: 'Cancel' }).click();
+    expect(await page.getByLabel('Note').inputValue()).toBe('Rozepsáno');
+    expect(await motor.api('/api/kontakty')).toHaveLength(2);
+
+    await page.getByRole('button', { name: 'Merge', exact: true }).click();
+    await page.locator('.kx-dialog-pozadi').getByRole('button', { name: 'OK' }).click();
     await page.getByText('1 contacts').waitFor();
+    expect(await page.getByLabel('Note').count()).toBe(0);
     const [jana] = (await motor.api('/api/kontakty')) as { poznamka: string; organizace: string }[];
     expect([jana.poznamka, jana.organizace]).toEqual(['Volat ráno.\n\nMá psa.', 'Pekárna']);
     expect(await hlasky(page)).toContain('Merged into Jana Nová.');
