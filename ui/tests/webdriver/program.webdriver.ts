@@ -4,10 +4,11 @@ import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { WebDriver, Capabilities } from 'selenium-webdriver';
+import { WebDriver, Capabilities, By, until } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http';
 import { KOREN } from '../e2e/motor';
 import { volnyPort } from '../motor_dvojnik';
+import { ALENA, spustKlicenku, spustServer } from '../posta_na_serveru';
 
 const OVLADAC = process.env.KORVELIN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const PROGRAM = process.env.KORVELIN_PROGRAM ?? join(KOREN, 'build/korvelin');
@@ -148,6 +149,65 @@ describe('the program started by the driver without the switch', () => {
       expect(odpoved).toBe('nic');
     } finally {
       await ovladac.zastav();
+    }
+  });
+});
+
+describe('the address book in the real program', () => {
+  it('opens from the header of a window with an account, and a contact typed in it reaches the engine', async () => {
+    over();
+    const klicenka = await spustKlicenku();
+    const server = await spustServer([ALENA]);
+    // The driver hands its environment to the program and the program to its engine: the
+    // keyring's bus for the account's password, the mail server's certificate for the engine.
+    const puvodni = { ...process.env };
+    Object.assign(process.env, { DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    const ovladac = await spustOvladac().finally(() => {
+      for (const k of ['DBUS_SESSION_BUS_ADDRESS', 'NODE_EXTRA_CA_CERTS']) {
+        if (puvodni[k] === undefined) delete process.env[k];
+        else process.env[k] = puvodni[k];
+      }
+    });
+    let port: string | undefined;
+    try {
+      const d = await ovladac.relace(['--automation']);
+      await d.wait(async () => (await koren(d)).most === 'ok', 30_000, 'the page did not reach the shell');
+      port = (await koren(d)).enginePort;
+      const klic = await d.executeAsyncScript<string>(function (hotovo: (k: unknown) => void) {
+        void window.__KORVELIN__!.invoke('engine_klic').then(hotovo, (e: unknown) => hotovo(String(e)));
+      });
+      const api = async (cesta: string, telo?: unknown) => {
+        const r = await fetch(`http://127.0.0.1:${port}${cesta}`, {
+          method: telo === undefined ? 'GET' : 'POST',
+          headers: { Authorization: `Bearer ${klic}`, 'Content-Type': 'application/json' },
+          body: telo === undefined ? undefined : JSON.stringify(telo),
+        });
+        if (!r.ok) throw new Error(`${cesta} → ${r.status} ${await r.text()}`);
+        return r.json() as Promise<unknown>;
+      };
+      const obrazovka = () => d.executeScript<string | null>(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka ?? null);
+      await d.wait(async () => (await obrazovka()) === 'uvitani', 30_000, 'no welcome screen');
+      await api('/api/accounts', server.ucet(ALENA, 'Alena'));
+      await d.navigate().refresh();
+      await d.wait(async () => (await obrazovka()) === 'posta', 30_000, 'the account did not open');
+
+      await (await d.findElement(By.css('button[aria-label="Address book"]'))).click();
+      await d.wait(async () => (await obrazovka()) === 'adresar', 10_000, 'the address book did not open');
+      await (await d.findElement(By.xpath('//section[@data-pohled="adresar"]//button[normalize-space()="New contact"]'))).click();
+      const editor = await d.wait(until.elementLocated(By.css('.kx-editor-kontaktu')), 10_000);
+      await (await editor.findElement(By.xpath('.//label[contains(., "First name")]/input'))).sendKeys('Jana');
+      await (await editor.findElement(By.css('input[placeholder="Value"]'))).sendKeys('jana@example.cz');
+      await (await editor.findElement(By.css('button[type="submit"]'))).click();
+      await d.wait(async () => ((await api('/api/kontakty')) as unknown[]).length === 1, 10_000, 'the contact did not reach the engine');
+      const [k] = (await api('/api/kontakty')) as { jmeno: string; udaje: { hodnota: string }[] }[];
+      expect([k.jmeno, k.udaje.map((u) => u.hodnota)]).toEqual(['Jana', ['jana@example.cz']]);
+      await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-radek-kontaktu")]//*[normalize-space()="Jana"]')), 10_000);
+      await d.quit().catch(() => {});
+    } finally {
+      await pockejNaKonecMotoru(port);
+      await ovladac.zastav();
+      await server.zastav();
+      await klicenka.zastav();
     }
   });
 });
