@@ -8,7 +8,7 @@ export const SOUBOR_VYVOZU = 'korvelin-adresar.vcf';
 export function filtrujKontakty<T extends Kontakt>(kontakty: readonly T[], hledat: string, skupina: string): T[] {
   const vyraz = hledat.trim().toLowerCase();
   return seradKontakty(kontakty).filter((k) => {
-    if (skupina && !(k.skupiny ?? []).includes(skupina)) return false;
+    if (skupina && !(k.skupiny ?? []).some((s) => s.trim() === skupina)) return false;
     if (!vyraz) return true;
     if (zobrazovaneJmeno(k).toLowerCase().includes(vyraz)) return true;
     if ((k.organizace ?? '').toLowerCase().includes(vyraz)) return true;
