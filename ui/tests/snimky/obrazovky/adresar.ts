@@ -30,8 +30,11 @@ const KONTAKTY = [
 export const adresar: Zastaveni[] = [
   {
     nazev: 'adresar',
-    priprav: async ({ d, motor }) => {
+    priprav: async ({ d, motor, prikaz }) => {
       for (const k of KONTAKTY) await motor.api('/api/kontakty', { method: 'POST', body: JSON.stringify(k) });
+      // the header with its address-book button shows only in a wide window
+      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      await d.wait(async () => (await d.findElements(By.css('button[aria-label="Address book"]'))).length > 0, 10_000, 'no header');
       await (await d.findElement(By.css('button[aria-label="Address book"]'))).click();
       await pockejNaObrazovku(d, 'adresar', 10_000);
       await d.wait(until.elementLocated(By.css('.kx-dvojice-kontaktu')), 10_000);
