@@ -12,6 +12,13 @@ const DAVKA_BAJTU = 4 * 1024 * 1024;
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
 
+// Search rows are numbered by date: ms × 2^20 plus a serial within the millisecond (the store's schema).
+const NA_MILISEKUNDU = 1048576n;
+const NEJPOZDEJI_MS = 8796093022207;
+const omez = (ms) => BigInt(Math.min(Math.max(Math.trunc(ms), 0), NEJPOZDEJI_MS));
+const radekOd = (ms) => (ms > NEJPOZDEJI_MS ? 9223372036854775807n : omez(ms) * NA_MILISEKUNDU);
+const radekDo = (ms) => (ms < 0 ? -1n : omez(ms) * NA_MILISEKUNDU + NA_MILISEKUNDU - 1n);
+
 // The user's words as an FTS5 query: each word a quoted prefix, all of them required.
 // Nothing of the input reaches FTS5 syntax unquoted.
 function dotazFts(text) {
@@ -29,16 +36,17 @@ class IndexHledani {
     // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
     this.ctenari = [];
     this.q = {
-      bezTela: db.prepare(`SELECT m.uid, m.radek, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
+      bezTela: db.prepare(`SELECT m.uid, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
         WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
           SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY datum DESC, uid DESC LIMIT ?)
         ORDER BY z.datum DESC LIMIT ?`),
-      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = ?'),
+      // Search rowids pass 2^53: they stay inside SQLite and never go through a JavaScript number.
+      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?)'),
       sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       pocetTel: db.prepare('SELECT COUNT(*) AS n FROM hledani_mista WHERE ucet = ? AND slozka = ? AND s_telem > 0'),
       pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
         (SELECT MIN(z.datum) FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid) WHERE m.ucet = ?1 AND m.slozka = ?2 AND m.s_telem > 0) AS od`),
-      misto: db.prepare('SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      misto: db.prepare('SELECT 1 FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
     };
   }
 
@@ -60,7 +68,7 @@ class IndexHledani {
     if (!m) return Promise.resolve();
     return this.precti(ucetId, slozka, uid, zdroj).then((text) => {
       if (this.zastaveno) return;
-      this.q.telo.run(text, m.radek);
+      this.q.telo.run(text, ucetId, slozka, uid);
       this.q.sTelem.run(1, ucetId, slozka, uid);
     }).catch(() => {});
   }
@@ -98,7 +106,7 @@ class IndexHledani {
         const text = zdroj ? await this.precti(ucetId, slozka, r.uid, zdroj).catch(() => '') : '';
         if (this.zastaveno) return;
         // A message gone from the server meanwhile is marked too, so the loop ends.
-        this.q.telo.run(text, r.radek);
+        this.q.telo.run(text, ucetId, slozka, r.uid);
         this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
       }
     }
@@ -135,15 +143,17 @@ class IndexHledani {
       podminky.push('ucet = ?');
       hodnoty.push(ucet);
     }
-    if (od != null) { podminky.push('datum >= ?'); hodnoty.push(od); }
-    if (doKdy != null) { podminky.push('datum <= ?'); hodnoty.push(doKdy); }
+    // The rowid follows the date (see the store's schema): newest first straight out of the index, and
+    // a period is a rowid range.
+    if (od != null) { podminky.push('rowid >= ?'); hodnoty.push(radekOd(od)); }
+    if (doKdy != null) { podminky.push('rowid <= ?'); hodnoty.push(radekDo(doKdy)); }
     hodnoty.push(limit);
     const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
-        SELECT ucet, slozka, uid, datum FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY datum DESC, uid DESC LIMIT ?
+        SELECT ucet, slozka, uid, rowid AS poradi FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY rowid DESC LIMIT ?
       ) h
       JOIN zpravy z ON z.ucet = h.ucet AND z.slozka = h.slozka AND z.uid = h.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      ORDER BY z.datum DESC, z.uid DESC`).all(...hodnoty);
+      ORDER BY h.poradi DESC`).all(...hodnoty);
     return radky.map((r) => radekNaZaznam(r, { sUctem: true }));
   }
 

@@ -37,10 +37,9 @@ class SkladZprav {
   constructor(db) {
     this.db = db;
     this.q = {
+      // A new row goes in alone (and into the index by trigger); a row the store has gets the server's flags.
       vloz: db.prepare(`INSERT INTO zpravy (ucet, slozka, uid, message_id, vlakno, predmet, od, od_adresa, komu, datum, precteno, oznaceno, stitky, prilohy, velikost)
-        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
-        ON CONFLICT(ucet, slozka, uid) DO UPDATE SET precteno = excluded.precteno, oznaceno = excluded.oznaceno,
-          stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(excluded.stitky) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value))`),
+        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(ucet, slozka, uid) DO NOTHING`),
       // Server keywords joined with the labels kept only here.
       priznaky: db.prepare(`UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(?) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value)) WHERE ucet = ? AND slozka = ? AND uid = ?`),
       mistni: db.prepare('UPDATE zpravy SET mistni_stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
@@ -49,10 +48,13 @@ class SkladZprav {
       uidy: db.prepare('SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ?'),
       smaz: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
       smazSlozku: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
-      vlaknoRodice: db.prepare('SELECT vlakno FROM zpravy WHERE ucet = ? AND message_id = ? LIMIT 1'),
+      vlaknoRodice: db.prepare('SELECT vlakno FROM zpravy INDEXED BY zpravy_rodic WHERE ucet = ? AND message_id = ? LIMIT 1'),
+      // Replies stored before their parent point at the parent's Message-ID; they follow it into its thread.
+      detiBezRodice: db.prepare('SELECT slozka, uid FROM zpravy INDEXED BY zpravy_vlakno WHERE ucet = ? AND vlakno = ?'),
+      preved: db.prepare('UPDATE zpravy SET vlakno = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       pocet: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
       pocetSeStitkem: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ? AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)'),
-      vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
+      vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z INDEXED BY zpravy_vlakno LEFT JOIN odlozene o USING (ucet, slozka, uid)
         WHERE z.ucet = ? AND z.vlakno = ? ORDER BY z.datum`),
       telo: db.prepare('SELECT zdroj FROM tela WHERE ucet = ? AND slozka = ? AND uid = ?'),
       ulozTelo: db.prepare('INSERT OR REPLACE INTO tela (ucet, slozka, uid, zdroj, ulozeno) VALUES (?, ?, ?, ?, ?)'),
@@ -60,10 +62,20 @@ class SkladZprav {
     };
   }
 
+  // Answers true when the row is new to the store; a known row only takes the flags.
   vloz(ucetId, slozka, m) {
     const vlakno = (m.inReplyTo && this.q.vlaknoRodice.get(ucetId, m.inReplyTo)?.vlakno) || m.inReplyTo || m.messageId || `${slozka}:${m.uid}`;
-    this.q.vloz.run(ucetId, slozka, m.uid, m.messageId || null, vlakno, m.predmet, m.od, m.odAdresa, m.komu, m.datum,
-      m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, JSON.stringify(m.stitky), m.prilohy ? 1 : 0, m.velikost || 0);
+    const stitky = JSON.stringify(m.stitky);
+    const { changes } = this.q.vloz.run(ucetId, slozka, m.uid, m.messageId || null, vlakno, m.predmet, m.od, m.odAdresa, m.komu, m.datum,
+      m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, stitky, m.prilohy ? 1 : 0, m.velikost || 0);
+    if (!changes) {
+      this.q.priznaky.run(m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, stitky, ucetId, slozka, m.uid);
+      return false;
+    }
+    if (m.messageId && m.messageId !== vlakno) {
+      for (const d of this.q.detiBezRodice.all(ucetId, m.messageId)) this.q.preved.run(vlakno, ucetId, d.slozka, d.uid);
+    }
+    return true;
   }
 
   nastavPriznaky(ucetId, slozka, uid, priznaky) {
