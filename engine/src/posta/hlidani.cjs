@@ -75,7 +75,8 @@ class Hlidani {
         while (!h.konec && k.usable) {
           const zacatek = Date.now();
           const doruceni = h.doruceni;
-          await k.idle();
+          // Waits for a delivery's fetch on this connection to finish before idling again.
+          await k.idle({ whenFree: true });
           // An IDLE that ends at once by itself must not turn into a busy loop; one ended by fetching
           // new mail goes straight back to waiting.
           if (Date.now() - zacatek < 50 && h.doruceni === doruceni) await new Promise((hotovo) => setTimeout(hotovo, 1000));
