@@ -105,6 +105,7 @@ async function hlavni() {
         const t = process.hrtime.bigint();
         const o = await m.api(cesta);
         behem.push(ms(t));
+        if (process.env.BENCH_PODROBNE && behem[behem.length - 1] > 100) process.stdout.write(`slow during sync: ${cesta.split('?')[0]} ${behem[behem.length - 1].toFixed(0)} ms at ${ms(start).toFixed(0)} ms\n`);
         if (cesta.startsWith('/api/index-status') && o.indexed === POCET && syncMs == null) syncMs = ms(start);
       }
       if (syncMs != null) break;
@@ -137,7 +138,9 @@ async function hlavni() {
     let nejhorsiStranka = 0;
     for (const [sort, smery] of Object.entries(PORADI)) {
       for (const [dir, poradi] of Object.entries(smery)) {
-        const holy = db.prepare(`SELECT * FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY ${poradi} LIMIT 50 OFFSET ?`);
+        // The page walked in the order's index by its keys alone, then its 50 rows read.
+        const holy = db.prepare(`SELECT z.* FROM (SELECT uid FROM zpravy WHERE ucet = ?1 AND slozka = ?2 ORDER BY ${poradi} LIMIT 50 OFFSET ?3) k
+          JOIN zpravy z ON z.ucet = ?1 AND z.slozka = ?2 AND z.uid = k.uid`);
         for (const offset of [0, Math.floor(POCET / 2), POCET - 50]) {
           const casy = [];
           const floor = [];
@@ -170,11 +173,16 @@ async function hlavni() {
     const motorNova = [];
     const holyNova = [];
     for (let i = 0; i < NOVYCH; i++) {
-      // Floor: EXISTS seen in IDLE, then the new message's envelope fetched.
-      const videno = new Promise((hotovo) => holyIdle.once('exists', hotovo));
+      // Floor: EXISTS seen in IDLE, then the new message's envelope fetched. IDLE reports what changed
+      // while it was off as soon as it starts; only an EXISTS beyond that count is this message's.
       const idle = holyIdle.idle();
       const motorVidel = proud.dalsi('new-mail');
-      await cekej(200);
+      await cekej(300);
+      const pred = holyIdle.mailbox.exists;
+      const videno = new Promise((hotovo) => {
+        const priExists = (u) => { if (u.count > pred) { holyIdle.off('exists', priExists); hotovo(); } };
+        holyIdle.on('exists', priExists);
+      });
       let t = process.hrtime.bigint();
       await dorucovatel.append(SLOZKA, zpravy.next().value.zdroj);
       await videno;

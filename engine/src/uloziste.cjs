@@ -32,8 +32,10 @@ function proved(db, migrace) {
   }
 }
 
+// IMMEDIATE: a transaction that reads before it writes must not find the store changed meanwhile by
+// another connection (the sync's writing thread); it waits for its turn instead.
 function vTransakci(db, fn) {
-  db.exec('BEGIN');
+  db.exec('BEGIN IMMEDIATE');
   try {
     const v = fn();
     db.exec('COMMIT');

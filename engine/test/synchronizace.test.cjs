@@ -2,7 +2,9 @@
 // Header sync and watching against a real Dovecot, in this process, so the store's work can be counted.
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const path = require('node:path');
 const { DatabaseSync } = require('node:sqlite');
+const { docasnaSlozka } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
 const { naplnMaildir, vyrobPostu } = require('./generator_posty.cjs');
 const { proved } = require('../src/uloziste.cjs');
@@ -14,9 +16,10 @@ const { Hlidani } = require('../src/posta/hlidani.cjs');
 const UCET = 'u1';
 const UZIVATEL = { jmeno: 'synchro', heslo: 'heslo-synchro-5Tq' };
 
-// The store with every statement counted, by its SQL.
-function pocitanaDatabaze() {
-  const db = new DatabaseSync(':memory:');
+// The store with every statement counted, by its SQL; in a file when a writing thread is to share it.
+function pocitanaDatabaze(soubor = null) {
+  const db = new DatabaseSync(soubor || ':memory:');
+  if (soubor) db.exec('PRAGMA journal_mode = WAL');
   proved(db, MIGRACE);
   db.exec(`INSERT INTO ucty (id, poradi, data) VALUES ('${UCET}', 1, '{}')`);
   const pocty = new Map();
@@ -30,7 +33,8 @@ function pocitanaDatabaze() {
 }
 
 // What Synchronizace and Hlidani need of the connection manager: one shared connection with the
-// folder lock, and new ones for watching. `selhat` makes the n-th folder step fail.
+// folder lock, new ones for watching, options for a worker's own. `selhat` makes the n-th folder step
+// fail (and keeps every download on the shared connection).
 function spojeniNa(d, { selhat = null } = {}) {
   let sdilene = null;
   const otevrene = [];
@@ -48,6 +52,7 @@ function spojeniNa(d, { selhat = null } = {}) {
         zamek.release();
       }
     },
+    volbyProVlakno: selhat ? undefined : async () => ({ host: '127.0.0.1', port: d.port, secure: false, doSTARTTLS: false, auth: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo } }),
     async otevri() {
       const k = await d.pripoj(UZIVATEL.jmeno);
       otevrene.push(k);
@@ -59,11 +64,12 @@ function spojeniNa(d, { selhat = null } = {}) {
   };
 }
 
-function sestav(d, volby) {
-  const { db, pocty, plan } = pocitanaDatabaze();
+function sestav(d, volby = {}) {
+  const cestaDb = volby.soubor ? path.join(docasnaSlozka('korvelin-sync-'), 'mail.db') : null;
+  const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
   const sklad = new SkladZprav(db);
   const spojeni = spojeniNa(d, volby);
-  const sync = new Synchronizace({ db, spojeni, sklad });
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb });
   const uplne = [];
   const proved_ = sync.proved.bind(sync);
   sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
@@ -126,6 +132,24 @@ describe('header sync at size', () => {
       }
     }
     assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
+  });
+
+  test('a large sync stored by the writing thread: every row once, threads joined, a second sync finds nothing new', async () => {
+    const s = sestav(d, { soubor: true });
+    try {
+      const nove = await s.sync.synchronizuj(UCET, 'Cela');
+      assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      // The main thread stored only the first page's batch; the rest came from the thread.
+      const vlozeni = [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
+      assert.ok(vlozeni <= 500, `${vlozeni} rows stored on the main thread`);
+      const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));
+      for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
+      // A second sync finds nothing new.
+      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
+    } finally {
+      await s.spojeni.zavri();
+    }
   });
 
   test('the first page is ready before the rest is in; a sync cut off half-way is completed without gaps', async () => {

@@ -3,6 +3,7 @@
 const { stitkyZPriznaku } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
 const { vTransakci } = require('../uloziste.cjs');
+const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
 const PRVNI_DAVKA = 500;
@@ -10,6 +11,8 @@ const PRVNI_DAVKA = 500;
 const VELIKOST_DAVKY = 2000;
 // Rows per transaction; the event loop gets a turn between them.
 const RADKU_NA_TRANSAKCI = 250;
+// More UIDs than this are downloaded on a worker thread (a connection of its own).
+const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
 
 function adresaText(a) {
   if (!a) return '';
@@ -50,8 +53,10 @@ const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 class Synchronizace {
-  constructor({ db, spojeni, sklad }) {
+  // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
+  constructor({ db, spojeni, sklad, cestaDb = null }) {
     this.db = db;
+    this.cestaDb = cestaDb;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -133,21 +138,44 @@ class Synchronizace {
   // of a first sync (nothing there is news) only the UIDs are kept.
   async vlozHlavicky(ucetId, slozka, hlavicky, nove) {
     for (let i = 0; i < hlavicky.length; i += RADKU_NA_TRANSAKCI) {
-      if (i) await dalsiKolo();
+      // Chunks can come one after another as microtasks (from the download thread): every
+      // transaction waits for a turn of the event loop, so requests are answered in between.
+      await dalsiKolo();
       const cast = hlavicky.slice(i, i + RADKU_NA_TRANSAKCI);
-      const vlozene = vTransakci(this.db, () => cast.filter((h) => this.sklad.vloz(ucetId, slozka, h)));
-      nove.pocet += vlozene.length;
-      for (const h of vlozene) {
-        nove.vsechny.push(nove.prvni ? { uid: h.uid } : {
-          uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, od: h.od, predmet: h.predmet, precteno: h.precteno, velikost: h.velikost,
-        });
-      }
+      this.zapocti(nove, vTransakci(this.db, () => cast.filter((h) => this.sklad.vloz(ucetId, slozka, h))));
     }
   }
 
-  // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored.
+  zapocti(nove, vlozene) {
+    nove.pocet += vlozene.length;
+    for (const h of vlozene) {
+      nove.vsechny.push(nove.prvni ? { uid: h.uid } : {
+        uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, od: h.od, predmet: h.predmet, precteno: h.precteno, velikost: h.velikost,
+      });
+    }
+  }
+
+  // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
+  // list goes to a worker thread after its first batch, when the connection manager can give one.
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}) {
     for (let i = 0; i < uidy.length;) {
+      if ((i > 0 || !nove.prvni) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+        await stahniVeVlakne({
+          volby: await this.spojeni.volbyProVlakno(ucetId),
+          slozka,
+          uidvalidity,
+          uidy: uidy.slice(i),
+          velikostDavky: VELIKOST_DAVKY,
+          radku: RADKU_NA_TRANSAKCI,
+          cestaDb: this.cestaDb,
+          ucetId,
+          prvni: nove.prvni,
+          ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
+          vlozeno: (vlozene) => this.zapocti(nove, vlozene),
+          hotovaDavka,
+        });
+        return;
+      }
       const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
       const uidyDavky = uidy.slice(i, i + velikost);
       i += velikost;
