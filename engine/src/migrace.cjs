@@ -195,9 +195,9 @@ const MIGRACE = [
   // Lists, thread parents and search at 100,000 messages a folder:
   // - every list order has an index the page can be walked in (ties newest first in both directions);
   // - a thread parent is found by Message-ID in an index that also holds its thread;
-  // - a search row's rowid follows the message date (ms × 2^20 + a serial within the millisecond),
-  //   so the newest matches come first out of the index and a period is a rowid range (the next free
-  //   serial is read from the index's own row table, a plain rowid lookup).
+  // - a search row's rowid runs against the message date ((2^43 - 1 - ms) × 2^20 + a serial within the
+  //   millisecond), so FTS5's natural ascending order is newest first and stops after the page's rows,
+  //   and a period is a rowid range (the next free serial is read from the index's own row table).
   `CREATE INDEX zpravy_rodic ON zpravy (ucet, message_id, vlakno);
    DROP INDEX zpravy_message_id;
    CREATE INDEX zpravy_od_vzestupne ON zpravy (ucet, slozka, od COLLATE NOCASE ASC, datum DESC, uid DESC);
@@ -208,7 +208,7 @@ const MIGRACE = [
    CREATE INDEX zpravy_precteno_sestupne ON zpravy (ucet, slozka, precteno DESC, datum DESC, uid DESC);
    CREATE TEMP TABLE hledani_prevod (stary INTEGER PRIMARY KEY, novy INTEGER NOT NULL);
    INSERT INTO hledani_prevod (stary, novy)
-     SELECT rowid, MIN(MAX(COALESCE(datum, 0), 0), 8796093022207) * 1048576
+     SELECT rowid, (8796093022207 - MIN(MAX(COALESCE(datum, 0), 0), 8796093022207)) * 1048576
        + ROW_NUMBER() OVER (PARTITION BY MIN(MAX(COALESCE(datum, 0), 0), 8796093022207) ORDER BY rowid) - 1
      FROM hledani;
    UPDATE hledani SET rowid = (SELECT novy FROM hledani_prevod WHERE stary = hledani.rowid);
@@ -217,8 +217,9 @@ const MIGRACE = [
    DROP TRIGGER zpravy_do_hledani;
    CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy BEGIN
      INSERT INTO hledani (rowid, predmet, od, komu, telo, ucet, slozka, uid, datum)
-       VALUES ((SELECT COALESCE(MAX(id) + 1, MIN(MAX(new.datum, 0), 8796093022207) * 1048576) FROM hledani_content
-                WHERE id BETWEEN MIN(MAX(new.datum, 0), 8796093022207) * 1048576 AND MIN(MAX(new.datum, 0), 8796093022207) * 1048576 + 1048575),
+       VALUES ((SELECT COALESCE(MAX(id) + 1, (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576) FROM hledani_content
+                WHERE id BETWEEN (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576
+                         AND (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576 + 1048575),
                new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
      INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
    END;`,

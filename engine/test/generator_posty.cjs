@@ -57,7 +57,8 @@ const SUM = (() => {
   return b;
 })();
 
-// Message after message of a mailbox: { zdroj (Buffer), messageId, odpovedNa, datum }, one at a time
+// Message after message of a mailbox: { zdroj (Buffer), messageId, odpovedNa, datum, predmet, od, text
+// (the body's text) }, one at a time
 // so that 100,000 of them never sit in memory together. Replies answer one of the 200 messages
 // before them, so threads grow as they do in a busy mailbox.
 function* vyrobPostu(pocet, { seminko = 28, zacatek = Date.UTC(2019, 0, 1), krokMs = 17 * 60000, domena = 'gen.example' } = {}) {
@@ -117,7 +118,7 @@ function* vyrobPostu(pocet, { seminko = 28, zacatek = Date.UTC(2019, 0, 1), krok
     const zaznam = { messageId, tema: rodic ? rodic.tema : tema, reference: rodic ? [...rodic.reference, rodic.messageId].slice(-10) : [] };
     nedavne.push(zaznam);
     if (nedavne.length > NEDAVNE) nedavne.shift();
-    yield { messageId, datum: datum.getTime(), odpovedNa: rodic ? rodic.messageId : null, zdroj };
+    yield { messageId, datum: datum.getTime(), odpovedNa: rodic ? rodic.messageId : null, predmet, od: `${od} <u${i % 97}@example.${['cz', 'com', 'de', 'pl', 'sk', 'fr', 'jp'][(i % 97) % 7]}>`, text: telo, zdroj };
   }
 }
 

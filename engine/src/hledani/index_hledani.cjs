@@ -11,13 +11,16 @@ const DAVKA_BAJTU = 4 * 1024 * 1024;
 // Bigger messages are searched by their headers only; their bodies would cost more than they find.
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
+const POKRYTI_PLATI_MS = 60 * 1000;
 
-// Search rows are numbered by date: ms × 2^20 plus a serial within the millisecond (the store's schema).
+// Search rows are numbered against the date: (2^43 - 1 - ms) × 2^20 plus a serial within the millisecond
+// (the store's schema), so ascending rowids are newest first.
 const NA_MILISEKUNDU = 1048576n;
 const NEJPOZDEJI_MS = 8796093022207;
-const omez = (ms) => BigInt(Math.min(Math.max(Math.trunc(ms), 0), NEJPOZDEJI_MS));
-const radekOd = (ms) => (ms > NEJPOZDEJI_MS ? 9223372036854775807n : omez(ms) * NA_MILISEKUNDU);
-const radekDo = (ms) => (ms < 0 ? -1n : omez(ms) * NA_MILISEKUNDU + NA_MILISEKUNDU - 1n);
+const obrat = (ms) => BigInt(NEJPOZDEJI_MS - Math.min(Math.max(Math.trunc(ms), 0), NEJPOZDEJI_MS));
+// A period from `od` to `do` (ms, inclusive) as the rowid range of its rows.
+const radekDo = (od) => (od > NEJPOZDEJI_MS ? -1n : obrat(od) * NA_MILISEKUNDU + NA_MILISEKUNDU - 1n);
+const radekOd = (doKdy) => (doKdy < 0 ? 9223372036854775807n : obrat(doKdy) * NA_MILISEKUNDU);
 
 // The user's words as an FTS5 query: each word a quoted prefix, all of them required.
 // Nothing of the input reaches FTS5 syntax unquoted.
@@ -32,6 +35,7 @@ class IndexHledani {
     this.spojeni = spojeni;
     this.volby = volby;
     this.bezi = new Map(); // "ucet\0slozka" → Promise
+    this.pokryti = new Map(); // "ucet\0slozka" → { od, kdy } of pokrytoOd
     this.zastaveno = false;
     // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
     this.ctenari = [];
@@ -70,12 +74,14 @@ class IndexHledani {
       if (this.zastaveno) return;
       this.q.telo.run(text, ucetId, slozka, uid);
       this.q.sTelem.run(1, ucetId, slozka, uid);
+      this.pokryti.delete(this.klic(ucetId, slozka));
     }).catch(() => {});
   }
 
   // Background body indexing of one folder; one run per folder at a time.
   doplnTela(ucetId, slozka) {
     const k = this.klic(ucetId, slozka);
+    this.pokryti.delete(k);
     if (this.bezi.has(k) || this.zastaveno) return this.bezi.get(k);
     const p = this.doplnuj(ucetId, slozka)
       .catch((err) => protokol.chyba(`indexování těl zpráv účtu ${ucetId} selhalo`, err))
@@ -85,6 +91,7 @@ class IndexHledani {
   }
 
   async doplnuj(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
     const strop = this.volby.nastaveni().indexCap;
     for (;;) {
       if (this.zastaveno) return;
@@ -109,6 +116,7 @@ class IndexHledani {
         this.q.telo.run(text, ucetId, slozka, r.uid);
         this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
       }
+      this.pokryti.delete(k);
     }
   }
 
@@ -120,11 +128,16 @@ class IndexHledani {
     return String(z.text || '').slice(0, NEJDELSI_TEXT);
   }
 
-  // Since when the folder's bodies are indexed: null = all of them (or nothing left to do).
+  // Since when the folder's bodies are indexed: null = all of them (or nothing left to do). Working it
+  // out walks the folder's rows, so it is kept until bodies or a sync change it, or for a minute.
   pokrytoOd(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
+    const ulozene = this.pokryti.get(k);
+    if (ulozene && Date.now() - ulozene.kdy < POKRYTI_PLATI_MS) return ulozene.od;
     const r = this.q.pokryti.get(ucetId, slozka);
-    if (!r.chybi) return null;
-    return r.od == null ? Infinity : r.od;
+    const od = !r.chybi ? null : r.od == null ? Infinity : r.od;
+    this.pokryti.set(k, { od, kdy: Date.now() });
+    return od;
   }
 
   // mista: [{ucet, slozka}] to search in, or {ucet} for a whole account, or null for everything.
@@ -143,17 +156,17 @@ class IndexHledani {
       podminky.push('ucet = ?');
       hodnoty.push(ucet);
     }
-    // The rowid follows the date (see the store's schema): newest first straight out of the index, and
-    // a period is a rowid range.
-    if (od != null) { podminky.push('rowid >= ?'); hodnoty.push(radekOd(od)); }
-    if (doKdy != null) { podminky.push('rowid <= ?'); hodnoty.push(radekDo(doKdy)); }
+    // The rowid runs against the date: newest first straight out of the index, and a period is a
+    // rowid range.
+    if (od != null) { podminky.push('rowid <= ?'); hodnoty.push(radekDo(od)); }
+    if (doKdy != null) { podminky.push('rowid >= ?'); hodnoty.push(radekOd(doKdy)); }
     hodnoty.push(limit);
     const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
-        SELECT ucet, slozka, uid, rowid AS poradi FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY rowid DESC LIMIT ?
+        SELECT ucet, slozka, uid, rowid AS poradi FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY rowid LIMIT ?
       ) h
       JOIN zpravy z ON z.ucet = h.ucet AND z.slozka = h.slozka AND z.uid = h.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      ORDER BY h.poradi DESC`).all(...hodnoty);
+      ORDER BY h.poradi`).all(...hodnoty);
     return radky.map((r) => radekNaZaznam(r, { sUctem: true }));
   }
 
