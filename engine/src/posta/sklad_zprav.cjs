@@ -52,8 +52,6 @@ class SkladZprav {
       // Replies stored before their parent point at the parent's Message-ID; they follow it into its thread.
       detiBezRodice: db.prepare('SELECT slozka, uid FROM zpravy INDEXED BY zpravy_vlakno WHERE ucet = ? AND vlakno = ?'),
       preved: db.prepare('UPDATE zpravy SET vlakno = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
-      pocet: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
-      pocetSeStitkem: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ? AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)'),
       vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z INDEXED BY zpravy_vlakno LEFT JOIN odlozene o USING (ucet, slozka, uid)
         WHERE z.ucet = ? AND z.vlakno = ? ORDER BY z.datum`),
       telo: db.prepare('SELECT zdroj FROM tela WHERE ucet = ? AND slozka = ? AND uid = ?'),
@@ -123,35 +121,33 @@ class SkladZprav {
 
   // One page of a folder, in the list order the page asked for. The offset is walked in the index
   // alone (keys only); full rows are read for the page's 50.
-  stranka(ucetId, slozka, { limit, offset, sort, dir, label }) {
-    const sloupec = RAZENI[sort] || RAZENI.date;
-    const smer = dir === 'asc' ? 'ASC' : 'DESC';
-    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
-    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
-    const poradi = `${sloupec} ${smer}, ${druhe}`;
-    const sql = `SELECT z.*, o.probudit FROM (
-        SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
-      ) k CROSS JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
-      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
-    const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];
-    const radky = this.db.prepare(sql).all(...parametry);
-    const total = (label ? this.q.pocetSeStitkem.get(ucetId, slozka, label) : this.q.pocet.get(ucetId, slozka)).n;
-    return { messages: radky.map((r) => radekNaZaznam(r)), total };
+  stranka(ucetId, slozka, volby) {
+    const { messages, total } = this.strankaMist([{ ucet: ucetId, slozka }], volby);
+    return { messages: messages.map(({ account, ...z }) => z), total };
   }
 
   // Pages across several (account, folder) pairs: the unified inbox.
-  strankaPresSlozky(mista, { limit, offset, sort, dir, label }) {
+  strankaPresSlozky(mista, volby) {
+    return this.strankaMist(mista, volby);
+  }
+
+  // Each order has its index (ties newest first); with one place the offset is a walk along it.
+  strankaMist(mista, { limit, offset, sort, dir, label }) {
     if (!mista.length) return { messages: [], total: 0 };
     const sloupec = RAZENI[sort] || RAZENI.date;
     const smer = dir === 'asc' ? 'ASC' : 'DESC';
-    const podminka = mista.map(() => '(z.ucet = ? AND z.slozka = ?)').join(' OR ');
-    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(z.stitky) WHERE value = ?)' : '';
+    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
+    const poradi = `${sloupec} ${smer}, ${druhe}`;
+    const podminka = mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ');
+    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
     const hodnoty = mista.flatMap((m) => [m.ucet, m.slozka]);
     if (label) hodnoty.push(label);
-    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
-      WHERE (${podminka}) ${filtr} ORDER BY z.${sloupec} ${smer}, z.datum DESC LIMIT ? OFFSET ?`).all(...hodnoty, limit, offset);
-    const total = this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy z WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
+    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
+        SELECT ucet, slozka, uid FROM zpravy WHERE (${podminka}) ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
+      ) k CROSS JOIN zpravy z ON z.ucet = k.ucet AND z.slozka = k.slozka AND z.uid = k.uid
+      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
+      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`).all(...hodnoty, limit, offset);
+    const total = this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
     return { messages: radky.map((r) => radekNaZaznam(r, { sUctem: true })), total };
   }
 
