@@ -222,6 +222,30 @@ const MIGRACE = [
                          AND (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576 + 1048575),
                new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
      INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
+   END;
+   -- Counts of a folder's messages and indexed bodies, kept by the store itself (any connection that
+   -- writes keeps them right), so lists and the index status never count 100,000 rows.
+   CREATE TABLE pocty_slozek (
+     ucet TEXT NOT NULL,
+     slozka TEXT NOT NULL,
+     zprav INTEGER NOT NULL DEFAULT 0,
+     tel INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (ucet, slozka)
+   ) WITHOUT ROWID;
+   INSERT INTO pocty_slozek (ucet, slozka, zprav) SELECT ucet, slozka, COUNT(*) FROM zpravy GROUP BY ucet, slozka;
+   UPDATE pocty_slozek SET tel = (SELECT COUNT(*) FROM hledani_mista m WHERE m.ucet = pocty_slozek.ucet AND m.slozka = pocty_slozek.slozka AND m.s_telem > 0);
+   CREATE TRIGGER pocty_zprava_prisla AFTER INSERT ON zpravy BEGIN
+     INSERT INTO pocty_slozek (ucet, slozka, zprav) VALUES (new.ucet, new.slozka, 1)
+       ON CONFLICT(ucet, slozka) DO UPDATE SET zprav = zprav + 1;
+   END;
+   CREATE TRIGGER pocty_zprava_odesla AFTER DELETE ON zpravy BEGIN
+     UPDATE pocty_slozek SET zprav = zprav - 1 WHERE ucet = old.ucet AND slozka = old.slozka;
+   END;
+   CREATE TRIGGER pocty_telo AFTER UPDATE OF s_telem ON hledani_mista WHEN (new.s_telem > 0) <> (old.s_telem > 0) BEGIN
+     UPDATE pocty_slozek SET tel = tel + (CASE WHEN new.s_telem > 0 THEN 1 ELSE -1 END) WHERE ucet = new.ucet AND slozka = new.slozka;
+   END;
+   CREATE TRIGGER pocty_telo_odeslo AFTER DELETE ON hledani_mista WHEN old.s_telem > 0 BEGIN
+     UPDATE pocty_slozek SET tel = tel - 1 WHERE ucet = old.ucet AND slozka = old.slozka;
    END;`,
 ];
 

@@ -65,4 +65,9 @@ test('a store from before the date order keeps its bodies and links, and new row
   // Removing a message takes its index row with it.
   sklad.smaz('u', 'INBOX', 1);
   assert.deepEqual(hledej('kun'), [3]);
+  // The folder's counts, carried over and kept by the store, agree with its rows.
+  db.prepare("UPDATE hledani_mista SET s_telem = 1 WHERE uid IN (2, 3)").run();
+  assert.deepEqual([sklad.stav('u', 'INBOX').pocet, hledani.pocetTel('u', 'INBOX')], [2, 2]);
+  sklad.smazSlozku('u', 'INBOX');
+  assert.deepEqual([sklad.stav('u', 'INBOX').pocet, hledani.pocetTel('u', 'INBOX')], [0, 0]);
 });

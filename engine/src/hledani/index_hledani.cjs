@@ -47,7 +47,7 @@ class IndexHledani {
       // Search rowids pass 2^53: they stay inside SQLite and never go through a JavaScript number.
       telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?)'),
       sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
-      pocetTel: db.prepare('SELECT COUNT(*) AS n FROM hledani_mista WHERE ucet = ? AND slozka = ? AND s_telem > 0'),
+      pocetTel: db.prepare('SELECT tel AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
         (SELECT MIN(z.datum) FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid) WHERE m.ucet = ?1 AND m.slozka = ?2 AND m.s_telem > 0) AS od`),
       misto: db.prepare('SELECT 1 FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
@@ -63,7 +63,8 @@ class IndexHledani {
   }
 
   pocetTel(ucetId, slozka) {
-    return this.q.pocetTel.get(ucetId, slozka).n;
+    const r = this.q.pocetTel.get(ucetId, slozka);
+    return r ? r.n : 0;
   }
 
   // Indexes the text of a source the engine already holds (an opened message).

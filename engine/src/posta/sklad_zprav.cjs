@@ -44,7 +44,8 @@ class SkladZprav {
       priznaky: db.prepare(`UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(?) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value)) WHERE ucet = ? AND slozka = ? AND uid = ?`),
       mistni: db.prepare('UPDATE zpravy SET mistni_stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       jedna: db.prepare('SELECT * FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
-      maxUid: db.prepare('SELECT MAX(uid) AS m, COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      maxUid: db.prepare('SELECT MAX(uid) AS m FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      pocet: db.prepare('SELECT zprav AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       uidy: db.prepare('SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ?'),
       smaz: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
       smazSlozku: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
@@ -103,8 +104,12 @@ class SkladZprav {
   }
 
   stav(ucetId, slozka) {
-    const r = this.q.maxUid.get(ucetId, slozka);
-    return { maxUid: r.m || 0, pocet: r.n };
+    return { maxUid: this.q.maxUid.get(ucetId, slozka).m || 0, pocet: this.pocet(ucetId, slozka) };
+  }
+
+  pocet(ucetId, slozka) {
+    const r = this.q.pocet.get(ucetId, slozka);
+    return r ? r.n : 0;
   }
 
   uidy(ucetId, slozka) {
@@ -147,7 +152,8 @@ class SkladZprav {
       ) k CROSS JOIN zpravy z ON z.ucet = k.ucet AND z.slozka = k.slozka AND z.uid = k.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
       ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`).all(...hodnoty, limit, offset);
-    const total = this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
+    const total = mista.length === 1 && !label ? this.pocet(mista[0].ucet, mista[0].slozka)
+      : this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
     return { messages: radky.map((r) => radekNaZaznam(r, { sUctem: true })), total };
   }
 
