@@ -6,6 +6,7 @@ const { vTransakci } = require('../uloziste.cjs');
 const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
+// The rest follows oldest first.
 const PRVNI_DAVKA = 500;
 // The folder lock is given up between batches so the account's other requests get their turn.
 const VELIKOST_DAVKY = 2000;
@@ -214,11 +215,15 @@ class Synchronizace {
       // Flags of what we have: only the changes when the server keeps mod-sequences.
       if (mailbox.exists > 0 && maxUid > 0) await this.obnovPriznaky(k, ucetId, slozka, maxUid, ulozeno.modseq);
       if (prvni) {
-        // A first sync (perhaps one cut off before) takes whatever the store lacks, newest first.
+        // A first sync (perhaps one cut off before) takes whatever the store lacks: the newest batch
+        // first for the first page, then the rest oldest first, so nearly every reply finds the
+        // message it answers already stored (a reply stored before it is moved into its thread then,
+        // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
-        const naServeru = await k.search({ all: true }, { uid: true });
-        return { uidvalidity, noveUidy: naServeru.filter((u) => !ma.has(u)).sort((x, y) => y - x) };
+        const chybi = (await k.search({ all: true }, { uid: true })).filter((u) => !ma.has(u)).sort((x, y) => x - y);
+        const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
+        return { uidvalidity, noveUidy: [...nejnovejsi, ...chybi] };
       }
       // The UIDs that are new, oldest first, so a sync cut off half-way leaves no gap below the highest UID.
       const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
