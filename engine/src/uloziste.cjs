@@ -12,6 +12,8 @@ function otevriUloziste(slozkaDat) {
   db.exec('PRAGMA synchronous = NORMAL');
   db.exec('PRAGMA foreign_keys = ON');
   db.exec('PRAGMA busy_timeout = 5000');
+  // Inserts run triggers and keep a statement journal each: in memory rather than in temp files.
+  db.exec('PRAGMA temp_store = MEMORY');
   proved(db, MIGRACE);
   return db;
 }

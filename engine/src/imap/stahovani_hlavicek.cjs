@@ -113,6 +113,8 @@ function zapis() {
   db.exec('PRAGMA synchronous = NORMAL');
   db.exec('PRAGMA foreign_keys = ON');
   db.exec('PRAGMA busy_timeout = 5000');
+  // Every row's insert runs triggers and so keeps a statement journal: in memory, not in a temp file.
+  db.exec('PRAGMA temp_store = MEMORY');
   const sklad = new SkladZprav(db);
   port.on('message', (z) => {
     if (z.druh !== 'radky') { parentPort.postMessage(z); return; }
