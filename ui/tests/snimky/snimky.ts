@@ -64,6 +64,7 @@ async function mriz(dlazdice: { nazev: string; obrazek: Buffer }[], sirka: numbe
 
 async function pripojena(page: Page) {
   await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
+  await page.evaluate(() => window.__hacky.indikator());
   await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
 }
 
@@ -72,7 +73,7 @@ async function main() {
   const [chrom, slozka] = await Promise.all([spustProhlizec(), sestavZkusebniStranku()]);
   const stranka = await spustStranku(slozka);
   const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-  const prevadec = await spustPrevadec(motor.port);
+  const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   const adresa = stranka.adresa + CESTA_ZKUSEBNI;
   const most = { port: prevadec.port, klic: motor.klic };
   try {
