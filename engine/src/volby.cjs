@@ -13,7 +13,9 @@ const VYCHOZI_NASTAVENI = Object.freeze({
   prekladOllamaModel: '',
 });
 
-const POHONY_PREKLADU = ['auto', 'vestaveny', 'ollama'];
+const POHONY_PREKLADU = ['auto', 'bergamot', 'ollama'];
+// Earlier builds stored the built-in translator as 'vestaveny'; it still reads (and is accepted) as 'bergamot'.
+const STARE_POHONY = { vestaveny: 'bergamot' };
 
 function celeCisloVRozsahu(hodnota, min, max) {
   const n = Math.round(Number(hodnota));
@@ -28,7 +30,7 @@ const KONTROLY = {
   suggestRules: (v) => (typeof v === 'boolean' ? v : null),
   prilohyDoHledani: (v) => (typeof v === 'boolean' ? v : null),
   prekladZapnut: (v) => (typeof v === 'boolean' ? v : null),
-  prekladPohon: (v) => (POHONY_PREKLADU.includes(v) ? v : null),
+  prekladPohon: (v) => { const p = STARE_POHONY[v] ?? v; return POHONY_PREKLADU.includes(p) ? p : null; },
   prekladOllamaZapnut: (v) => (typeof v === 'boolean' ? v : null),
   prekladOllamaModel: (v) => (typeof v === 'string' && v.length <= 200 ? v : null),
 };

@@ -107,6 +107,15 @@ describe('engine skeleton', () => {
     assert.equal(spatne.status, 400);
   });
 
+  test('settings: the translation engine takes bergamot and ollama; the old built-in word reads as bergamot', async () => {
+    const pripady = [['bergamot', 'bergamot'], ['ollama', 'ollama'], ['vestaveny', 'bergamot'], ['auto', 'auto']];
+    for (const [poslano, ulozeno] of pripady) {
+      const po = await m.api('/api/settings', { metoda: 'PUT', telo: { prekladPohon: poslano } });
+      assert.equal(po.prekladPohon, ulozeno, poslano);
+      assert.equal((await m.api('/api/settings')).prekladPohon, ulozeno, poslano);
+    }
+  });
+
   test('malformed requests get JSON errors', async () => {
     const pripady = [
       { cesta: '/api/neexistuje', metoda: 'GET', status: 404 },
