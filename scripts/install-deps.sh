@@ -9,7 +9,7 @@ PACKAGES=(
   # framework: GTK 3 + WebKitGTK, JSON, async runtime, compressed assets
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libasio-dev libbrotli-dev
   # updater
-  libsoup-3.0-dev libsodium-dev
+  libsoup-3.0-dev libsodium-dev libarchive-dev
   # native services: OCR, PDF, spelling, screen
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-ces libpoppler-glib-dev libicu-dev libsqlite3-dev
   tesseract-ocr fonts-dejavu-core

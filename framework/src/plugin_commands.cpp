@@ -232,6 +232,8 @@ bool run_plugin_command(const App& app, Invoke& call, std::string_view area, std
     app.restart();
     return true;
   }
+  for (const auto& p : app.core().plugins)
+    if (p.command_area == area && p.commands && p.commands(app, call, name)) return true;
   return false;
 }
 

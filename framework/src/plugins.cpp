@@ -36,8 +36,6 @@ const char* opener_link_script() {
 })();)JS";
 }
 
-Plugin updater() { return Plugin{"updater", nullptr, nullptr, {}, {}, "updater"}; }
-
 Plugin process() { return Plugin{"process", nullptr, nullptr, {}, {}, "process"}; }
 
 Plugin child_process() {

@@ -32,6 +32,8 @@ struct Plugin {
   std::string page_script_needs;
   // The "plugin:<area>|…" commands are served only while a plugin of that area is registered.
   std::string command_area;
+  // The plugin's own "plugin:<command_area>|<name>" commands; answers true when it took the call.
+  std::function<bool(const App&, Invoke&, std::string_view name)> commands;
 };
 
 using SecondInstanceHandler =
