@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "engine_supervision/klic_a_port.h"
 #include "engine_supervision/start_motoru.h"
 #include "framework/plugins.h"
+#include "installation/instalace.h"
 #include "shell/odkazy.h"
 #include "shell/okno.h"
 #include "shell/poloha.h"
@@ -70,6 +73,24 @@ framework::Plugin hlidac_odkazu() {
   return p;
 }
 
+// A copy installed by the system's package manager is updated with the system, never by itself.
+framework::plugins::UpdaterOptions volby_aktualizaci() {
+  framework::plugins::UpdaterOptions o;
+  o.install_refused = []() -> std::optional<std::string> {
+    std::string_view tvar = installation::tvar_podle_znacky(installation::znacka_tvaru());
+    if (tvar == "deb" || tvar == "rpm")
+      return std::string("program nainstaloval správce balíčků systému, aktualizuje se spolu se systémem");
+    return std::nullopt;
+  };
+#ifdef KORVELIN_TESTOVACI_AKTUALIZACE
+  // Builds for the update tests read a local manifest server and the tests' own key.
+  if (const char* a = std::getenv("KORVELIN_AKTUALIZACE_ADRESA")) o.endpoint = a;
+  if (const char* k = std::getenv("KORVELIN_AKTUALIZACE_KLIC")) o.pubkey = k;
+  o.allow_loopback_http = true;
+#endif
+  return o;
+}
+
 }  // namespace
 
 int run() {
@@ -77,7 +98,7 @@ int run() {
 
   framework::Builder builder;
   builder.single_instance(obsluz_druhe_spusteni)
-      .plugin(framework::plugins::updater())
+      .plugin(framework::plugins::updater(volby_aktualizaci()))
       .plugin(framework::plugins::process())
       .plugin(framework::plugins::child_process())
       .plugin(framework::plugins::opener(true))
