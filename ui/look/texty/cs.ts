@@ -358,6 +358,7 @@ export const cs = {
   "prenos.passwordImportTitle": "Heslo, které jsi zvolil(a) při ukládání souboru",
   "prenos.passwordHint": "Vyber si něco, co si zapamatuješ. Bez něj soubor nikdo nepřečte — ani my.",
   "prenos.passwordMissing": "Nejdřív souboru vymysli heslo.",
+  "prenos.passwordShort": "Heslo k souboru musí mít aspoň {n} znaků.",
   "prenos.exported": "Uloženo do {path} ({size}).",
   "prenos.contains": "V souboru jsou účty: {ucty}, pravidla: {pravidla}, štítky: {stitky}, nastavení: {volby}.",
   "prenos.containsBoxes": "Datové schránky: {datovky}.",

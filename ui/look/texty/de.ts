@@ -358,6 +358,7 @@ export const de = {
   "prenos.passwordImportTitle": "Das Passwort, das du beim Speichern der Datei gewählt hast",
   "prenos.passwordHint": "Wähle etwas, das du dir merkst. Ohne es kann niemand die Datei lesen — nicht einmal wir.",
   "prenos.passwordMissing": "Wähle zuerst ein Passwort für die Datei.",
+  "prenos.passwordShort": "Das Passwort für die Datei muss mindestens {n} Zeichen lang sein.",
   "prenos.exported": "Gespeichert unter {path} ({size}).",
   "prenos.contains": "Die Datei enthält Konten: {ucty}, Regeln: {pravidla}, Labels: {stitky}, Einstellungen: {volby}.",
   "prenos.containsBoxes": "Datenboxen: {datovky}.",

@@ -358,6 +358,7 @@ export const en = {
   "prenos.passwordImportTitle": "The password chosen when the file was saved",
   "prenos.passwordHint": "Pick something you'll remember. Without it nobody can read the file — not even us.",
   "prenos.passwordMissing": "Choose a password for the file first.",
+  "prenos.passwordShort": "The file's password needs at least {n} characters.",
   "prenos.exported": "Saved to {path} ({size}).",
   "prenos.contains": "The file holds accounts: {ucty}, rules: {pravidla}, labels: {stitky}, settings: {volby}.",
   "prenos.containsBoxes": "Data boxes: {datovky}.",

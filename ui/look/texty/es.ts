@@ -358,6 +358,7 @@ export const es = {
   "prenos.passwordImportTitle": "La contraseña que elegiste al guardar el archivo",
   "prenos.passwordHint": "Elige algo que vayas a recordar. Sin ella nadie puede leer el archivo, ni siquiera nosotros.",
   "prenos.passwordMissing": "Primero elige una contraseña para el archivo.",
+  "prenos.passwordShort": "La contraseña del archivo debe tener al menos {n} caracteres.",
   "prenos.exported": "Guardado en {path} ({size}).",
   "prenos.contains": "El archivo contiene cuentas: {ucty}, reglas: {pravidla}, etiquetas: {stitky}, ajustes: {volby}.",
   "prenos.containsBoxes": "Buzones de datos: {datovky}.",

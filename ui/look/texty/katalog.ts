@@ -374,6 +374,7 @@ export const KLICE = [
   'prenos.passwordImportTitle',
   'prenos.passwordHint',
   'prenos.passwordMissing',
+  'prenos.passwordShort',
   'prenos.exported',
   'prenos.contains',
   'prenos.containsBoxes',

@@ -358,6 +358,7 @@ export const sk = {
   "prenos.passwordImportTitle": "Heslo, ktoré si zvolil(a) pri ukladaní súboru",
   "prenos.passwordHint": "Vyber si niečo, čo si zapamätáš. Bez neho súbor nikto neprečíta — ani my.",
   "prenos.passwordMissing": "Najprv súboru vymysli heslo.",
+  "prenos.passwordShort": "Heslo k súboru musí mať aspoň {n} znakov.",
   "prenos.exported": "Uložené do {path} ({size}).",
   "prenos.contains": "V súbore sú účty: {ucty}, pravidlá: {pravidla}, štítky: {stitky}, nastavenia: {volby}.",
   "prenos.containsBoxes": "Dátové schránky: {datovky}.",

@@ -358,6 +358,7 @@ export const uk = {
   "prenos.passwordImportTitle": "Пароль, який ви вибрали під час збереження файлу",
   "prenos.passwordHint": "Виберіть те, що запам’ятаєте. Без нього файл ніхто не прочитає — навіть ми.",
   "prenos.passwordMissing": "Спершу придумайте пароль до файлу.",
+  "prenos.passwordShort": "Пароль до файлу має містити щонайменше {n} символів.",
   "prenos.exported": "Збережено в {path} ({size}).",
   "prenos.contains": "У файлі: облікових записів — {ucty}, правил — {pravidla}, міток — {stitky}, налаштувань — {volby}.",
   "prenos.containsBoxes": "Датових скриньок: {datovky}.",
