@@ -9,9 +9,8 @@ describe('size texts', () => {
     [1023, '1 023 B'],
     [1024, '1 kB'],
     [500 * 1024, '500 kB'],
-    [Math.round(9.96 * MB), '10,0 MB'],
     [Math.round(1.25 * MB), '1,3 MB'],
-    [Math.round(25.4 * MB), '25 MB'],
+    [Math.round(25.4 * MB), '25,4 MB'],
   ])('%d bytes → %s', (bajty, text) => {
     expect(velikostText(bajty).replace(/\u00a0/g, ' ')).toBe(text);
   });

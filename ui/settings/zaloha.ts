@@ -2,17 +2,13 @@
 
 export const NEJKRATSI_HESLO = 10;
 
-/**
- * Sizes for people: bytes, whole kilobytes, megabytes with one decimal below 10 MB and whole
- * megabytes from there on. The decision is made on the exact value, so 9.96 MB reads "10,0 MB".
- */
+/** B, whole kB, MB with one decimal, numbers written the interface language's way. */
 export function velikostText(bajty: number, jazyk = 'cs'): string {
   const cislo = (n: number, desetin: number) =>
     new Intl.NumberFormat(jazyk, { minimumFractionDigits: desetin, maximumFractionDigits: desetin }).format(n);
   if (bajty < 1024) return `${cislo(bajty, 0)} B`;
   if (bajty < 1_048_576) return `${cislo(bajty / 1024, 0)} kB`;
-  const mb = bajty / 1_048_576;
-  return `${cislo(mb, mb < 10 ? 1 : 0)} MB`;
+  return `${cislo(bajty / 1_048_576, 1)} MB`;
 }
 
 /** "korvelin-nastaveni-" and the UTC date. */
