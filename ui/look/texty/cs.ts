@@ -1461,6 +1461,7 @@ export const cs = {
   "sync.warning": "Připoj jen svou vlastní schránku vratiko.",
   "sync.title": "Pošta vratiko",
   "sync.intro": "Propoj {brandAkuz} se svou schránkou vratiko a měj stejné nastavení tady, na webu i v telefonu.",
+  "sync.unavailable": "Propojení se schránkou vratiko v této verzi není k dispozici. Nastavení zůstává jen tady; účty na jiný počítač přeneseš souborem s nastavením (Nastavení → Záloha).",
   "sync.address": "Adresa tvé schránky vratiko",
   "sync.addressPlaceholder": "třeba jana.vratiko.cz",
   "sync.willConnect": "Připojím se k {adresa}",

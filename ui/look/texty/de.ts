@@ -1461,6 +1461,7 @@ export const de = {
   "sync.warning": "Verbinde nur dein eigenes vratiko-Postfach.",
   "sync.title": "vratiko-Postfach",
   "sync.intro": "Verbinde {brand} mit deinem vratiko-Postfach und hab dieselben Einstellungen hier, im Web und auf dem Handy.",
+  "sync.unavailable": "Die Verbindung mit einem vratiko-Postfach ist in dieser Version nicht verfügbar. Die Einstellungen bleiben nur hier; Konten bringst du mit der Einstellungsdatei auf einen anderen Computer (Einstellungen → Sicherung).",
   "sync.address": "Adresse deines vratiko-Postfachs",
   "sync.addressPlaceholder": "z. B. anna.vratiko.cz",
   "sync.willConnect": "Verbinde mit {adresa}",

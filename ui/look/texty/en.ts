@@ -1461,6 +1461,7 @@ export const en = {
   "sync.warning": "Connect only your own vratiko mailbox.",
   "sync.title": "vratiko hosted mail",
   "sync.intro": "Connect {brand} to your vratiko mailbox and have your settings the same here, on the web and on your phone.",
+  "sync.unavailable": "Connecting to a vratiko mailbox is not available in this version. Settings stay on this computer only; move accounts to another computer with the settings file (Settings → Backup).",
   "sync.address": "Address of your vratiko mailbox",
   "sync.addressPlaceholder": "e.g. jana.vratiko.cz",
   "sync.willConnect": "Will connect to {adresa}",

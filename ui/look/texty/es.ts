@@ -1461,6 +1461,7 @@ export const es = {
   "sync.warning": "Conecta solo tu propio buzón vratiko.",
   "sync.title": "Correo vratiko",
   "sync.intro": "Conecta {brand} con tu buzón vratiko y ten los mismos ajustes aquí, en la web y en el móvil.",
+  "sync.unavailable": "La conexión con un buzón vratiko no está disponible en esta versión. La configuración se queda solo aquí; lleva las cuentas a otro ordenador con el archivo de configuración (Configuración → Copia de seguridad).",
   "sync.address": "Dirección de tu buzón vratiko",
   "sync.addressPlaceholder": "p. ej., ana.vratiko.cz",
   "sync.willConnect": "Me conectaré a {adresa}",

@@ -1542,6 +1542,7 @@ export const KLICE = [
   'sync.warning',
   'sync.title',
   'sync.intro',
+  'sync.unavailable',
   'sync.address',
   'sync.addressPlaceholder',
   'sync.willConnect',

@@ -1461,6 +1461,7 @@ export const sk = {
   "sync.warning": "Pripoj len svoju vlastnú schránku vratiko.",
   "sync.title": "Pošta vratiko",
   "sync.intro": "Prepoj {brandAkuz} so svojou schránkou vratiko a maj rovnaké nastavenia tu, na webe aj v telefóne.",
+  "sync.unavailable": "Prepojenie so schránkou vratiko v tejto verzii nie je k dispozícii. Nastavenia zostávajú len tu; účty na iný počítač prenesieš súborom s nastaveniami (Nastavenia → Záloha).",
   "sync.address": "Adresa tvojej schránky vratiko",
   "sync.addressPlaceholder": "napríklad jana.vratiko.cz",
   "sync.willConnect": "Pripojím sa k {adresa}",
