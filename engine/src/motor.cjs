@@ -44,6 +44,7 @@ const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
 const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
+const { Firma, trasyFirmy } = require('./firma/firma.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -83,6 +84,7 @@ function sestavMotor(konfigurace) {
   k.zaloha = new Zaloha(k);
   k.udrzba = new Udrzba(k);
   k.ocr = new OcrSklad(k);
+  k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -99,6 +101,7 @@ function sestavMotor(konfigurace) {
   trasyKalendare(smerovac, k);
   trasyKontaktu(smerovac, k);
   trasyZasob(smerovac, k);
+  trasyFirmy(smerovac, k);
   trasyNedostupnych(smerovac, k);
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
