@@ -51,6 +51,7 @@ const { UklidAi } = require('./ai/uklid_ai.cjs');
 const { Nastroje } = require('./ai/nastroje.cjs');
 const { Konektory } = require('./ai/konektory.cjs');
 const { trasyAi } = require('./ai/trasy_ai.cjs');
+const { NavrhyKontaktu, trasyNavrhuKontaktu } = require('./ai/navrhy_kontaktu.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -93,6 +94,7 @@ function sestavMotor(konfigurace) {
   k.pristupy = new Pristupy(k);
   k.uklidAi = new UklidAi(k);
   k.konektory = new Konektory(k);
+  k.navrhyKontaktu = new NavrhyKontaktu(k);
   k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
@@ -111,6 +113,7 @@ function sestavMotor(konfigurace) {
   trasyKontaktu(smerovac, k);
   trasyZasob(smerovac, k);
   trasyFirmy(smerovac, k);
+  trasyNavrhuKontaktu(smerovac, k);
   k.nastroje = new Nastroje(k, smerovac);
   const mcp = trasyAi(smerovac, k);
   trasyNedostupnych(smerovac, k);

@@ -179,6 +179,59 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   }
 });
 
+test('contact changes from AI clients wait as proposals, or happen at once when allowed', async (t) => {
+  const m = await spustMotor();
+  const klienti = [];
+  t.after(async () => {
+    for (const k of klienti) await k.close().catch(() => {});
+    await m.zastav();
+  });
+  const rucne = (await m.api('/api/ai/github-copilot')).rucne;
+  async function schvaleny(jmeno, navic) {
+    const c = await pripojKlienta(rucne, jmeno);
+    klienti.push(c.klient);
+    const z = await dokud(async () => (await m.api('/api/mcp/pending')).find((x) => x.name === jmeno));
+    await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account: null, navic } });
+    return c.klient;
+  }
+  const novy = (jmeno, prijmeni, email) => m.api('/api/kontakty', { metoda: 'POST', telo: { jmeno, prijmeni, udaje: [{ druh: 'email', stitek: 'jiny', hodnota: email }] } });
+  const jan = await novy('Jan', 'Novák', 'jan@example.cz');
+  const jan2 = await novy('Jan', 'Novák', 'jan.novak@example.cz');
+  const eva = await novy('Eva', 'Malá', 'eva@example.cz');
+
+  const ctenar = await schvaleny('Jen čte', []);
+  assert.match((await nastroj(ctenar, 'kontakty')).text, /jan@example\.cz/);
+  const bez = await nastroj(ctenar, 'zmen_kontakt', { druh: 'smaz', id: eva.id });
+  assert.ok(bez.chyba);
+
+  const navrhar = await schvaleny('Navrhuje', ['contacts_navrh']);
+  for (const args of [{ druh: 'slouc', cile: [jan.id, jan2.id], duvod: 'stejný člověk' }, { druh: 'smaz', id: eva.id }]) {
+    const o = await nastroj(navrhar, 'zmen_kontakt', args);
+    assert.ok(!o.chyba, o.text);
+    assert.equal(o.data.provedeno, false);
+  }
+  assert.ok((await nastroj(navrhar, 'zmen_kontakt', { druh: 'smaz', id: 9999 })).chyba, 'a proposal for a missing contact is refused');
+  assert.equal((await m.api('/api/kontakty')).length, 3);
+  const { cekajici } = await m.api('/api/kontakty/navrhy');
+  assert.deepEqual(cekajici.map((n) => [n.druh, n.koho, n.duvod, n.klient]), [
+    ['slouc', ['Jan Novák', 'Jan Novák'], 'stejný člověk', 'Navrhuje'],
+    ['smaz', ['Eva Malá'], undefined, 'Navrhuje'],
+  ]);
+  const { popis } = await m.api(`/api/kontakty/navrhy/${cekajici[0].id}/proved`, { metoda: 'POST', telo: {} });
+  assert.match(popis, /Jan Novák/);
+  assert.equal((await m.api('/api/kontakty')).length, 2);
+  assert.deepEqual(await m.api('/api/kontakty/navrhy/vse', { metoda: 'POST', telo: { zamitnout: true } }), { hotovo: 1 });
+  assert.deepEqual((await m.api('/api/kontakty/navrhy')).cekajici, []);
+  assert.equal((await m.api('/api/kontakty')).length, 2, 'a rejected proposal changes nothing');
+
+  const rovnou = await schvaleny('Rovnou', ['contacts_navrh', 'contacts_auto']);
+  const o = await nastroj(rovnou, 'zmen_kontakt', { druh: 'novy', kontakt: { jmeno: 'Petr', prijmeni: 'Dvořák', udaje: [{ druh: 'email', hodnota: 'petr@example.cz' }] } });
+  assert.ok(!o.chyba, o.text);
+  assert.equal(o.data.provedeno, true);
+  assert.ok((await m.api('/api/kontakty')).some((k) => k.prijmeni === 'Dvořák'));
+  assert.deepEqual((await m.api('/api/kontakty/navrhy')).cekajici, []);
+});
+
 test('connecting a desktop client keeps its other servers and leaves an unreadable file alone', () => {
   const domov = docasnaSlozka();
   const puvodni = { XDG_CONFIG_HOME: process.env.XDG_CONFIG_HOME, HOME: process.env.HOME };

@@ -14,13 +14,14 @@ const ROZSAHY_NASTROJU = {
   precti_zpravu: ['read'],
   uloz_koncept: ['draft'],
   kontakty: ['contacts', 'contacts_navrh', 'contacts_auto'],
+  zmen_kontakt: ['contacts_navrh', 'contacts_auto'],
   kabatky: ['kabatky'],
   presun_zpravy: ['mail_navrh', 'mail_auto'],
   odesli_zpravu: ['mail_odeslat'],
 };
 
 const POPIS_ROZSAHU = {
-  read: 'čtení pošty', draft: 'ukládání konceptů', contacts: 'čtení adresáře', kabatky: 'kabátky',
+  read: 'čtení pošty', draft: 'ukládání konceptů', contacts: 'čtení adresáře', contacts_navrh: 'návrhy změn adresáře', kabatky: 'kabátky',
   mail_navrh: 'návrhy přesunů', mail_auto: 'přesuny', mail_odeslat: 'odesílání',
 };
 
@@ -91,6 +92,11 @@ class Nastroje {
         });
       case 'kontakty':
         return this.k.kontakty.seznam();
+      case 'zmen_kontakt': {
+        const pozadavek = { druh: args.druh, id: args.id, cile: args.cile, kontakt: args.kontakt, duvod: args.duvod };
+        if (klient.scopes.includes('contacts_auto')) return { provedeno: true, ...this.k.navrhyKontaktu.provedHned(pozadavek) };
+        return { provedeno: false, ...this.k.navrhyKontaktu.navrhni(klient, pozadavek) };
+      }
       case 'kabatky':
         return this.k.zaznamy.seznam('kabatek');
       case 'presun_zpravy': {
