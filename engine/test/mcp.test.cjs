@@ -122,6 +122,11 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
     assert.doesNotMatch(o.text, /Tajné/);
   }
   assert.deepEqual(await predmety(d, 'alena', 'INBOX'), ['Alena 0', 'Alena 1', 'Alena 2', 'Alena 3']);
+  // Drafts are saved; sending needs its own grant.
+  const koncept = await nastroj(ctenar.klient, 'uloz_koncept', { to: ['petr@example.cz'], subject: 'Koncept od AI', text: 'Ahoj' });
+  assert.ok(!koncept.chyba, koncept.text);
+  assert.deepEqual(await predmety(d, 'alena', 'Drafts'), ['Koncept od AI']);
+  assert.ok((await nastroj(ctenar.klient, 'odesli_zpravu', { to: ['petr@example.cz'], subject: 'Ne', text: 'Ne' })).chyba);
   const zaznam = (await m.api('/api/mcp/clients')).find((k) => k.name === 'Čtenář');
   assert.equal(zaznam.account, A);
   assert.ok(zaznam.lastUsedTs > 0);

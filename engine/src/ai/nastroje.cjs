@@ -25,6 +25,9 @@ const POPIS_ROZSAHU = {
   mail_navrh: 'návrhy přesunů', mail_auto: 'přesuny', mail_odeslat: 'odesílání',
 };
 
+// Addresses arrive as a list; the message builder reads one comma-separated text.
+const adresy = (v) => (Array.isArray(v) ? v.map(String).join(', ') : v);
+
 const text = (v, nazev, max = 1000) => {
   if (typeof v !== 'string' || !v || v.length > max) throw new ChybaPozadavku(400, `chybí nebo je neplatné: ${nazev}`, 'parametr');
   return v;
@@ -88,7 +91,7 @@ class Nastroje {
         });
       case 'uloz_koncept':
         return this.volej('POST', '/api/draft', { account: this.ucet(klient, args.account) }, {
-          to: args.to, cc: args.cc, subject: args.subject, text: args.text,
+          to: adresy(args.to), cc: adresy(args.cc), subject: args.subject, text: args.text,
         });
       case 'kontakty':
         return this.k.kontakty.seznam();
@@ -109,7 +112,7 @@ class Nastroje {
       }
       case 'odesli_zpravu':
         return this.volej('POST', '/api/send', { account: this.ucet(klient, args.account) }, {
-          to: text(args.to, 'to'), cc: args.cc, subject: args.subject, text: args.text,
+          to: text(adresy(args.to), 'to', 100000), cc: adresy(args.cc), subject: args.subject, text: args.text,
         });
       default:
         throw new ChybaPozadavku(404, `Neznámý nástroj ${nastroj}.`, 'mcp.nastroj');
