@@ -75,7 +75,7 @@ test('GET /api/firma against a fake register', async (t) => {
 
   const zacatek = Date.now();
   const ticho = await m.zadost('/api/firma/00000019');
-  assert.equal(ticho.status, 502);
+  assert.equal(ticho.status, 503);
   assert.equal(ticho.json.kod, 'firma.nedostupne');
   assert.ok(Date.now() - zacatek < 12000);
 });
@@ -87,7 +87,7 @@ test('an unreachable register is a clear error', async (t) => {
   const m = await spustMotor({ env: { KORVELIN_REJSTRIK: adresa } });
   t.after(() => m.zastav());
   const o = await m.zadost('/api/firma/25596641');
-  assert.equal(o.status, 502);
+  assert.equal(o.status, 503);
   assert.equal(o.json.kod, 'firma.nedostupne');
   assert.match(o.json.error, /Rejstřík/);
 });

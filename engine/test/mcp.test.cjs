@@ -113,6 +113,11 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   const seznam = await nastroj(ctenar.klient, 'seznam_zprav', { folder: 'INBOX' });
   assert.ok(!seznam.chyba, seznam.text);
   assert.match(seznam.text, /Alena 3/);
+  const hledani = await nastroj(ctenar.klient, 'hledej', { text: 'Alena', folder: 'INBOX' });
+  assert.ok(!hledani.chyba, hledani.text);
+  assert.match(hledani.text, /Alena 1/);
+  const uid = (seznam.data.messages || seznam.data).find((z) => z.subject === 'Alena 3').uid;
+  assert.match((await nastroj(ctenar.klient, 'precti_zpravu', { folder: 'INBOX', uid })).text, /Alena 3/);
   const presun = await nastroj(ctenar.klient, 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' });
   assert.ok(presun.chyba);
   assert.match(presun.text, /oprávnění/);

@@ -84,15 +84,15 @@ class Firma {
       o = await stahni(this.zaklad + ico, { nejvic: 512 * 1024, celkemMs: this.casMs, zakazana: this.zakazana });
     } catch (err) {
       const text = err.kod === 'web.cas' ? 'Rejstřík neodpověděl včas' : 'Rejstřík není k zastižení';
-      throw chyba(502, text, 'firma.nedostupne');
+      throw chyba(503, text, 'firma.nedostupne');
     }
     if (o.status === 404) throw chyba(404, `IČO ${ico} v rejstříku nenalezeno`, 'firma.nenalezeno');
-    if (o.status !== 200) throw chyba(502, `Rejstřík odpověděl chybou ${o.status}`, 'firma.nedostupne');
+    if (o.status !== 200) throw chyba(503, `Rejstřík odpověděl chybou ${o.status}`, 'firma.nedostupne');
     let data;
     try {
       data = JSON.parse(o.telo.toString('utf8'));
     } catch {
-      throw chyba(502, 'Rejstřík poslal nečitelnou odpověď', 'firma.nedostupne');
+      throw chyba(503, 'Rejstřík poslal nečitelnou odpověď', 'firma.nedostupne');
     }
     if (!data || typeof data !== 'object' || !data.obchodniJmeno) throw chyba(404, `IČO ${ico} v rejstříku nenalezeno`, 'firma.nenalezeno');
     return zaznamFirmy(data);
