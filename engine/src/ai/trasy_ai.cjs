@@ -1,8 +1,13 @@
 'use strict';
 // Routes of AI access: the page's (under the engine key) and the MCP server's (under a client token,
 // never the engine key; only the paths below /mcp/ accept one).
-const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { Smerovac } = require('../http/smerovac.cjs');
+
+function overenyKlient(pristupy, req, overeno) {
+  const klient = pristupy.overToken(tokenZPozadavku(req));
+  overeno();
+  return klient;
+}
 
 function tokenZPozadavku(req) {
   const m = /^Bearer ([0-9a-f]{64})$/.exec(String(req.headers.authorization || ''));
@@ -32,17 +37,13 @@ function trasyAi(s, { pristupy, uklidAi, nastroje, konektory }) {
   // What the MCP server started by a client may call.
   const mcp = new Smerovac();
   mcp.post('/mcp/zadost', ({ telo }) => pristupy.zadost(telo));
-  mcp.post('/mcp/nastroj/:nazev', async ({ req, parametry, telo }) => {
-    const klient = pristupy.overToken(tokenZPozadavku(req));
+  mcp.post('/mcp/nastroj/:nazev', async ({ req, parametry, telo, overeno }) => {
+    const klient = overenyKlient(pristupy, req, overeno);
     const vysledek = await nastroje.zavolej(klient, parametry.nazev, telo.args);
     pristupy.pouzito(klient);
     return { vysledek };
   });
-  mcp.post('/mcp/stav', ({ req }) => {
-    const klient = pristupy.overToken(tokenZPozadavku(req));
-    return { scopes: klient.scopes, account: klient.account ?? null };
-  });
   return mcp;
 }
 
-module.exports = { trasyAi, tokenZPozadavku, ChybaPozadavku };
+module.exports = { trasyAi };

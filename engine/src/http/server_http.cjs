@@ -51,9 +51,11 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, mcp = null
         posliChybu(res, 404, 'neznámá cesta', 'nenalezeno');
         return;
       }
+      // A client whose token holds keeps its connection as the page does, from the moment it is checked.
+      const overeno = () => strazce.overeno(req.socket);
       try {
         const telo = await prectiTelo(req);
-        posliJson(res, 200, await nalez.obsluha({ req, res, url, dotaz: url.searchParams, telo, parametry: nalez.parametry }));
+        posliJson(res, 200, await nalez.obsluha({ req, res, url, dotaz: url.searchParams, telo, parametry: nalez.parametry, overeno }));
       } catch (err) {
         odpovezChybou(req, res, url, err);
       }
