@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core
   # engine tests: a real IMAP server
   dovecot-imapd gnome-keyring openssl x11-xserver-utils
+  # engine: the text of PDF attachments for search
+  poppler-utils
   # front end, and its tests in Chromium and through WebKit's WebDriver
   nodejs npm chromium webkit2gtk-driver
 )
