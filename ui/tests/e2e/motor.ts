@@ -28,7 +28,18 @@ export interface Motor {
   vystup: () => string;
 }
 
-export async function spustMotor({ port, klic = novyKlic(), data }: { port: number; klic?: string; data?: string }): Promise<Motor> {
+export async function spustMotor({
+  port,
+  klic = novyKlic(),
+  data,
+  env = {},
+}: {
+  port: number;
+  klic?: string;
+  data?: string;
+  /** More environment: a session bus with a keyring, a test server's certificate. */
+  env?: Record<string, string>;
+}): Promise<Motor> {
   const slozka = data ?? mkdtempSync(join(tmpdir(), 'korvelin-e2e-motor-'));
   const dite: ChildProcess = spawn(NODE, [MOTOR], {
     env: {
@@ -38,6 +49,7 @@ export async function spustMotor({ port, klic = novyKlic(), data }: { port: numb
       PORT: String(port),
       KORVELIN_KLIC: klic,
       KORVELIN_PARENT_PID: String(process.pid),
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
