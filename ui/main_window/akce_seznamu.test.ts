@@ -91,7 +91,7 @@ describe('search', () => {
   it('dates typed by the user win over the preset; swapped dates are turned', async () => {
     const { d, hledej } = hledani({ obdobi: 'dny7', od: '2024-05-10', do: '2024-05-01' });
     await hledej('q');
-    expect(d.klient.search.mock.calls[0][4]).toEqual({ od: new Date(2024, 4, 1).getTime(), do: new Date(2024, 4, 10, 23, 59, 59, 999).getTime() });
+    expect((d.klient.search.mock.calls[0] as unknown[])[4]).toEqual({ od: new Date(2024, 4, 1).getTime(), do: new Date(2024, 4, 10, 23, 59, 59, 999).getTime() });
   });
 
   it('a folder not indexed for the period gives an empty list and the notice, not an error', async () => {

@@ -1,6 +1,7 @@
 // What a list row shows: its key, correspondent, date, flag state and origin, computed from the
 // engine's list message and the accounts.
 import { t } from '../look/texty';
+import { klicZpravy } from './klic_zpravy';
 
 export interface ReakceRadku {
   emoji: string;
@@ -33,8 +34,6 @@ export interface RadekSeznamu {
 }
 
 export type StavZnacky = 'zadna' | 'dulezite' | 'hotovo';
-
-export const klicZpravy = (account: string, folder: string, uid: number): string => `${account}|${folder}|${uid}`;
 
 export function stavZnacky(r: { labels?: readonly string[]; flagged?: boolean }): StavZnacky {
   if ((r.labels ?? []).some((l) => l.toLowerCase() === '$completed')) return 'hotovo';

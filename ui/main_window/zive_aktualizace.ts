@@ -146,6 +146,8 @@ export interface ZiveDeps {
   nactiUklidAi: () => unknown;
   upozorneni: (d: UpozorneniNaPostu) => void;
   reakce: (d: UpozorneniNaReakci) => void;
+  /** The stream is open (true) or lost (false). */
+  spojeni?: (otevreno: boolean) => void;
   vytvorProud?: VytvorProud;
   okno?: Window;
 }
@@ -162,6 +164,7 @@ export class ZiveAktualizace {
         novaPosta: () => void d.obnov(true, 'nova-posta'),
         upozorneni: d.upozorneni,
         reakce: d.reakce,
+        spojeni: d.spojeni,
       },
       d.vytvorProud ? { vytvor: d.vytvorProud } : {},
     );
