@@ -5,7 +5,7 @@ import {
   SquareArrowDownLeft, FolderPlus, Pencil, Flag, X, Check, TriangleAlert, ChevronUp, ChevronDown, ChevronLeft, ChevronRight,
   ArrowLeft, Paperclip, Link, Image, Smile, Clock, Bell, Repeat, Pin, Video, User, CircleAlert, ArrowDown, Code, Eraser,
   Pipette, List, ListOrdered, Inbox, File, Copy, Archive, FileSpreadsheet, FileArchive, Maximize2, Minimize2, PanelLeft,
-  PanelBottom, Columns3, Folder, Send, ShieldAlert,
+  PanelBottom, Columns3,
   type IconNode,
 } from 'lucide';
 
@@ -100,9 +100,6 @@ export const IKONY = {
   layoutSide: { uzly: PanelLeft },
   layoutBottom: { uzly: PanelBottom },
   layoutVertical: { uzly: Columns3 },
-  slozka: { uzly: Folder },
-  odeslano: { uzly: Send },
-  nevyzadane: { uzly: ShieldAlert },
 } satisfies Record<string, Kresba>;
 
 export type NazevIkony = keyof typeof IKONY;
