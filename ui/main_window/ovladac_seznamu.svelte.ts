@@ -85,7 +85,10 @@ export class OvladacSeznamu {
     plocha.sipka = (smer, rozsirit) => this.sipka(smer, rozsirit);
   }
 
-  get radky(): RadekSeznamu[] {
+  /** Decorated once per change of the rows, not per look-up: a click must not walk 100,000 rows twice. */
+  readonly radky: RadekSeznamu[] = $derived.by(() => this.#ozdob());
+
+  #ozdob(): RadekSeznamu[] {
     const posta = this.#plocha.posta;
     const h = posta.hledani;
     return ozdobRadky(posta.zpravy as never, posta.ucty, {
