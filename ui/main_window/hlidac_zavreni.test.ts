@@ -10,7 +10,6 @@ afterEach(() => {
 function shell(okna = ['main']) {
   const znicena: string[] = [];
   const most = vlozMost({
-    'plugin:window|hlidej_zavreni': () => null,
     'plugin:window|get_all_windows': () => okna,
     'plugin:window|destroy': (a) => void znicena.push((a as { label: string }).label),
     'plugin:window|close': () => null,

@@ -3,7 +3,7 @@
 // window open because of its own failure: an engine silent for 2 s counts as an empty outbox,
 // and anything else that goes wrong closes without asking.
 import { t } from '../look/texty';
-import { poslouchej, prikaz } from '../core/most';
+import { poslouchej } from '../core/most';
 import { okna } from '../core/ramec';
 
 export const LIMIT_MOTORU_MS = 2000;
@@ -129,21 +129,16 @@ export class HlidacZavreni {
 }
 
 /**
- * The shell's side: it announces a close request of this window as an event and waits for the
- * page to destroy the window, unless the page prevents it.
+ * The shell's side: a close request of this window arrives as an event; unless the page prevents
+ * it, the page destroys the window itself.
  */
 export const oknoVShellu: OknoProHlidace = {
   async naPozadavekZavreni(h) {
-    await prikaz('plugin:window|hlidej_zavreni', { zapnuto: true }).catch(() => {});
-    const odhlas = poslouchej(UDALOST_ZAVRENI, async () => {
+    return poslouchej(UDALOST_ZAVRENI, async () => {
       let zabraneno = false;
       await h({ zabran: () => (zabraneno = true) });
       if (!zabraneno) await okna.znic().catch(() => {});
     });
-    return () => {
-      odhlas();
-      void prikaz('plugin:window|hlidej_zavreni', { zapnuto: false }).catch(() => {});
-    };
   },
   vsechnaOkna: () => okna.vsechna(),
   znic: (label) => okna.znic(label),

@@ -40,7 +40,7 @@ describe('the message list in the real program', () => {
     domov = mkdtempSync(join(tmpdir(), 'korvelin-webdriver-seznam-'));
     const port = await volnyPort();
     ovladac = spawn(OVLADAC, [`--port=${port}`, '--host=127.0.0.1'], {
-      env: { ...process.env, HOME: domov, XDG_DATA_HOME: join(domov, 'data'), XDG_CONFIG_HOME: join(domov, 'config'), XDG_CACHE_HOME: join(domov, 'cache'), ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat },
+      env: { ...process.env, XDG_CONFIG_HOME: join(domov, 'config'), XDG_CACHE_HOME: join(domov, 'cache'), ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat },
       stdio: 'ignore',
     });
     const adresa = `http://127.0.0.1:${port}`;
@@ -74,7 +74,7 @@ describe('the message list in the real program', () => {
   it('shows the rows in view, and Shift+click selects a range', async () => {
     const d = driver!;
     await d.wait(async () => (await d.executeScript<string | undefined>(() => document.documentElement.dataset.most)) === 'ok', 30_000);
-    // A new profile whose engine answers ends on the welcome screen: the engine is up.
+    // The keyring's home is the program's home too: a new profile. One whose engine answers ends on the welcome screen: the engine is up.
     await d.wait(async () => (await d.executeScript(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka)) === 'uvitani', 30_000);
     const port = await d.executeScript<string>(() => document.documentElement.dataset.enginePort ?? '');
     const klic = await d.executeAsyncScript<string>(function (hotovo: (k: unknown) => void) {
