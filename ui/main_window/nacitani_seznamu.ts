@@ -1,6 +1,4 @@
-// Loading list pages and the refresh of the open place, shared by the timers, pushes, the refresh
-// button and paging.
-import type { CitacGeneraci } from '../core/spojeni_motoru';
+// Loading a page of the open place's list, shared by opening a place, reloads and paging.
 import type { SouhrnZpravy, Slozka } from '../core/klient/typy';
 
 export interface MistoSeznamu {
@@ -43,57 +41,4 @@ export async function nactiStranku(k: KlientSeznamu, m: MistoSeznamu, limit: num
     s = await k.messages(m.account, m.folder, limit, offset, r.by, dir, label);
   } else return null;
   return otocit ? { ...s, messages: [...s.messages].reverse() } : s;
-}
-
-export interface StavObnovy {
-  account: string | null;
-  folder: string | null;
-  unified: boolean;
-  hledani: string;
-  obnovuje: boolean;
-  pocetRadku: number;
-  razeni: Razeni;
-  stitek: string | null;
-}
-
-export interface ObnovaDeps {
-  stav: () => StavObnovy;
-  klient: KlientSeznamu;
-  citacSlozek: CitacGeneraci;
-  citacSeznamu: CitacGeneraci;
-  nastavObnovuje: (b: boolean) => void;
-  nastavNacitaSeznam: (b: boolean) => void;
-  ulozSlozky: (s: Slozka[]) => void;
-  ulozSeznam: (s: StrankaSeznamu, misto: MistoSeznamu) => void;
-  nactiSouhrn: () => void;
-  /** The tree look loads every other account's folders (at most once a minute each). */
-  nactiJineUcty: () => void;
-  ukazChybu: (e: unknown) => void;
-}
-
-/** The refresh of the selected account's folders and the open list (`obnovPostu`). */
-export function vytvorObnovu(d: ObnovaDeps) {
-  return async function obnovPostu(tiche = false, duvod: string = tiche ? 'obnova-ticha' : 'obnova'): Promise<void> {
-    const s = d.stav();
-    if (!s.account || s.hledani || s.obnovuje) return;
-    if (!tiche) d.nastavObnovuje(true);
-    const misto: MistoSeznamu = { account: s.account, folder: s.folder, unified: s.unified };
-    const gSeznamu = s.unified || s.folder ? d.citacSeznamu.zacni() : null;
-    try {
-      const gSlozek = d.citacSlozek.zacni();
-      const slozky = await d.klient.folders(s.account, duvod);
-      if (d.citacSlozek.jeAktualni(gSlozek)) d.ulozSlozky(slozky);
-      d.nactiSouhrn();
-      d.nactiJineUcty();
-      if (gSeznamu != null) {
-        const stranka = await nactiStranku(d.klient, misto, Math.max(STRANKA, s.pocetRadku), 0, s.razeni, s.stitek);
-        if (stranka && d.citacSeznamu.jeAktualni(gSeznamu)) d.ulozSeznam(stranka, misto);
-      }
-    } catch (e) {
-      if (!tiche) d.ukazChybu(e);
-    } finally {
-      if (!tiche) d.nastavObnovuje(false);
-      if (gSeznamu != null && d.citacSeznamu.jeAktualni(gSeznamu)) d.nastavNacitaSeznam(false);
-    }
-  };
 }

@@ -2,8 +2,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   HlidacIndexu, PametOdesilanych, ZiveAktualizace, sklidAdresy, slozkaOdeslanych, spojTitulek, textNovePosty, textReakce,
 } from './zive_aktualizace';
-import { vytvorObnovu, type ObnovaDeps, type StavObnovy } from './nacitani_seznamu';
-import { CitacGeneraci } from '../core/spojeni_motoru';
 
 describe('timers and the event stream', () => {
   beforeEach(() => vi.useFakeTimers());
@@ -140,59 +138,5 @@ describe('address harvest', () => {
     await sklidAdresy('a', [{ path: 'Sent' }], { harvest, posun: () => posun, zapamatuj: () => {}, cekej: async () => {} });
     expect(harvest).toHaveBeenCalledTimes(30);
     expect(posun.hodnota).toBe(3000);
-  });
-});
-
-describe('refresh', () => {
-  function obnova(stav: Partial<StavObnovy>, klient: Partial<ObnovaDeps['klient']> = {}) {
-    const s: StavObnovy = { account: 'a', folder: 'INBOX', unified: false, hledani: '', obnovuje: false, pocetRadku: 120, razeni: { by: 'date', dir: 'desc' }, stitek: null, ...stav };
-    const d = {
-      stav: () => s,
-      klient: {
-        folders: vi.fn(async () => []),
-        messages: vi.fn(async () => ({ messages: [{ uid: 1 }, { uid: 2 }] as never[], total: 2 })),
-        unified: vi.fn(async () => ({ messages: [], total: 0, pending: [] })),
-        ...klient,
-      },
-      citacSlozek: new CitacGeneraci(),
-      citacSeznamu: new CitacGeneraci(),
-      nastavObnovuje: vi.fn((b: boolean) => (s.obnovuje = b)),
-      nastavNacitaSeznam: vi.fn(),
-      ulozSlozky: vi.fn(),
-      ulozSeznam: vi.fn(),
-      nactiSouhrn: vi.fn(),
-      nactiJineUcty: vi.fn(),
-      ukazChybu: vi.fn(),
-    };
-    return { d, obnov: vytvorObnovu(d) };
-  }
-
-  it('asks for as many rows as shown, newest first, and turns them for the ascending order', async () => {
-    const { d, obnov } = obnova({ razeni: { by: 'date', dir: 'asc' } });
-    await obnov(true, 'casovac');
-    expect(d.klient.folders).toHaveBeenCalledWith('a', 'casovac');
-    expect(d.klient.messages).toHaveBeenCalledWith('a', 'INBOX', 120, 0, 'date', 'desc', undefined);
-    expect(d.ulozSeznam.mock.calls[0][0].messages.map((m: { uid: number }) => m.uid)).toEqual([2, 1]);
-    expect(d.nastavObnovuje).not.toHaveBeenCalled();
-  });
-
-  it.each([
-    ['no account', { account: null }],
-    ['a search query', { hledani: 'x' }],
-    ['a refresh already spinning', { obnovuje: true }],
-  ])('does nothing with %s', async (_n, stav) => {
-    const { d, obnov } = obnova(stav);
-    await obnov();
-    expect(d.klient.folders).not.toHaveBeenCalled();
-  });
-
-  it('a failure shows only when not quiet, and the button stops spinning', async () => {
-    const chyba = new Error('imap down');
-    const { d, obnov } = obnova({}, { folders: vi.fn(async () => Promise.reject(chyba)) });
-    await obnov(true);
-    expect(d.ukazChybu).not.toHaveBeenCalled();
-    await obnov(false);
-    expect(d.ukazChybu).toHaveBeenCalledWith(chyba);
-    expect(d.nastavObnovuje.mock.calls).toEqual([[true], [false]]);
   });
 });
