@@ -1,93 +1,8 @@
 // The real program, its shell and its engine, driven through WebKitWebDriver.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { WebDriver, Capabilities } from 'selenium-webdriver';
-import { Executor, HttpClient } from 'selenium-webdriver/http';
-import { KOREN } from '../e2e/motor';
-import { volnyPort } from '../motor_dvojnik';
-
-const OVLADAC = process.env.KORVELIN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
-const PROGRAM = process.env.KORVELIN_PROGRAM ?? join(KOREN, 'build/korvelin');
-// Run on purpose, so a missing piece fails with what to do instead of passing as skipped.
-const chybi = [
-  existsSync(OVLADAC) ? '' : `${OVLADAC} (apt-get install webkit2gtk-driver)`,
-  existsSync(PROGRAM) ? '' : `${PROGRAM} (make build)`,
-  process.env.DISPLAY ? '' : 'a display (run under xvfb-run)',
-].filter(Boolean);
-const over = () => {
-  if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
-};
-
-const kratce = (ms: number) => new Promise<'nic'>((r) => setTimeout(() => r('nic'), ms));
-
-/** WebKitWebDriver with a home of its own: the program's data, settings and engine start empty. */
-async function spustOvladac() {
-  const domov = mkdtempSync(join(tmpdir(), 'korvelin-webdriver-'));
-  const port = await volnyPort();
-  const ovladac: ChildProcess = spawn(OVLADAC, [`--port=${port}`, '--host=127.0.0.1'], {
-    env: {
-      ...process.env,
-      HOME: domov,
-      XDG_DATA_HOME: join(domov, 'data'),
-      XDG_CONFIG_HOME: join(domov, 'config'),
-      XDG_CACHE_HOME: join(domov, 'cache'),
-      XDG_STATE_HOME: join(domov, 'state'),
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let vystup = '';
-  ovladac.stdout?.on('data', (d) => (vystup += d));
-  ovladac.stderr?.on('data', (d) => (vystup += d));
-  const adresa = `http://127.0.0.1:${port}`;
-  for (let i = 0; ; i++) {
-    try {
-      if ((await fetch(`${adresa}/status`)).ok) break;
-    } catch {
-      if (i > 100) throw new Error(`WebKitWebDriver did not start:\n${vystup}`);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-  const relace = (args: string[]) =>
-    WebDriver.createSession(
-      new Executor(new HttpClient(adresa)),
-      new Capabilities({ 'webkitgtk:browserOptions': { binary: PROGRAM, args } }),
-    );
-  return {
-    relace,
-    /** Ends the program the driver started (by its id), then the driver. */
-    zastav: async () => {
-      if (ovladac.pid !== undefined) {
-        const deti = spawnSync('pgrep', ['-P', String(ovladac.pid)], { encoding: 'utf8' }).stdout.split(/\s+/).filter(Boolean);
-        for (const pid of deti) {
-          try {
-            process.kill(Number(pid), 'SIGTERM');
-          } catch {
-            // already gone
-          }
-        }
-      }
-      ovladac.kill();
-      rmSync(domov, { recursive: true, force: true });
-    },
-  };
-}
-
-const koren = (d: WebDriver) => d.executeScript<Record<string, string | undefined>>(() => ({ ...document.documentElement.dataset }));
-
-/** The engine's port stops answering once the program that started it has ended. */
-async function pockejNaKonecMotoru(port: string | undefined) {
-  for (let i = 0; port && i < 100; i++) {
-    try {
-      await fetch(`http://127.0.0.1:${port}/api/health`);
-    } catch {
-      return;
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+import type { WebDriver } from 'selenium-webdriver';
+import { kratce, koren, motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
 describe('the real program under WebDriver', () => {
   let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
@@ -149,5 +64,60 @@ describe('the program started by the driver without the switch', () => {
     } finally {
       await ovladac.zastav();
     }
+  });
+});
+
+describe('the real program reading a mail server', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let server: Server | undefined;
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    klicenka = await spustKlicenku();
+    server = await spustServer([ALENA]);
+    // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+
+  it("shows the account's INBOX rows, and opening one marks it seen on the server after the delay", async () => {
+    const d = driver!;
+    await pockejNaObrazovku(d, 'uvitani');
+    const motor = await motorProgramu(d);
+    portMotoru = motor.port;
+    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
+    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta');
+    const predmety = () =>
+      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-seznam .kx-radek .predmet')].map((e) => e.textContent ?? ''));
+    await d.wait(async () => (await predmety()).length === ALENA.zpravy.length, 30_000, 'the INBOX rows did not show');
+    expect(await predmety()).toEqual(ALENA.zpravy.map((z) => z.predmet).reverse());
+
+    const predmet = ALENA.zpravy[1].predmet;
+    expect(await server!.priznaky('alena', predmet)).not.toContain('\\Seen');
+    await d.executeScript((p: string) => {
+      const radek = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((r) => r.textContent?.includes(p));
+      radek?.click();
+    }, predmet);
+    await d.wait(
+      async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-prozatimni-zahlavi h2')?.textContent ?? null)) === predmet,
+      10_000,
+      'the message did not open',
+    );
+    await expect.poll(() => server!.priznaky('alena', predmet), { timeout: 10_000 }).toContain('\\Seen');
+    const neprectene = await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek.unread').length);
+    expect(neprectene).toBe(ALENA.zpravy.length - 1);
   });
 });

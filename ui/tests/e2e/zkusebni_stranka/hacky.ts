@@ -6,6 +6,7 @@ import { nastavTema, type Tema } from '../../../look/tema.svelte';
 import DvaArchy from './DvaArchy.svelte';
 import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
+import IndikatorSpojeni from '../../../look/IndikatorSpojeni.svelte';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
 // product's own script, so what a handle opens is drawn by the page's real widgets and stores.
@@ -20,6 +21,8 @@ export interface Hacky {
   hlaska: (zprava: string, druh?: 'success' | 'error' | 'info') => void;
   ukazka: () => void;
   galerie: (co: 'obrazky' | 'ikony') => void;
+  /** The connection indicator, which the main view shows only once there is an account. */
+  indikator: () => void;
 }
 
 declare global {
@@ -40,5 +43,6 @@ const hacky: Hacky = {
   hlaska: (zprava, druh = 'success') => void ukazHlasku(zprava, druh, 0),
   ukazka: () => void mount(Ukazka, { target: document.body }),
   galerie: (co) => void mount(Galerie, { target: document.body, props: { co } }),
+  indikator: () => void mount(IndikatorSpojeni, { target: document.body }),
 };
 window.__hacky = hacky;
