@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { obsahPrubehu } from './prubeh_indexu';
 
 const ucty = [{ id: 'a', label: 'Práce' }, { id: 'b', label: '' }];
-const zaklad = { unified: false, pending: [], ucty, stav: null, nazevSlozky: 'Inbox', hleda: false };
+const zaklad = { unified: false, pending: [], ucty, stav: null, nazevSlozky: 'Inbox', slozka: 'INBOX', hleda: false };
 
 describe('progress strip', () => {
   it('All mail names each pending place once, by label or path', () => {
@@ -12,7 +12,8 @@ describe('progress strip', () => {
 
   it.each([
     ['indexing shows its share', { indexed: 200, bodies: 50, syncing: true }, false, 25],
-    ['pending folders count as work too', { indexed: 3, bodies: 4, syncing: false, pending: [{}] }, false, 100],
+    ['the open folder still pending counts as work too', { indexed: 3, bodies: 4, syncing: false, pending: [{ account: 'a', folder: 'INBOX' }] }, false, 100],
+    ['other folders pending leave the open one alone', { indexed: 3, bodies: 3, syncing: false, pending: [{ account: 'a', folder: 'Archiv' }] }, false, undefined],
     ['nothing to do shows nothing', { indexed: 200, bodies: 200, syncing: false, pending: [] }, false, undefined],
     ['an empty folder shows nothing', { indexed: 0, bodies: 0, syncing: true }, false, undefined],
     ['a running search hides it', { indexed: 200, bodies: 50, syncing: true }, true, undefined],

@@ -14,7 +14,9 @@ export interface ObsahPrubehu {
   procent: number | null;
 }
 
-const cekajicich = (p: StavIndexu['pending']) => (Array.isArray(p) ? p.length : typeof p === 'number' ? p : 0);
+// The engine names every folder of the account still to catch up; the strip is about the open one.
+const cekaOtevrena = (p: StavIndexu['pending'], slozka: string | null) =>
+  Array.isArray(p) ? p.some((x) => (x as { folder?: string })?.folder === slozka) : typeof p === 'number' && p > 0;
 
 export function obsahPrubehu(o: {
   unified: boolean;
@@ -22,6 +24,8 @@ export function obsahPrubehu(o: {
   ucty: readonly { id: string; label?: string }[];
   stav: StavIndexu | null;
   nazevSlozky: string | null;
+  /** The open folder's path. */
+  slozka?: string | null;
   hleda: boolean;
 }): ObsahPrubehu | null {
   if (o.unified && o.pending.length) {
@@ -34,7 +38,7 @@ export function obsahPrubehu(o: {
     return { text: t('unified.catchingUp', { folders: jmena.join(', ') }), procent: null };
   }
   const s = o.stav;
-  if (o.unified || o.hleda || !s || !o.nazevSlozky || s.indexed <= 0 || !(s.syncing || cekajicich(s.pending) > 0)) return null;
+  if (o.unified || o.hleda || !s || !o.nazevSlozky || s.indexed <= 0 || !(s.syncing || cekaOtevrena(s.pending, o.slozka ?? null))) return null;
   const text = `${t('index.indexing', { done: s.bodies, total: s.indexed })} · ${o.nazevSlozky}`;
   return { text, procent: s.indexed ? Math.min(100, Math.round((s.bodies / s.indexed) * 100)) : null };
 }
