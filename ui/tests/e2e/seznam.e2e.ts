@@ -63,7 +63,7 @@ beforeAll(async () => {
   server = await spustServer([CARLA]);
   await server.dovecot.sNim('carla', (k) => k.append('Archive', sPdf('Nabídka stavby', 'Rozpocet kvetakove zahrady')));
   motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
-  prevadec = await spustPrevadec(motor.port);
+  prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   ucet = ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(CARLA, 'Carla')) })) as { id: string }).id;
 }, 90_000);
 afterEach(async () => {
