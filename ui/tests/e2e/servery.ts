@@ -27,7 +27,7 @@ function zavri(server: Server): Promise<void> {
 }
 
 /** Serves the built front end; the page itself for `/`, nothing outside the folder. */
-export async function spustStranku(dist: string) {
+export async function spustStranku(dist: string, hlavicky: Record<string, string> = {}) {
   const server = createServer((req, res) => {
     const cesta = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const soubor = normalize(join(dist, cesta === '/' ? 'index.html' : cesta));
@@ -35,7 +35,7 @@ export async function spustStranku(dist: string) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store', ...hlavicky });
     createReadStream(soubor).pipe(res);
   });
   const port = await naslouchej(server);
