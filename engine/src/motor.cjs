@@ -62,7 +62,7 @@ function sestavMotor(konfigurace) {
   k.hledani = new IndexHledani(k);
   k.seznamy = new Seznamy(k);
   k.prilohyHledani = new PrilohyHledani(k);
-  k.hledani.ctenari.push((ucetId, slozka, uid, z) => { k.prilohyHledani.precti(ucetId, slozka, uid, z); });
+  k.hledani.ctenari.push((ucetId, slozka, uid, z) => k.prilohyHledani.precti(ucetId, slozka, uid, z));
   k.ozdoba = new OzdobaRadku(db);
   k.zpravy = new Zpravy(k);
   k.akce = new Akce(k);
