@@ -14,6 +14,8 @@ export interface NastaveniMostu {
   klic: string;
   /** Local storage written before the page's first load (not on reloads). */
   ulozisteNaStartu?: Record<string, string>;
+  /** Further commands and their answers (such as the current monitor). */
+  odpovedi?: Record<string, unknown>;
 }
 
 declare global {
@@ -33,6 +35,7 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
     engine_port: n.port,
     engine_klic: n.klic,
     app_ready: null,
+    ...n.odpovedi,
   };
   const listen = (udalost: string, h: (p: unknown) => void) => {
     if (!posluchaci.has(udalost)) posluchaci.set(udalost, new Set());
