@@ -1,5 +1,5 @@
 import type { Ucet } from '../core/klient/typy';
-import { domenaProDotaz, odhadImapHostu, poskytovatel, predvolbaServeru, type Poskytovatel } from '../core/poskytovatele';
+import { POSKYTOVATELE, domenaProDotaz, poskytovatel, predvolbaServeru, type Poskytovatel } from '../core/poskytovatele';
 
 // The account form without the DOM: its fields, what a save sends, when the sign-in has to be
 // checked again, and what a server guess changes.
@@ -180,6 +180,15 @@ export function odchoziZPredvolby(p: Poskytovatel): Pick<PoleFormulare, 'smtpHos
   return { smtpHost: s.smtp, smtpPort: s.smtpPort, smtpSecure: s.smtpPort === 465 };
 }
 
+/** The provider's IMAP host, else "imap." and the domain, even one the engine is not asked about. */
+export function hostImap(adresa: string): string {
+  if (!adresa.includes('@')) return '';
+  const p = poskytovatel(adresa);
+  if (p) return POSKYTOVATELE[p].imap.host;
+  const domena = adresa.slice(adresa.lastIndexOf('@') + 1).trim().toLowerCase();
+  return domena ? `imap.${domena}` : '';
+}
+
 /**
  * The synchronous part of the server guess when the address field is left. Answers the changes and
  * whether the engine should be asked (`zeptat`), or null when the address did not change.
@@ -191,7 +200,7 @@ export function odhadPoOpusteni(f: StavFormulare): { zmeny: Partial<StavFormular
   if (f.odchoziZPredvolby && !f.odchoziUpraveno) {
     Object.assign(z, { smtpHost: '', smtpPort: '', smtpSecure: true, odchoziZPredvolby: false });
   }
-  if (!f.serverZadalUzivatel) z.host = adresa.includes('@') ? odhadImapHostu(adresa) : '';
+  if (!f.serverZadalUzivatel) z.host = hostImap(adresa);
   const p = poskytovatel(adresa, z.host ?? f.host);
   if (p && !f.odchoziUpraveno) Object.assign(z, odchoziZPredvolby(p), { odchoziZPredvolby: true });
   return { zmeny: z, zeptat: !f.serverZadalUzivatel && !f.microsoft && domenaProDotaz(adresa) !== null };
