@@ -28,11 +28,23 @@ export interface Motor {
   vystup: () => string;
 }
 
-export async function spustMotor({ port, klic = novyKlic(), data }: { port: number; klic?: string; data?: string }): Promise<Motor> {
+export async function spustMotor({
+  port,
+  klic = novyKlic(),
+  data,
+  prostredi = {},
+}: {
+  port: number;
+  klic?: string;
+  data?: string;
+  /** Further environment (a private keyring's bus, test stand-ins loaded with --require). */
+  prostredi?: Record<string, string>;
+}): Promise<Motor> {
   const slozka = data ?? mkdtempSync(join(tmpdir(), 'korvelin-e2e-motor-'));
   const dite: ChildProcess = spawn(NODE, [MOTOR], {
     env: {
       ...process.env,
+      ...prostredi,
       KORVELIN_DATA: slozka,
       KORVELIN_DATA_PUVODNI: join(slozka, 'puvodni'),
       PORT: String(port),

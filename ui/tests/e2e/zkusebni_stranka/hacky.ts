@@ -6,6 +6,7 @@ import { nastavTema, type Tema } from '../../../look/tema.svelte';
 import DvaArchy from './DvaArchy.svelte';
 import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
+import NastaveniUkazka from './NastaveniUkazka.svelte';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
 // product's own script, so what a handle opens is drawn by the page's real widgets and stores.
@@ -20,11 +21,14 @@ export interface Hacky {
   hlaska: (zprava: string, druh?: 'success' | 'error' | 'info') => void;
   ukazka: () => void;
   galerie: (co: 'obrazky' | 'ikony') => void;
+  /** The settings dialog hosted as the main view hosts it. */
+  nastaveni: (zacniNa?: string | null, zamer?: string | null, vybrany?: string | null) => void;
 }
 
 declare global {
   interface Window {
     __hacky: Hacky;
+    __zavrenoNastaveni: number;
   }
 }
 
@@ -40,5 +44,7 @@ const hacky: Hacky = {
   hlaska: (zprava, druh = 'success') => void ukazHlasku(zprava, druh, 0),
   ukazka: () => void mount(Ukazka, { target: document.body }),
   galerie: (co) => void mount(Galerie, { target: document.body, props: { co } }),
+  nastaveni: (zacniNa = null, zamer = null, vybrany = null) =>
+    void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany } }),
 };
 window.__hacky = hacky;

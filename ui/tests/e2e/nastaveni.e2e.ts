@@ -1,0 +1,286 @@
+// The settings dialog in Chromium against the real engine, a private Dovecot and a private keyring:
+// adding, checking and editing accounts, closing guards, text sizes, server discovery, rules and labels.
+import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
+import type { Page } from 'playwright-core';
+import { createServer, type Server } from 'node:http';
+import { createRequire } from 'node:module';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
+import { spustPrevadec, spustStranku } from './servery';
+import type { NastaveniMostu } from './most_v_prohlizeci';
+import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
+import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
+import type {} from './zkusebni_stranka/hacky';
+import { spustKlicenku, type Klicenka } from './klicenka';
+import { volnyPort } from '../motor_dvojnik';
+
+const pozadovat = createRequire(import.meta.url);
+const { spustDovecot } = pozadovat(join(KOREN, 'engine/test/dovecot.cjs')) as {
+  spustDovecot: (o: { uzivatele: { jmeno: string; heslo: string }[] }) => Promise<{
+    portTls: number;
+    certifikat: string;
+    zastav: () => Promise<void>;
+    sNim: (jmeno: string, fn: (k: { mailboxCreate: (s: string) => Promise<unknown> }) => Promise<unknown>) => Promise<unknown>;
+  }>;
+};
+const PODVRH_OBJEVENI = join(KOREN, 'engine/test/podvrh_objeveni.cjs');
+
+const HESLO = 'heslo-nastaveni-5Rt';
+const pripraveno = jeChromium() && jeMotor() && ['/usr/sbin/dovecot', '/usr/bin/dovecot'].some(existsSync);
+
+let chrom: Prohlizec;
+let stranka: Awaited<ReturnType<typeof spustStranku>>;
+let slozka = '';
+let dovecot: Awaited<ReturnType<typeof spustDovecot>>;
+let klicenka: Klicenka;
+const uklid: (() => Promise<unknown> | void)[] = [];
+
+async function motor(prostredi: Record<string, string> = {}) {
+  const m = await spustMotor({
+    port: await volnyPort(),
+    klic: novyKlic(),
+    prostredi: { ...klicenka.prostredi, NODE_EXTRA_CA_CERTS: dovecot.certifikat, ...prostredi },
+  });
+  const prevadec = await spustPrevadec(m.port);
+  uklid.push(() => prevadec.zavri(), () => m.zabij(), () => smazSlozku(m.data));
+  return { m, prevadec };
+}
+
+async function otevriNastaveni(
+  m: Motor,
+  port: number,
+  {
+    zacniNa = null as string | null,
+    vybrany = null as string | null,
+    most = {} as Partial<NastaveniMostu>,
+    ulozeni = {} as Record<string, string>,
+  } = {},
+): Promise<Page> {
+  const { kontext, page } = await otevriStranku(chrom.prohlizec, stranka.adresa + CESTA_ZKUSEBNI, {
+    port,
+    klic: m.klic,
+    ulozisteNaStartu: ulozeni,
+    ...most,
+  });
+  uklid.push(() => kontext.close());
+  await page.waitForFunction(() => typeof window.__hacky?.nastaveni === 'function');
+  await page.evaluate(([z, v]) => window.__hacky.nastaveni(z, null, v), [zacniNa, vybrany] as const);
+  await page.waitForSelector('[data-test="nastaveni"]');
+  return page;
+}
+
+const formular = '[data-test="formular-uctu"]';
+
+async function vyplnUcet(page: Page, { user = 'alena', pass = HESLO, host = '127.0.0.1', port = dovecot.portTls } = {}) {
+  await page.click('[data-akce="pridat"]');
+  await page.fill(`${formular} [name="user"]`, user);
+  await page.locator(`${formular} [name="user"]`).blur();
+  await page.fill(`${formular} [name="pass"]`, pass);
+  await page.fill(`${formular} [name="host"]`, host);
+  await page.fill(`${formular} [name="port"]`, String(port));
+}
+
+const pozadavky = (prevadec: { zaznam: { metoda: string; cesta: string }[] }, cesta: string) =>
+  prevadec.zaznam.filter((z) => z.metoda === 'POST' && z.cesta.split('?')[0] === cesta).length;
+
+describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
+  beforeAll(async () => {
+    [chrom, slozka, dovecot, klicenka] = await Promise.all([
+      spustProhlizec(),
+      sestavZkusebniStranku(),
+      spustDovecot({ uzivatele: [{ jmeno: 'alena', heslo: HESLO }] }),
+      spustKlicenku(),
+    ]);
+    await dovecot.sNim('alena', async (k) => {
+      for (const s of ['Trash', 'Projekt', 'Junk']) await k.mailboxCreate(s).catch(() => {});
+      await k.mailboxCreate('Projekt/Trash').catch(() => {});
+    });
+    stranka = await spustStranku(slozka);
+  }, 120_000);
+
+  afterEach(async () => {
+    for (const f of uklid.splice(0).reverse()) await f();
+  });
+
+  afterAll(async () => {
+    await chrom?.zavri();
+    await stranka?.zavri();
+    await dovecot?.zastav();
+    klicenka?.zavri();
+    if (slozka) smazSlozku(slozka);
+  });
+
+  it('adds an account after checking it; a name change saves unchecked, a new outgoing port is checked again', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port);
+    await vyplnUcet(page);
+    await page.click(`${formular} button[type="submit"]`);
+    await page.waitForSelector('[data-ucet]');
+    expect(pozadavky(prevadec, '/api/accounts/overit')).toBe(1);
+    expect(pozadavky(prevadec, '/api/accounts')).toBe(1);
+    expect(await page.locator('[data-ucet] .adresa').textContent()).toBe(`alena · 127.0.0.1:${dovecot.portTls}`);
+
+    await page.click('[data-akce="upravit"]');
+    await page.fill(`${formular} [name="label"]`, 'Práce');
+    await page.click(`${formular} button[type="submit"]`);
+    await expect.poll(() => page.locator('[data-ucet] .nazev').textContent()).toContain('Práce');
+    expect(pozadavky(prevadec, '/api/accounts/overit')).toBe(1);
+
+    await page.click('[data-akce="upravit"]');
+    await page.click(`${formular} .rozbalit`);
+    await page.fill(`${formular} [name="smtpPort"]`, '2525');
+    await page.click(`${formular} button[type="submit"]`);
+    await page.waitForSelector(formular, { state: 'detached' });
+    expect(pozadavky(prevadec, '/api/accounts/overit')).toBe(2);
+    const ucty = (await m.api('/api/accounts')) as { label: string; smtpPort?: number }[];
+    expect(ucty.map((u) => [u.label, u.smtpPort])).toEqual([['Práce', 2525]]);
+  });
+
+  it('a wrong password shows the password reason and keeps the form', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port);
+    await vyplnUcet(page, { pass: 'spatne-heslo' });
+    await page.click(`${formular} button[type="submit"]`);
+    await expect.poll(() => page.locator('[data-test="chyba-uctu"]').textContent()).toContain("didn't accept the address or password");
+    expect(await page.inputValue(`${formular} [name="user"]`)).toBe('alena');
+    expect(pozadavky(prevadec, '/api/accounts')).toBe(0);
+  });
+
+  it('Escape with a typed address asks first; declining keeps dialog and form, an untouched form closes at once', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port);
+    await page.click('[data-akce="pridat"]');
+    await page.fill(`${formular} [name="user"]`, 'jana@firma.cz');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('.kx-dialog');
+    expect(await page.locator('.kx-dialog .zprava').textContent()).toBe('You have an account half filled in. Throw it away?');
+    await page.click('.kx-dialog button.zrusit');
+    await page.waitForSelector('.kx-dialog', { state: 'detached' });
+    expect(await page.inputValue(`${formular} [name="user"]`)).toBe('jana@firma.cz');
+    expect(await page.evaluate(() => window.__zavrenoNastaveni)).toBe(0);
+
+    await page.click(`${formular} button:has-text("Cancel")`);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('[data-test="nastaveni"]', { state: 'detached' });
+    expect(await page.evaluate(() => window.__zavrenoNastaveni)).toBe(1);
+  });
+
+  it('a press inside the dialog released over the backdrop does not close it; a click on the backdrop does', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port);
+    const okno = (await page.locator('[data-test="nastaveni"]').boundingBox())!;
+    await page.mouse.move(okno.x + 40, okno.y + 40);
+    await page.mouse.down();
+    await page.mouse.move(5, 5, { steps: 5 });
+    await page.mouse.up();
+    expect(await page.locator('[data-test="nastaveni"]').count()).toBe(1);
+    await page.mouse.click(5, 5);
+    await page.waitForSelector('[data-test="nastaveni"]', { state: 'detached' });
+  });
+
+  it('on a 1280 × 720 monitor 150 % is disabled with the hint, 125 % stays enabled', async () => {
+    const { m, prevadec } = await motor();
+    const monitor = { size: { width: 1280, height: 720 }, position: { x: 0, y: 0 }, scaleFactor: 1, workArea: { size: { width: 1280, height: 720 }, position: { x: 0, y: 0 } } };
+    const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'look', most: { odpovedi: { 'plugin:window|current_monitor': monitor } } });
+    await page.waitForSelector('[data-test="nevejde-se"]');
+    expect(await page.isDisabled('[data-velikost="150"]')).toBe(true);
+    expect(await page.isDisabled('[data-velikost="125"]')).toBe(false);
+    expect(await page.isDisabled('[data-velikost="100"]')).toBe(false);
+  });
+
+  describe('server discovery in the form', () => {
+    let dokumenty: Server;
+    let portDokumentu = 0;
+    beforeAll(async () => {
+      dokumenty = createServer((req, res) => {
+        if (req.headers.host?.startsWith('autoconfig.firma.test') && req.url?.startsWith('/mail/config-v1.1.xml')) {
+          res.writeHead(200, { 'Content-Type': 'text/xml' }).end(`<?xml version="1.0"?><clientConfig version="1.1"><emailProvider id="firma.test">
+            <incomingServer type="imap"><hostname>mail.firma.test</hostname><port>143</port><socketType>STARTTLS</socketType></incomingServer>
+            <outgoingServer type="smtp"><hostname>smtp.firma.test</hostname><port>587</port><socketType>STARTTLS</socketType></outgoingServer>
+          </emailProvider></clientConfig>`);
+        } else res.writeHead(404).end();
+      });
+      portDokumentu = await new Promise<number>((r) => dokumenty.listen(0, '127.0.0.1', () => r((dokumenty.address() as { port: number }).port)));
+    });
+    afterAll(() => new Promise<void>((r) => dokumenty.close(() => r())));
+
+    const zjisti = async (page: Page, adresa: string) => {
+      await page.click('[data-akce="pridat"]');
+      await page.fill(`${formular} [name="user"]`, adresa);
+      await page.locator(`${formular} [name="user"]`).blur();
+      await page.click(`${formular} .rozbalit`);
+    };
+
+    it("fills host, port and security from the provider's document", async () => {
+      const { m, prevadec } = await motor({
+        NODE_OPTIONS: `--require ${PODVRH_OBJEVENI}`,
+        KORVELIN_TEST_OBJEVENI: JSON.stringify({ portDokumentu }),
+      });
+      const page = await otevriNastaveni(m, prevadec.port);
+      await zjisti(page, 'jana@firma.test');
+      await expect.poll(() => page.inputValue(`${formular} [name="host"]`)).toBe('mail.firma.test');
+      expect(await page.inputValue(`${formular} [name="port"]`)).toBe('143');
+      expect(await page.inputValue(`${formular} [name="smtpHost"]`)).toBe('smtp.firma.test');
+      expect(await page.inputValue(`${formular} [name="smtpPort"]`)).toBe('587');
+      expect(await page.isChecked(`${formular} [name="smtpSecure"]`)).toBe(false);
+    });
+
+    it('with only service records, fills them from those', async () => {
+      const srv = {
+        '_imaps._tcp.jinde.test': [{ name: 'imap.sluzba.test', port: 993, priority: 0, weight: 0 }],
+        '_submissions._tcp.jinde.test': [{ name: 'smtp.sluzba.test', port: 465, priority: 0, weight: 0 }],
+      };
+      const { m, prevadec } = await motor({
+        NODE_OPTIONS: `--require ${PODVRH_OBJEVENI}`,
+        KORVELIN_TEST_OBJEVENI: JSON.stringify({ srv }),
+      });
+      const page = await otevriNastaveni(m, prevadec.port);
+      await zjisti(page, 'jana@jinde.test');
+      await expect.poll(() => page.inputValue(`${formular} [name="host"]`)).toBe('imap.sluzba.test');
+      expect(await page.inputValue(`${formular} [name="port"]`)).toBe('993');
+      expect(await page.inputValue(`${formular} [name="smtpHost"]`)).toBe('smtp.sluzba.test');
+      expect(await page.inputValue(`${formular} [name="smtpPort"]`)).toBe('465');
+      expect(await page.isChecked(`${formular} [name="smtpSecure"]`)).toBe(true);
+    });
+  });
+
+  it('rules: a subject-only rule is accepted; Trash folders are not offered, a project folder is', async () => {
+    const { m, prevadec } = await motor();
+    const { id } = (await m.api('/api/accounts', {
+      method: 'POST',
+      body: JSON.stringify({ user: 'alena', pass: HESLO, host: '127.0.0.1', port: dovecot.portTls }),
+    })) as { id: string };
+    const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'mail', vybrany: id });
+    await page.waitForSelector('[data-test="formular-pravidla"]');
+    await expect.poll(() => page.locator('[data-test="formular-pravidla"] select option').count()).toBeGreaterThan(1);
+    const cile = await page.locator('[data-test="formular-pravidla"] select option').evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value));
+    expect(cile).toContain('Projekt');
+    expect(cile).not.toContain('INBOX');
+    expect(cile).not.toContain('Trash');
+    expect(cile).not.toContain('Projekt/Trash');
+
+    expect(await page.isDisabled('[data-test="formular-pravidla"] [name="text"]')).toBe(true);
+    await page.fill('[data-test="formular-pravidla"] [name="predmet"]', 'Faktura');
+    await page.selectOption('[data-test="formular-pravidla"] select', 'Projekt');
+    await page.click('[data-test="formular-pravidla"] button.tlacitko');
+    await expect.poll(() => page.locator('[data-test="pravidla"] .popis').allTextContents()).toEqual(['subject: Faktura → Projekt']);
+  });
+
+  it('starter labels: when the second fails the first stays and the error shows', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'labels' });
+    await page.waitForSelector('[data-test="stitky"] button.tlacitko');
+    // The second label's request is answered by a refusal on its way to the engine.
+    let n = 0;
+    await page.route('**/api/labels', async (r) => {
+      if (r.request().method() === 'POST' && ++n === 2) {
+        await r.fulfill({ status: 500, contentType: 'application/json', body: JSON.stringify({ error: 'štítek nejde uložit', kod: 'x' }) });
+      } else await r.continue();
+    });
+    await page.click('[data-test="stitky"] button.tlacitko');
+    await expect.poll(() => page.locator('[data-stitek] .jmeno').allTextContents()).toEqual(['To do']);
+    await expect.poll(() => page.locator('.kx-hlaska .zprava').allTextContents()).toContain('štítek nejde uložit');
+    expect(((await m.api('/api/labels')) as { name: string }[]).map((s) => s.name)).toEqual(['To do']);
+  });
+});
