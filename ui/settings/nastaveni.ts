@@ -16,7 +16,7 @@ export const ZALOZKY = [
   { id: 'contacts', klic: 'settings.contacts', ikona: 'book' },
   { id: 'ai', klic: 'settings.tabAi', ikona: 'posuvniky' },
   { id: 'udrzba', klic: 'udrzba.tab', ikona: 'eraser' },
-  { id: 'backup', klic: 'backup.title', ikona: 'archive' },
+  { id: 'backup', klic: 'backup.title', ikona: 'download' },
   { id: 'about', klic: 'settings.tabAbout', ikona: 'help' },
 ] as const;
 
