@@ -14,6 +14,8 @@ export interface NastaveniMostu {
   klic: string;
   /** Local storage written before the page's first load (not on reloads). */
   ulozisteNaStartu?: Record<string, string>;
+  /** The data-folder move: running for `beziMs` from the first question, then `pak`; a retry finishes it. */
+  stehovani?: { beziMs: number; pak: { stav: string; chyba: string | null } };
   /** Further commands and their answers (such as the current monitor). */
   odpovedi?: Record<string, unknown>;
 }
@@ -37,6 +39,16 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
     app_ready: null,
     ...n.odpovedi,
   };
+  let stehovani = n.stehovani ?? null;
+  let prvniDotaz: number | null = null;
+  const odpovez = (cmd: string): unknown => {
+    if (cmd === 'stav_stehovani' && stehovani) {
+      prvniDotaz ??= performance.now();
+      return performance.now() - prvniDotaz < stehovani.beziMs ? { stav: 'bezi', chyba: null } : stehovani.pak;
+    }
+    if (cmd === 'zkus_stehovani_znovu') stehovani = null;
+    return cmd in odpovedi ? odpovedi[cmd] : null;
+  };
   const listen = (udalost: string, h: (p: unknown) => void) => {
     if (!posluchaci.has(udalost)) posluchaci.set(udalost, new Set());
     posluchaci.get(udalost)!.add(h);
@@ -52,7 +64,7 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
           cas: performance.now(),
           hlavniPripojena: document.querySelector('[data-okno="hlavni"]') !== null,
         });
-        return cmd in odpovedi ? odpovedi[cmd] : null;
+        return odpovez(cmd);
       },
       listen,
       once: (udalost: string, h: (p: unknown) => void) => {

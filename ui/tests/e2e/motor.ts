@@ -32,24 +32,24 @@ export async function spustMotor({
   port,
   klic = novyKlic(),
   data,
-  prostredi = {},
+  env = {},
 }: {
   port: number;
   klic?: string;
   data?: string;
-  /** Further environment (a private keyring's bus, test stand-ins loaded with --require). */
-  prostredi?: Record<string, string>;
+  /** More environment: a session bus with a keyring, a test server's certificate. */
+  env?: Record<string, string>;
 }): Promise<Motor> {
   const slozka = data ?? mkdtempSync(join(tmpdir(), 'korvelin-e2e-motor-'));
   const dite: ChildProcess = spawn(NODE, [MOTOR], {
     env: {
       ...process.env,
-      ...prostredi,
       KORVELIN_DATA: slozka,
       KORVELIN_DATA_PUVODNI: join(slozka, 'puvodni'),
       PORT: String(port),
       KORVELIN_KLIC: klic,
       KORVELIN_PARENT_PID: String(process.pid),
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -2,8 +2,7 @@
 // adding, checking and editing accounts, closing guards, text sizes, server discovery, rules and labels.
 import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
 import type { Page } from 'playwright-core';
-import { createServer, type Server } from 'node:http';
-import { createRequire } from 'node:module';
+import { createServer, type Server as HttpServer } from 'node:http';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
@@ -12,18 +11,9 @@ import type { NastaveniMostu } from './most_v_prohlizeci';
 import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
 import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/hacky';
-import { spustKlicenku, type Klicenka } from './klicenka';
+import { spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 import { volnyPort } from '../motor_dvojnik';
 
-const pozadovat = createRequire(import.meta.url);
-const { spustDovecot } = pozadovat(join(KOREN, 'engine/test/dovecot.cjs')) as {
-  spustDovecot: (o: { uzivatele: { jmeno: string; heslo: string }[] }) => Promise<{
-    portTls: number;
-    certifikat: string;
-    zastav: () => Promise<void>;
-    sNim: (jmeno: string, fn: (k: { mailboxCreate: (s: string) => Promise<unknown> }) => Promise<unknown>) => Promise<unknown>;
-  }>;
-};
 const PODVRH_OBJEVENI = join(KOREN, 'engine/test/podvrh_objeveni.cjs');
 
 const HESLO = 'heslo-nastaveni-5Rt';
@@ -32,15 +22,16 @@ const pripraveno = jeChromium() && jeMotor() && ['/usr/sbin/dovecot', '/usr/bin/
 let chrom: Prohlizec;
 let stranka: Awaited<ReturnType<typeof spustStranku>>;
 let slozka = '';
-let dovecot: Awaited<ReturnType<typeof spustDovecot>>;
-let klicenka: Klicenka;
+let server: Server;
+let klicenka: Awaited<ReturnType<typeof spustKlicenku>>;
+const dovecot = { get portTls() { return server.dovecot.portTls; } };
 const uklid: (() => Promise<unknown> | void)[] = [];
 
 async function motor(prostredi: Record<string, string> = {}) {
   const m = await spustMotor({
     port: await volnyPort(),
     klic: novyKlic(),
-    prostredi: { ...klicenka.prostredi, NODE_EXTRA_CA_CERTS: dovecot.certifikat, ...prostredi },
+    env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat, ...prostredi },
   });
   const prevadec = await spustPrevadec(m.port);
   uklid.push(() => prevadec.zavri(), () => m.zabij(), () => smazSlozku(m.data));
@@ -86,16 +77,12 @@ const pozadavky = (prevadec: { zaznam: { metoda: string; cesta: string }[] }, ce
 
 describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
   beforeAll(async () => {
-    [chrom, slozka, dovecot, klicenka] = await Promise.all([
+    [chrom, slozka, server, klicenka] = await Promise.all([
       spustProhlizec(),
       sestavZkusebniStranku(),
-      spustDovecot({ uzivatele: [{ jmeno: 'alena', heslo: HESLO }] }),
+      spustServer([{ jmeno: 'alena', heslo: HESLO, zpravy: [], slozky: ['Projekt', 'Projekt/Trash'] }]),
       spustKlicenku(),
     ]);
-    await dovecot.sNim('alena', async (k) => {
-      for (const s of ['Trash', 'Projekt', 'Junk']) await k.mailboxCreate(s).catch(() => {});
-      await k.mailboxCreate('Projekt/Trash').catch(() => {});
-    });
     stranka = await spustStranku(slozka);
   }, 120_000);
 
@@ -106,8 +93,8 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
   afterAll(async () => {
     await chrom?.zavri();
     await stranka?.zavri();
-    await dovecot?.zastav();
-    klicenka?.zavri();
+    await server?.zastav();
+    await klicenka?.zastav();
     if (slozka) smazSlozku(slozka);
   });
 
@@ -190,7 +177,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
   });
 
   describe('server discovery in the form', () => {
-    let dokumenty: Server;
+    let dokumenty: HttpServer;
     let portDokumentu = 0;
     beforeAll(async () => {
       dokumenty = createServer((req, res) => {

@@ -144,33 +144,14 @@ describe('the page in Chromium', () => {
     expect(zapisy.map((z) => JSON.parse(z.telo))).toEqual([{ klic: 'korvelin.theme', hodnota: 'teal' }]);
   });
 
-  it('a killed engine shows as down, and after its restart on the same port the event stream resumes by itself', async () => {
-    const { motor, prevadec } = await motorSPrevadecem();
-    const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
-    const motorStav = page.locator('#kx-stav-motoru');
-    const proud = page.locator('#kx-stav-udalosti');
-    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 20_000 }).toBe('pripojeno');
-    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 10_000 }).toBe('otevreno');
-
-    await motor.zabij();
-    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 10_000 }).toBe('nedostupny');
-    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 10_000 }).toBe('ztraceno');
-
-    const od = Date.now();
-    const znovu = await spustMotor({ port: motor.port, klic: motor.klic, data: motor.data });
-    uklid.push(() => znovu.zabij());
-    await expect.poll(() => proud.getAttribute('data-proud'), { timeout: 20_000 }).toBe('otevreno');
-    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 10_000 }).toBe('pripojeno');
-    expect(prevadec.zaznam.some((z) => z.cas >= od && z.cesta.startsWith('/api/events'))).toBe(true);
-  });
-
-  it('a wrong key shows engine errors, not "engine down"', async () => {
+  it('with a key the engine refuses, the start gives up after its health tries: the not-responding screen, no banner', async () => {
     const { prevadec } = await motorSPrevadecem();
     const { page } = await otevri({ port: prevadec.port, klic: novyKlic() });
-    const motorStav = page.locator('#kx-stav-motoru');
-    await expect.poll(() => motorStav.getAttribute('data-motor'), { timeout: 25_000 }).toBe('chyba');
-    await expect(motorStav.textContent()).resolves.toMatch(/^chyba motoru: \S/);
-    await page.waitForTimeout(4_500);
-    expect(await motorStav.getAttribute('data-motor')).toBe('chyba');
-  });
+    await page.waitForSelector(`${HLAVNI}[data-obrazovka="neodpovida"]`, { timeout: 120_000 });
+    expect(await page.locator('.kx-pruh').count()).toBe(0);
+    await expect(page.locator('.kx-uvod h1').textContent()).resolves.toBe("The mail service isn't responding");
+    // refused, never reported as an engine that is down
+    expect(await page.locator('.kx-hlaska').count()).toBe(0);
+    expect(prevadec.zaznam.filter((z) => z.cesta.startsWith('/api/health')).length).toBeGreaterThanOrEqual(120);
+  }, 150_000);
 });

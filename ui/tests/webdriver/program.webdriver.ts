@@ -106,7 +106,7 @@ describe('the real program under WebDriver', () => {
     await ovladac?.zastav();
   });
 
-  it('the main window mounts, shows the engine connected, and a preference set in the page reaches the engine', async () => {
+  it('the main window mounts, starts against its engine, and a preference set in the page reaches the engine', async () => {
     const d = driver!;
     await d.wait(async () => (await koren(d)).most === 'ok', 30_000, 'the page did not reach the shell');
     const stav = await koren(d);
@@ -114,12 +114,12 @@ describe('the real program under WebDriver', () => {
     expect(stav.enginePort).toMatch(/^\d+$/);
     expect(stav.engineKlic).toBe('platny');
 
-    const motor = await d.wait(async () => {
-      const e = await d.executeScript<string | null>(() => document.querySelector('#kx-stav-motoru')?.getAttribute('data-motor') ?? null);
-      return e === 'pripojeno' ? e : null;
-    }, 30_000, 'the engine is not shown as connected');
-    expect(motor).toBe('pripojeno');
-    expect(await d.executeScript(() => document.querySelector('[data-okno="hlavni"]') !== null)).toBe(true);
+    // A new profile with an engine that answers: the start ends on the welcome screen.
+    const obrazovka = await d.wait(async () => {
+      const o = await d.executeScript<string | null>(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka ?? null);
+      return o === 'uvitani' ? o : null;
+    }, 30_000, 'the main view did not reach its welcome screen');
+    expect(obrazovka).toBe('uvitani');
 
     // The key never sits in the page; the test asks the shell for it the way the page does.
     const klic = await d.executeAsyncScript<string>(function (hotovo: (k: unknown) => void) {

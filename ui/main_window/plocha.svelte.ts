@@ -1,0 +1,350 @@
+import { ChybaMotoru, EngineDownError, jeVypadekSpojeni, pockejNaMotor, pripravSpojeni } from '../core/spojeni_motoru';
+import { klientMotoru, type KlientMotoru } from '../core/klient_motoru';
+import type { Zaznam } from '../core/klient/typy';
+import { stavStehovani, zkusStehovaniZnovu, type Stehovani } from '../core/prikazy';
+import { ukazHlasku } from '../core/hlasky.svelte';
+import { oznam } from '../core/dialogy.svelte';
+import { jeNecoRozdelane } from '../core/rozdelane';
+import { naLinuxu } from '../core/platforma';
+import { profilPouzity, volby } from '../core/volby.svelte';
+import { t } from '../look/texty';
+import { Posta, type KlientPosty } from './posta.svelte';
+
+// The main view's own state: the start after mounting, the screens it leads to, the error banner
+// and the retry after a lost connection, the areas, the settings dialog's account operations and
+// the keyboard. The mail place itself lives in `Posta`.
+
+export type Oblast = 'posta' | 'kalendar' | 'adresar' | 'datovka' | 'naplanovane' | 'odesilane' | 'podpora';
+
+/** The areas a header button toggles. */
+export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
+
+export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
+
+export type KlientPlochy = KlientPosty & Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount'>;
+
+export interface ZavislostiPlochy {
+  klient: KlientPlochy;
+  stavStehovani: () => Promise<Stehovani>;
+  zkusStehovaniZnovu: () => Promise<void>;
+  pripravSpojeni: () => Promise<void>;
+  pockejNaMotor: () => Promise<boolean>;
+  oznam: (text: string) => Promise<void>;
+  hlaska: typeof ukazHlasku;
+  cekej: (ms: number) => Promise<void>;
+}
+
+export const POMALY_START = 4000;
+export const STEHOVANI_VIDITELNE = 700;
+export const DOTAZ_NA_STEHOVANI = 250;
+export const ZKUS_PO_VYPADKU = 10_000;
+
+/** Where the older versions kept their data, as the notice about two data sets names it. */
+export function staraSlozkaDat(linux: boolean): string {
+  return linux ? '~/.config/cz.lumeka.korvelin' : '…\\AppData\\Roaming\\cz.lumeka.korvelin';
+}
+
+const vychozi = (): ZavislostiPlochy => ({
+  klient: klientMotoru,
+  stavStehovani,
+  zkusStehovaniZnovu,
+  pripravSpojeni,
+  pockejNaMotor: () => pockejNaMotor(),
+  oznam,
+  hlaska: ukazHlasku,
+  cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
+});
+
+export interface StavNastaveni {
+  zacniNa: string | null;
+  zamer: string | null;
+}
+
+export class Plocha {
+  readonly posta: Posta;
+  spousteni = $state(false);
+  pomalyStart = $state(false);
+  stehovaniBezi = $state(false);
+  chybaStehovani = $state<string | null>(null);
+  cerstvyProfil = $state(false);
+  startSkoncil = $state(false);
+  pruh = $state('');
+  offline = $state(false);
+  zkousiSe = $state(false);
+  oblast = $state<Oblast>('posta');
+  nastaveni = $state<StavNastaveni | null>(null);
+  /** The inline compose form's preset recipient while it is open. */
+  psani = $state<{ komu: string } | null>(null);
+  obnovaBezi = $state(false);
+
+  readonly #z: ZavislostiPlochy;
+  #startBezi = false;
+
+  constructor(z: Partial<ZavislostiPlochy> = {}) {
+    this.#z = { ...vychozi(), ...z };
+    this.posta = new Posta({
+      klient: this.#z.klient,
+      chyba: (e) => this.ukazChybu(e),
+      zrusPruh: () => (this.pruh = ''),
+      naPostu: () => this.prepniOblast('posta'),
+      cekej: this.#z.cekej,
+    });
+    this.cerstvyProfil = !profilPouzity();
+  }
+
+  get obrazovka(): Obrazovka {
+    if (this.spousteni) return 'start';
+    if (this.chybaStehovani !== null) return 'stehovani';
+    if (!this.posta.uctyNacteny && !this.cerstvyProfil) return 'neodpovida';
+    if (this.posta.ucty.length === 0) return 'uvitani';
+    if (this.oblast === 'adresar') return 'adresar';
+    if (this.oblast === 'kalendar') return 'kalendar';
+    return 'posta';
+  }
+
+  async #pockejNaStehovani(): Promise<Stehovani> {
+    const zacatek = Date.now();
+    try {
+      for (;;) {
+        let s: Stehovani;
+        try {
+          s = await this.#z.stavStehovani();
+        } catch {
+          s = { stav: 'hotovo', chyba: null };
+        }
+        if (s.stav !== 'bezi') return s;
+        if (Date.now() - zacatek >= STEHOVANI_VIDITELNE) this.stehovaniBezi = true;
+        await this.#z.cekej(DOTAZ_NA_STEHOVANI);
+        if (Date.now() - zacatek >= STEHOVANI_VIDITELNE) this.stehovaniBezi = true;
+      }
+    } finally {
+      this.stehovaniBezi = false;
+    }
+  }
+
+  /** The start after mounting; the retry buttons run it again once the previous run has ended. */
+  async spustPlochu(): Promise<void> {
+    if (this.#startBezi) return;
+    this.#startBezi = true;
+    this.startSkoncil = false;
+    this.spousteni = !this.cerstvyProfil;
+    this.pomalyStart = false;
+    const pomaly = this.cerstvyProfil ? null : setTimeout(() => (this.pomalyStart = true), POMALY_START);
+    this.chybaStehovani = null;
+    try {
+      const s = await this.#pockejNaStehovani();
+      if (s.stav === 'selhalo') {
+        this.chybaStehovani = s.chyba || '?';
+        this.cerstvyProfil = false;
+        return;
+      }
+      if (s.stav === 'obe' && !volby.stehovaniObeOhlaseno.hodnota) {
+        volby.stehovaniObeOhlaseno.hodnota = true;
+        void this.#z.oznam(t('boot.migratedBoth', { cesta: staraSlozkaDat(naLinuxu()) }));
+      }
+      try {
+        await this.#z.pripravSpojeni();
+        if (!(await this.#z.pockejNaMotor())) {
+          this.cerstvyProfil = false;
+          return;
+        }
+        await this.posta.nactiUcty();
+        this.cerstvyProfil = false;
+        await this.posta.zvolStartovniMisto();
+        void this.posta.nactiSouhrn();
+      } catch (e) {
+        if (!this.posta.uctyNacteny) this.cerstvyProfil = false;
+        this.ukazChybu(e);
+      }
+    } finally {
+      if (pomaly !== null) clearTimeout(pomaly);
+      this.spousteni = false;
+      this.startSkoncil = true;
+      this.#startBezi = false;
+    }
+  }
+
+  /** Retry of a failed data-folder move: the shell moves again, then the whole start runs. */
+  async zkusStehovaniZnovu(): Promise<void> {
+    try {
+      await this.#z.zkusStehovaniZnovu();
+    } catch (e) {
+      this.#z.hlaska(e instanceof Error ? e.message : String(e), 'error');
+    }
+    await this.spustPlochu();
+  }
+
+  ukazChybu(e: unknown): void {
+    if (e instanceof EngineDownError) {
+      this.#z.hlaska(t('error.engineDown'), 'error');
+      return;
+    }
+    if (jeVypadekSpojeni(e)) {
+      this.pruh = t('error.offline');
+      this.offline = true;
+      return;
+    }
+    if (e instanceof ChybaMotoru && e.data.kod === 'server.pretizeni') {
+      this.pruh = e.message;
+      this.offline = true;
+      return;
+    }
+    this.pruh = e instanceof Error ? e.message : String(e);
+  }
+
+  /**
+   * The retry after a lost connection. The banner is cleared first: the reloads below set it
+   * again when the connection is still down, so an empty banner afterwards means it is back.
+   */
+  async zkusPoVypadku(): Promise<void> {
+    if (!this.offline || this.zkousiSe || !this.startSkoncil) return;
+    this.zkousiSe = true;
+    const p = this.posta;
+    try {
+      this.pruh = '';
+      if (p.ucty.length === 0) {
+        await p.nactiUcty();
+        if (p.ucty.length === 0) {
+          this.offline = false;
+          return;
+        }
+      }
+      const ucet = p.vybranyUcet;
+      if (ucet !== null) {
+        if (p.slozky.length === 0 || (p.slozka === null && !p.vsechnaPosta)) await p.vyberUcet(ucet);
+        else await p.obnov('po-vypadku', true);
+      } else {
+        await p.vyberUcet(p.ucty[0].id);
+      }
+      if (this.pruh === '' && p.slozky.length > 0) {
+        this.offline = false;
+        this.#z.hlaska(t('error.offlineRecovered'), 'success');
+      }
+    } catch (e) {
+      this.ukazChybu(e);
+    } finally {
+      this.zkousiSe = false;
+    }
+  }
+
+  /** The header's refresh: not quiet, its failure shown. */
+  async obnov(): Promise<void> {
+    if (this.obnovaBezi) return;
+    this.obnovaBezi = true;
+    try {
+      await this.posta.obnov('obnova', false);
+    } catch (e) {
+      this.ukazChybu(e);
+    } finally {
+      this.obnovaBezi = false;
+    }
+  }
+
+  /** A quiet refresh (new mail pushed, a message read outside the list); failures only logged. */
+  async obnovTise(duvod: string): Promise<void> {
+    try {
+      await this.posta.obnov(duvod, true);
+    } catch (e) {
+      console.warn(`obnova (${duvod}) selhala —`, e);
+    }
+  }
+
+  prepniOblast(o: Oblast): void {
+    this.oblast = o;
+    if (o === 'naplanovane') void this.posta.nactiNaplanovane();
+  }
+
+  /** A header toggle: the area, or back to mail when it is already showing. */
+  prepni(o: Exclude<Oblast, 'posta'>): void {
+    this.prepniOblast(this.oblast === o ? 'posta' : o);
+  }
+
+  /** The header's home button. */
+  domu(): void {
+    this.prepniOblast('posta');
+    this.posta.zrusVyberZpravy();
+    this.posta.priResetuSeznamu?.();
+  }
+
+  otevriNastaveni(zacniNa: string | null = null, zamer: string | null = null): void {
+    this.nastaveni = { zacniNa, zamer };
+  }
+
+  zavriNastaveni(): void {
+    this.nastaveni = null;
+  }
+
+  // The settings dialog's account operations. Their failures reach the dialog, which shows them
+  // beside the form the user filled in.
+
+  async onAdd(ucet: Zaznam): Promise<void> {
+    const { id } = await this.#z.klient.addAccount(ucet);
+    await this.posta.nactiUcty();
+    await this.posta.vyberUcet(id);
+  }
+
+  async onUpdate(id: string, zmeny: Zaznam): Promise<void> {
+    await this.#z.klient.updateAccount(id, zmeny);
+    await this.posta.nactiUcty();
+    if (id === this.posta.vybranyUcet) await this.posta.vyberUcet(id);
+  }
+
+  async onReorder(ids: string[]): Promise<void> {
+    const ucty = await this.#z.klient.reorderAccounts(ids);
+    if (Array.isArray(ucty)) this.posta.prijmiUcty(ucty);
+  }
+
+  async onRemove(id: string): Promise<void> {
+    await this.#z.klient.removeAccount(id);
+    await this.posta.nactiUcty();
+    if (id === this.posta.vybranyUcet) {
+      this.posta.zrusVyberUctu();
+      const prvni = this.posta.ucty[0];
+      if (prvni) await this.posta.vyberUcet(prvni.id);
+    }
+  }
+
+  async onAccountsChanged(): Promise<void> {
+    try {
+      await this.posta.nactiUcty();
+      const p = this.posta;
+      if (p.vybranyUcet === null || !p.ucty.some((u) => u.id === p.vybranyUcet)) {
+        p.zrusVyberUctu();
+        await p.zvolStartovniMisto();
+      }
+      void p.nactiSouhrn();
+    } catch (e) {
+      this.ukazChybu(e);
+    }
+  }
+
+  /** Whether anything that takes the keyboard over the mail is open. */
+  prekryvy = $state({ psani: false, nastaveni: false, koncept: false, okno: false, nabidka: false, vyberSlozky: false, prilozena: false });
+
+  /**
+   * The window's key-down routing. `zpet` is the narrow screens' back step (true when it acted).
+   */
+  klavesa(e: KeyboardEvent, zpet: (() => boolean) | null): void {
+    const o = this.prekryvy;
+    if (o.prilozena) return;
+    if (e.key === 'Escape' && !e.defaultPrevented) {
+      if (zpet?.()) {
+        e.preventDefault();
+        return;
+      }
+      const nicOtevreneho = !o.psani && !o.nastaveni && !o.koncept && !o.okno && !o.nabidka && !o.vyberSlozky && this.nastaveni === null;
+      if (nicOtevreneho && this.oblast !== 'posta') {
+        this.prepniOblast('posta');
+        e.preventDefault();
+        return;
+      }
+    }
+    if (jeNecoRozdelane() || o.psani || this.nastaveni !== null || o.koncept || this.oblast === 'adresar' || o.okno) return;
+    const cil = e.target as HTMLElement | null;
+    if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.isContentEditable)) return;
+    if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && this.posta.zpravy.length > 0) {
+      e.preventDefault();
+      this.posta.posun(e.key === 'ArrowDown' ? 1 : -1);
+    }
+  }
+}

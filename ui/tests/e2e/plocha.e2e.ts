@@ -1,0 +1,235 @@
+// The main view in Chromium: its start screens with a stand-in bridge, and navigation against
+// the real engine reading a private Dovecot.
+import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
+import type { Page } from 'playwright-core';
+import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
+import { spustPrevadec, spustStranku } from './servery';
+import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
+import type { NastaveniMostu } from './most_v_prohlizeci';
+import { volnyPort } from '../motor_dvojnik';
+import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+const DIST = join(KOREN, 'ui/dist');
+const chybi = [
+  existsSync(CHROMIUM) ? '' : `${CHROMIUM} (apt-get install chromium)`,
+  existsSync(join(DIST, 'index.html')) ? '' : `${DIST} (npm run build)`,
+  jeMotor() ? '' : 'the engine and its Node runtime (make build)',
+].filter(Boolean);
+
+declare global {
+  interface Window {
+    __obrazovky: { cas: number; obrazovka: string; poznamka: string }[];
+  }
+}
+
+/** Records every screen the main view shows, and its note line, with the moment it changed. */
+function sledujObrazovky() {
+  window.__obrazovky = [];
+  new MutationObserver(() => {
+    const koren = document.querySelector<HTMLElement>('[data-okno="hlavni"]');
+    if (!koren) return;
+    const obrazovka = koren.dataset.obrazovka ?? '';
+    const poznamka = koren.querySelector('.kx-uvod .poznamka')?.textContent ?? '';
+    const posledni = window.__obrazovky[window.__obrazovky.length - 1];
+    if (!posledni || posledni.obrazovka !== obrazovka || posledni.poznamka !== poznamka) {
+      window.__obrazovky.push({ cas: performance.now(), obrazovka, poznamka });
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+}
+
+const obrazovky = (page: Page) => page.evaluate(() => window.__obrazovky);
+const HLAVNI = '[data-okno="hlavni"]';
+const obrazovkou = (page: Page, o: string, timeout = 20_000) => page.waitForSelector(`${HLAVNI}[data-obrazovka="${o}"]`, { timeout });
+// Any used profile: a stored preference makes the start show its boot screen.
+const POUZITY = { 'korvelin.theme': 'light' };
+
+let prohlizec: Prohlizec;
+let stranka: Awaited<ReturnType<typeof spustStranku>>;
+const uklid: (() => Promise<unknown> | void)[] = [];
+
+beforeAll(async () => {
+  if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
+  prohlizec = await spustProhlizec();
+  stranka = await spustStranku(DIST);
+});
+afterEach(async () => {
+  for (const f of uklid.splice(0).reverse()) await f();
+});
+afterAll(async () => {
+  await prohlizec?.zavri();
+  await stranka?.zavri();
+});
+
+async function otevri(most: NastaveniMostu) {
+  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, {}, [sledujObrazovky]);
+  uklid.push(() => kontext.close());
+  return page;
+}
+
+describe('start screens with a stand-in bridge', () => {
+  let motor: Motor;
+  let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
+  beforeAll(async () => {
+    motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
+    prevadec = await spustPrevadec(motor.port);
+  });
+  afterAll(async () => {
+    await prevadec?.zavri();
+    await motor?.zabij();
+    if (motor) smazSlozku(motor.data);
+  });
+  const most = (n: Partial<NastaveniMostu> = {}): NastaveniMostu => ({ port: prevadec.port, klic: motor.klic, ...n });
+
+  it('a fresh profile goes straight to the welcome screen, never the boot screen', async () => {
+    const page = await otevri(most());
+    await obrazovkou(page, 'uvitani');
+    await page.waitForTimeout(500);
+    expect((await obrazovky(page)).map((o) => o.obrazovka)).toEqual(['uvitani']);
+    await expect(page.locator('.kx-uvod h1').textContent()).resolves.toBe('Welcome to korvelino');
+    expect(await page.locator('.kx-uvod .poznamka').count()).toBe(0);
+  });
+
+  it('a move running for 1 s shows its note from 700 ms on, then the start goes on', async () => {
+    const page = await otevri(most({ ulozisteNaStartu: POUZITY, stehovani: { beziMs: 1000, pak: { stav: 'hotovo', chyba: null } } }));
+    await obrazovkou(page, 'uvitani');
+    const prvni = (await page.evaluate(() => window.__prikazy)).find((p) => p.cmd === 'stav_stehovani')!.cas;
+    const zaznam = await obrazovky(page);
+    expect(zaznam[0]).toMatchObject({ obrazovka: 'start', poznamka: '' });
+    const stehuje = zaznam.find((o) => o.poznamka.startsWith('Moving your data'));
+    expect(stehuje, JSON.stringify(zaznam)).toBeDefined();
+    expect(stehuje!.cas - prvni).toBeGreaterThanOrEqual(690);
+    expect(stehuje!.cas - prvni).toBeLessThan(1100);
+    // the note goes with the move
+    const po = zaznam.slice(zaznam.indexOf(stehuje!) + 1);
+    expect(po.every((o) => !o.poznamka.startsWith('Moving'))).toBe(true);
+  });
+
+  it('a failed move with no error text shows "?", and its retry moves again and runs the whole start', async () => {
+    const od = Date.now();
+    const page = await otevri(most({ ulozisteNaStartu: POUZITY, stehovani: { beziMs: 0, pak: { stav: 'selhalo', chyba: '' } } }));
+    await obrazovkou(page, 'stehovani');
+    await expect(page.locator('.kx-uvod .chyba').textContent()).resolves.toBe('?');
+    await expect(page.locator('.kx-uvod h1').textContent()).resolves.toBe("Your data couldn't be moved");
+    // the engine is never asked for accounts while the move has failed
+    expect(prevadec.zaznam.some((z) => z.cas >= od && z.cesta.startsWith('/api/accounts'))).toBe(false);
+    await page.getByRole('button', { name: 'Try again' }).click();
+    await obrazovkou(page, 'uvitani');
+    const prikazy = (await page.evaluate(() => window.__prikazy)).map((p) => p.cmd);
+    const opakovani = prikazy.indexOf('zkus_stehovani_znovu');
+    expect(opakovani).toBeGreaterThan(0);
+    expect(prikazy.slice(opakovani + 1)).toContain('stav_stehovani');
+  });
+});
+
+describe('navigation against the engine and a mail server', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>>;
+  let server: Server;
+  let motor: Motor;
+  let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
+  let idA = '';
+  let idB = '';
+  const prostredi = () => ({ ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat });
+
+  beforeAll(async () => {
+    klicenka = await spustKlicenku();
+    server = await spustServer([ALENA, BOHDAN]);
+    motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: prostredi() });
+    prevadec = await spustPrevadec(motor.port);
+    const pridej = async (u: object) => ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(u) })) as { id: string }).id;
+    idA = await pridej(server.ucet(ALENA, 'Alena'));
+    idB = await pridej(server.ucet(BOHDAN, 'Bohdan'));
+  }, 60_000);
+  afterAll(async () => {
+    await prevadec?.zavri();
+    await motor?.zabij();
+    if (motor) smazSlozku(motor.data);
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+  const most = (uloziste: Record<string, string> = {}): NastaveniMostu => ({ port: prevadec.port, klic: motor.klic, ulozisteNaStartu: uloziste });
+  const radky = (page: Page) => page.locator('.kx-prozatimni-seznam .predmet').allTextContents();
+  const volbaSlozek = (page: Page) => page.locator('.kx-prozatimni-misto select').nth(1).locator('option').allTextContents();
+
+  it("switching from A to B while A's folders are still loading shows only B's", async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most(), {}, []);
+    uklid.push(() => kontext.close());
+    let zadrzeno = 0;
+    await kontext.route(
+      (u) => u.pathname.startsWith('/api/folders') && u.searchParams.get('account') === idA,
+      async (r) => {
+        zadrzeno++;
+        await new Promise((h) => setTimeout(h, 3000));
+        await r.continue().catch(() => {});
+      },
+    );
+    await obrazovkou(page, 'posta');
+    await expect.poll(() => zadrzeno, { timeout: 10_000 }).toBeGreaterThan(0);
+    await page.locator('.kx-prozatimni-misto select').first().selectOption(idB);
+    await expect.poll(() => radky(page), { timeout: 15_000 }).toEqual(['Jen pro Bohdana']);
+    // A's answers arrive after this and must change nothing
+    await page.waitForTimeout(3500);
+    expect(await radky(page)).toEqual(['Jen pro Bohdana']);
+    expect(await volbaSlozek(page)).not.toContain('Projekty');
+    expect(await page.locator('.kx-prozatimni-misto select').first().inputValue()).toBe(idB);
+  });
+
+  it('a stored start place of a removed account opens the first account, in All mail', async () => {
+    const page = await otevri(most({ 'korvelin.lastPlace': JSON.stringify({ account: 'odebrany', folder: 'INBOX' }) }));
+    await obrazovkou(page, 'posta');
+    await expect.poll(() => page.locator('.kx-prozatimni-misto select').first().inputValue(), { timeout: 15_000 }).toBe(idA);
+    // All mail is the one choice that is no folder path
+    const slozky = await page.locator('.kx-prozatimni-misto select').nth(1).locator('option').evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value));
+    const vybrano = await page.locator('.kx-prozatimni-misto select').nth(1).inputValue();
+    expect(vybrano).toBe(slozky[0]);
+    expect(await page.locator('.kx-prozatimni-misto select').nth(1).locator('option:checked').textContent()).toBe('All mail');
+    expect(await page.locator('.kx-pruh').count()).toBe(0);
+  });
+
+  // The delay is mirrored to the engine, whose copy wins at the start: both get it.
+  const vInboxu = async (prodleva: string) => {
+    await motor.api('/api/volby', { method: 'PUT', body: JSON.stringify({ klic: 'korvelin.seenDelaySeconds', hodnota: prodleva }) });
+    return most({ 'korvelin.lastPlace': JSON.stringify({ account: idA, folder: 'INBOX' }), 'korvelin.seenDelaySeconds': prodleva });
+  };
+  const radek = (page: Page, predmet: string) => page.locator('.kx-prozatimni-seznam .radek', { hasText: predmet });
+
+  it('with a seen delay of 2 s, moving on within 1 s leaves the first message unread', async () => {
+    const page = await otevri(await vInboxu('2'));
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    await radek(page, 'Porada v úterý').click();
+    await page.waitForTimeout(600);
+    await radek(page, 'Faktura za březen').click();
+    await expect.poll(() => server.priznaky('alena', 'Faktura za březen'), { timeout: 8_000 }).toContain('\\Seen');
+    expect(await server.priznaky('alena', 'Porada v úterý')).not.toContain('\\Seen');
+    await expect(radek(page, 'Faktura za březen').getAttribute('class')).resolves.not.toContain('neprectena');
+    await expect(radek(page, 'Porada v úterý').getAttribute('class')).resolves.toContain('neprectena');
+  });
+
+  it('with the seen delay −1 a click never marks a message read', async () => {
+    const page = await otevri(await vInboxu('-1'));
+    await radek(page, 'Fotky z výletu').waitFor({ timeout: 15_000 });
+    await radek(page, 'Fotky z výletu').click();
+    await page.locator('.kx-prozatimni-zahlavi h2', { hasText: 'Fotky z výletu' }).waitFor();
+    await page.waitForTimeout(3000);
+    expect(await server.priznaky('alena', 'Fotky z výletu')).not.toContain('\\Seen');
+  });
+
+  it('a killed engine shows as offline, and after its restart on the same port the push stream and the connection return', async () => {
+    const page = await otevri(most());
+    const koren = page.locator(HLAVNI);
+    const tecka = page.locator('.kx-spojeni');
+    await expect.poll(() => koren.getAttribute('data-proud'), { timeout: 20_000 }).toBe('otevreno');
+    await expect.poll(() => tecka.getAttribute('data-stav'), { timeout: 20_000 }).toBe('online');
+
+    await motor.zabij();
+    await expect.poll(() => koren.getAttribute('data-proud'), { timeout: 10_000 }).toBe('ztraceno');
+    await expect.poll(() => tecka.getAttribute('data-stav'), { timeout: 10_000 }).toBe('offline');
+
+    const od = Date.now();
+    motor = await spustMotor({ port: motor.port, klic: motor.klic, data: motor.data, env: prostredi() });
+    await expect.poll(() => koren.getAttribute('data-proud'), { timeout: 20_000 }).toBe('otevreno');
+    await expect.poll(() => tecka.getAttribute('data-stav'), { timeout: 20_000 }).toBe('online');
+    expect(prevadec.zaznam.some((z) => z.cas >= od && z.cesta.startsWith('/api/events'))).toBe(true);
+  });
+});
