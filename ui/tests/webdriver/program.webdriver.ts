@@ -8,6 +8,7 @@ import { WebDriver, Capabilities } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http';
 import { KOREN } from '../e2e/motor';
 import { volnyPort } from '../motor_dvojnik';
+import { ALENA, spustKlicenku, spustServer } from '../posta_na_serveru';
 
 const OVLADAC = process.env.KORVELIN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const PROGRAM = process.env.KORVELIN_PROGRAM ?? join(KOREN, 'build/korvelin');
@@ -23,8 +24,11 @@ const over = () => {
 
 const kratce = (ms: number) => new Promise<'nic'>((r) => setTimeout(() => r('nic'), ms));
 
-/** WebKitWebDriver with a home of its own: the program's data, settings and engine start empty. */
-async function spustOvladac() {
+/**
+ * WebKitWebDriver with a home of its own: the program's data, settings and engine start empty.
+ * `env` reaches the program and its engine (a keyring's session bus, a test server's certificate).
+ */
+async function spustOvladac(env: Record<string, string> = {}) {
   const domov = mkdtempSync(join(tmpdir(), 'korvelin-webdriver-'));
   const port = await volnyPort();
   const ovladac: ChildProcess = spawn(OVLADAC, [`--port=${port}`, '--host=127.0.0.1'], {
@@ -35,6 +39,7 @@ async function spustOvladac() {
       XDG_CONFIG_HOME: join(domov, 'config'),
       XDG_CACHE_HOME: join(domov, 'cache'),
       XDG_STATE_HOME: join(domov, 'state'),
+      ...env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -149,5 +154,57 @@ describe('the program started by the driver without the switch', () => {
     } finally {
       await ovladac.zastav();
     }
+  });
+});
+
+describe('the first account, added in the real program', () => {
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let server: Awaited<ReturnType<typeof spustServer>> | undefined;
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    [server, klicenka] = await Promise.all([spustServer([ALENA]), spustKlicenku()]);
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+
+  it('from the welcome screen through the account form to the Inbox', async () => {
+    const d = driver!;
+    const obrazovka = () => d.executeScript<string | null>(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka ?? null);
+    await d.wait(async () => (await obrazovka()) === 'uvitani', 30_000, 'no welcome screen');
+    portMotoru = (await koren(d)).enginePort;
+    await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
+    await d.findElement({ css: '[data-akce="pridat"]' }).click();
+    const pole = (jmeno: string) => d.findElement({ css: `[data-test="formular-uctu"] [name="${jmeno}"]` });
+    await pole('user').sendKeys(ALENA.jmeno);
+    await pole('pass').click();
+    await pole('pass').sendKeys(ALENA.heslo);
+    await pole('host').sendKeys('127.0.0.1');
+    await pole('port').clear();
+    await pole('port').sendKeys(String(server!.dovecot.portTls));
+    await d.findElement({ css: '[data-test="formular-uctu"] button[type="submit"]' }).click();
+
+    await d.wait(async () => (await d.findElements({ css: '[data-ucet]' })).length === 1, 30_000, 'the account was not added');
+    await d.findElement({ css: '[data-ucet] .vybrat' }).click();
+    await d.wait(async () => (await obrazovka()) === 'posta', 30_000, 'no mail screen');
+    const predmety = async () =>
+      d.executeScript<string>(() => document.querySelector('.kx-prozatimni-seznam')?.textContent ?? '');
+    await d.wait(async () => {
+      const t = await predmety();
+      return ALENA.zpravy.every((z) => t.includes(z.predmet));
+    }, 30_000, 'the Inbox did not show');
+    const text = await predmety();
+    for (const z of ALENA.zpravy) expect(text).toContain(z.predmet);
   });
 });
