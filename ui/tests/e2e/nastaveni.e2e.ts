@@ -3,7 +3,10 @@
 import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
 import type { Page } from 'playwright-core';
 import { createServer, type Server as HttpServer } from 'node:http';
-import { existsSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
 import { spustPrevadec, spustStranku } from './servery';
@@ -15,6 +18,20 @@ import { spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 import { volnyPort } from '../motor_dvojnik';
 
 const PODVRH_OBJEVENI = join(KOREN, 'engine/test/podvrh_objeveni.cjs');
+const { spustSink } = createRequire(import.meta.url)(join(KOREN, 'engine/test/smtp_sink.cjs')) as {
+  spustSink: (o: { uzivatel: string; heslo: string }) => Promise<{ port: number; sPredmetem: (p: string) => { raw: string }[]; zastav: () => Promise<void> }>;
+};
+
+/** A self-signed signing certificate for the address in a password-protected .pfx, made by OpenSSL. */
+function vyrobPfx(adresa: string, heslo: string): string {
+  const d = mkdtempSync(join(tmpdir(), 'korvelin-e2e-pfx-'));
+  uklid.push(() => smazSlozku(d));
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '30', '-subj', `/CN=Alena/emailAddress=${adresa}`,
+    '-addext', `subjectAltName=email:${adresa}`, '-keyout', join(d, 'klic.pem'), '-out', join(d, 'cert.pem')], { stdio: 'pipe' });
+  execFileSync('openssl', ['pkcs12', '-export', '-inkey', join(d, 'klic.pem'), '-in', join(d, 'cert.pem'), '-out', join(d, 'podpis.pfx'),
+    '-passout', `pass:${heslo}`, '-keypbe', 'PBE-SHA1-3DES', '-certpbe', 'PBE-SHA1-3DES', '-macalg', 'sha1'], { stdio: 'pipe' });
+  return join(d, 'podpis.pfx');
+}
 
 const HESLO = 'heslo-nastaveni-5Rt';
 const pripraveno = jeChromium() && jeMotor() && ['/usr/sbin/dovecot', '/usr/bin/dovecot'].some(existsSync);
@@ -269,5 +286,36 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     await expect.poll(() => page.locator('[data-stitek] .jmeno').allTextContents()).toEqual(['To do']);
     await expect.poll(() => page.locator('.kx-hlaska .zprava').allTextContents()).toContain('štítek nejde uložit');
     expect(((await m.api('/api/labels')) as { name: string }[]).map((s) => s.name)).toEqual(['To do']);
+  });
+
+  it('a .pfx loaded in the signing block signs a sent message that OpenSSL verifies', async () => {
+    const sink = await spustSink({ uzivatel: 'alena@example.cz', heslo: HESLO });
+    uklid.push(() => sink.zastav());
+    const { m, prevadec } = await motor();
+    const { id } = (await m.api('/api/accounts', {
+      method: 'POST',
+      // sending needs no mailbox: the IMAP side points nowhere
+      body: JSON.stringify({ user: 'alena@example.cz', pass: HESLO, host: '127.0.0.1', port: 1, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }),
+    })) as { id: string };
+    const pfx = vyrobPfx('alena@example.cz', 'heslo-pfx-4');
+    const page = await otevriNastaveni(m, prevadec.port);
+    await page.click('[data-akce="upravit"]');
+    await page.click('[data-test="smime"] button.tlacitko');
+    await page.setInputFiles('[data-test="vyber-certifikatu"] input[type="file"]', pfx);
+    await page.fill('#heslo-certifikatu', 'heslo-pfx-4');
+    await page.press('#heslo-certifikatu', 'Enter');
+    await page.waitForSelector('[data-test="certifikat"]');
+    expect(await page.locator('[data-test="vyber-certifikatu"]').count()).toBe(0);
+
+    // The sink has the message once SMTP is done; the copy for Sent (no mailbox here) is not awaited.
+    void m.api(`/api/send?account=${id}`, { method: 'POST', body: JSON.stringify({ to: 'jana@example.cz', subject: 'Podepsana', text: 'Dobrý den.', podepsat: true }) }).catch(() => {});
+    await expect.poll(() => sink.sPredmetem('Podepsana').length, { timeout: 20_000 }).toBe(1);
+    const [zprava] = sink.sPredmetem('Podepsana');
+    expect(zprava.raw).toMatch(/multipart\/signed; protocol="application\/pkcs7-signature"/);
+    const d = mkdtempSync(join(tmpdir(), 'korvelin-e2e-podpis-'));
+    uklid.push(() => smazSlozku(d));
+    writeFileSync(join(d, 'zprava.eml'), zprava.raw);
+    execFileSync('openssl', ['smime', '-verify', '-noverify', '-in', join(d, 'zprava.eml'), '-out', join(d, 'obsah.txt')], { stdio: 'pipe' });
+    expect(readFileSync(join(d, 'obsah.txt'), 'utf8')).toContain('Dobr');
   });
 });
