@@ -60,6 +60,7 @@ async function otevriNastaveni(
   port: number,
   {
     zacniNa = null as string | null,
+    zamer = null as string | null,
     vybrany = null as string | null,
     most = {} as Partial<NastaveniMostu>,
     ulozeni = {} as Record<string, string>,
@@ -73,7 +74,7 @@ async function otevriNastaveni(
   });
   uklid.push(() => kontext.close());
   await page.waitForFunction(() => typeof window.__hacky?.nastaveni === 'function');
-  await page.evaluate(([z, v]) => window.__hacky.nastaveni(z, null, v), [zacniNa, vybrany] as const);
+  await page.evaluate(([z, c, v]) => window.__hacky.nastaveni(z, c, v), [zacniNa, zamer, vybrany] as const);
   await page.waitForSelector('[data-test="nastaveni"]');
   return page;
 }
@@ -181,6 +182,16 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     expect(await page.locator('[data-test="nastaveni"]').count()).toBe(1);
     await page.mouse.click(5, 5);
     await page.waitForSelector('[data-test="nastaveni"]', { state: 'detached' });
+  });
+
+  it('opening on a section shows its tab and marks the section for two seconds', async () => {
+    const { m, prevadec } = await motor();
+    const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'udrzba', zamer: 'sekce-uklid' });
+    expect(await page.getAttribute('[data-zalozka="udrzba"]', 'aria-current')).toBe('page');
+    await page.waitForSelector('#sekce-uklid.zamereno', { state: 'attached' });
+    const od = Date.now();
+    await page.waitForSelector('#sekce-uklid:not(.zamereno)', { state: 'attached', timeout: 5000 });
+    expect(Date.now() - od).toBeGreaterThan(1000);
   });
 
   it('on a 1280 × 720 monitor 150 % is disabled with the hint, 125 % stays enabled', async () => {
