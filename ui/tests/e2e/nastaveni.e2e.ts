@@ -282,6 +282,30 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     await expect.poll(() => page.locator('[data-test="pravidla"] .popis').allTextContents()).toEqual(['subject: Faktura → Projekt']);
   });
 
+  it('dragging the third account onto the first row makes it the first, the default', async () => {
+    const { m, prevadec } = await motor();
+    for (const label of ['A', 'B', 'C']) {
+      await m.api('/api/accounts', { method: 'POST', body: JSON.stringify({ user: `${label.toLowerCase()}@example.cz`, pass: 'x', host: 'imap.example.cz', label }) });
+    }
+    const page = await otevriNastaveni(m, prevadec.port);
+    await expect.poll(() => page.locator('[data-ucet]').count()).toBe(3);
+    await page.locator('[data-ucet]').nth(2).locator('.uchyt').dragTo(page.locator('[data-ucet]').nth(0));
+    const poradi = async () => ((await m.api('/api/accounts')) as { label: string }[]).map((u) => u.label);
+    await expect.poll(poradi).toEqual(['C', 'A', 'B']);
+    await expect.poll(() => page.locator('[data-ucet]').first().locator('.nazev').textContent()).toContain('default');
+  });
+
+  it('Escape while a label is edited cancels the edit and leaves the dialog open', async () => {
+    const { m, prevadec } = await motor();
+    await m.api('/api/labels', { method: 'POST', body: JSON.stringify({ name: 'Rodina', color: '#22c55e', key: '', druh: 'tema' }) });
+    const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'labels' });
+    await page.click('[data-stitek] button:has-text("Edit")');
+    await page.fill('[data-stitek] input.jmeno', 'Práce');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('[data-stitek] span.jmeno').textContent()).toBe('Rodina');
+    expect(await page.locator('[data-test="nastaveni"]').count()).toBe(1);
+  });
+
   it('starter labels: when the second fails the first stays and the error shows', async () => {
     const { m, prevadec } = await motor();
     const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'labels' });
