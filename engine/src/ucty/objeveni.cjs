@@ -92,23 +92,23 @@ function zaznam(imap, smtp, zdroj) {
   };
 }
 
+async function jedenDokument(url, domena, adresa, stahni, casMs) {
+  try {
+    const o = await sCasem(stahni(url, { nejvic: NEJVETSI_DOKUMENT }), casMs);
+    if (o.status !== 200 || o.useknuto) return null;
+    return ctiDokument(o.telo.toString('utf8'), domena, adresa);
+  } catch {
+    return null;
+  }
+}
+
 async function zDokumentu(domena, adresa, stahni, casMs) {
   // Only over HTTPS: a document from an unencrypted page could send the password anywhere.
-  const adresy = [
-    `https://autoconfig.${domena}/mail/config-v1.1.xml?emailaddress=${encodeURIComponent(adresa)}`,
-    `https://${domena}/.well-known/autoconfig/mail/config-v1.1.xml`,
-  ];
-  for (const url of adresy) {
-    try {
-      const o = await sCasem(stahni(url, { nejvic: NEJVETSI_DOKUMENT }), casMs);
-      if (o.status !== 200 || o.useknuto) continue;
-      const z = ctiDokument(o.telo.toString('utf8'), domena, adresa);
-      if (z) return z;
-    } catch {
-      // on to the next place
-    }
-  }
-  return null;
+  const [hlavni, znamy] = await Promise.all([
+    jedenDokument(`https://autoconfig.${domena}/mail/config-v1.1.xml?emailaddress=${encodeURIComponent(adresa)}`, domena, adresa, stahni, casMs),
+    jedenDokument(`https://${domena}/.well-known/autoconfig/mail/config-v1.1.xml`, domena, adresa, stahni, casMs),
+  ]);
+  return hlavni || znamy;
 }
 
 // --- DNS service records (RFC 6186, RFC 8314) ---
@@ -190,10 +190,12 @@ async function objevServery(adresa, zdroje = zdrojeTestu || {}) {
   const domena = domenaAdresy(adresa);
   if (!domena) return null;
   const a = String(adresa).trim();
-  return (await zDokumentu(domena, a, stahni, casDokumentuMs))
-    || (await zeSrv(domena, resolver, casDnsMs))
-    || (await zMx(domena, resolver, casDnsMs))
-    || odhad(domena);
+  // All sources are asked at once (none of them fails outward); the first in this order that
+  // found something wins, so the wait is the slowest source's limit, not their sum.
+  const dokument = zDokumentu(domena, a, stahni, casDokumentuMs);
+  const zaznamySrv = zeSrv(domena, resolver, casDnsMs);
+  const zaznamyMx = zMx(domena, resolver, casDnsMs);
+  return (await dokument) || (await zaznamySrv) || (await zaznamyMx) || odhad(domena);
 }
 
 module.exports = { objevServery, domenaAdresy, ctiDokument, nahradZdrojeProTesty };
