@@ -4,7 +4,7 @@ ASAN_BUILD := build-asan
 CMAKE_GEN  := -G Ninja
 NPM_CI     := npm ci --no-audit --no-fund --loglevel=error
 
-.PHONY: all deps node-packages build run test test-native test-sanitizers test-js bench clean
+.PHONY: all deps node-packages build run test test-native test-sanitizers test-js bench snimky clean
 
 all: build
 
@@ -55,6 +55,13 @@ bench: build
 	xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- $(BUILD)/bench/mereni_startu
 	$(BUILD)/bench/ocr_bench
 	cd engine && sh bench/spust.sh
+
+# Pictures of every screen of the real program (light and dark, 1280×800 and 590×900) and of the
+# look (themes, pictures, icons) in build/snimky/, to be looked at.
+snimky: build
+	mkdir -p $(BUILD)/snimky
+	cd ui && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- npx vite-node tests/snimky/program.ts ../$(BUILD)/snimky
+	cd ui && npx vite-node tests/snimky/snimky.ts ../$(BUILD)/snimky
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -21,7 +21,11 @@ export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
-export type KlientPlochy = KlientPosty & Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount'>;
+export type KlientPlochy = KlientPosty &
+  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane'>;
+
+/** How the compose form ended. */
+export type VysledekPsani = 'sent' | 'queued' | 'cancel' | (string & {});
 
 export interface ZavislostiPlochy {
   klient: KlientPlochy;
@@ -76,6 +80,9 @@ export class Plocha {
   /** The inline compose form's preset recipient while it is open. */
   psani = $state<{ komu: string } | null>(null);
   obnovaBezi = $state(false);
+  /** Messages the AI clean-up proposes to tidy away. */
+  navrhyUklidu = $state(0);
+  odesilane = $state.raw<Zaznam[]>([]);
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
@@ -152,6 +159,7 @@ export class Plocha {
         this.cerstvyProfil = false;
         await this.posta.zvolStartovniMisto();
         void this.posta.nactiSouhrn();
+        void this.nactiNavrhyUklidu();
       } catch (e) {
         if (!this.posta.uctyNacteny) this.cerstvyProfil = false;
         this.ukazChybu(e);
@@ -227,12 +235,49 @@ export class Plocha {
     }
   }
 
+  async nactiNavrhyUklidu(): Promise<void> {
+    try {
+      const o = await this.#z.klient.uklidAiKolik();
+      this.navrhyUklidu = typeof o?.kolik === 'number' && o.kolik > 0 ? o.kolik : 0;
+    } catch {
+      // the strip waits for the next refresh
+    }
+  }
+
+  async nactiOdesilane(): Promise<void> {
+    const c = this.posta.citace.odesilane;
+    const g = c.zacni();
+    try {
+      const o = await this.#z.klient.odesilane();
+      if (c.jeAktualni(g)) this.odesilane = Array.isArray(o) ? o : [];
+    } catch {
+      // shown again with the next reload
+    }
+  }
+
+  /**
+   * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
+   * that went as links instead of attachments.
+   */
+  zavriPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
+    this.psani = null;
+    if (vysledek === 'sent') {
+      if (typeof dalsi === 'number' && dalsi > 0) this.#z.hlaska(t('compose.sentImagesAsLinks', { n: dalsi }), 'info', 8000);
+      else this.#z.hlaska(t('compose.sent'), 'success');
+    } else if (vysledek === 'queued') {
+      this.#z.hlaska(t('outbox.queued'), 'info', 8000);
+      void this.nactiOdesilane();
+    }
+    if (vysledek !== 'cancel') void this.obnovTise('odeslano');
+  }
+
   /** The header's refresh: not quiet, its failure shown. */
   async obnov(): Promise<void> {
     if (this.obnovaBezi) return;
     this.obnovaBezi = true;
     try {
       await this.posta.obnov('obnova', false);
+      void this.nactiNavrhyUklidu();
     } catch (e) {
       this.ukazChybu(e);
     } finally {
@@ -252,6 +297,13 @@ export class Plocha {
   prepniOblast(o: Oblast): void {
     this.oblast = o;
     if (o === 'naplanovane') void this.posta.nactiNaplanovane();
+    if (o === 'odesilane') void this.nactiOdesilane();
+  }
+
+  /** Writing to an address from the address book: back to mail with the form open. */
+  napisNa(adresa: string): void {
+    this.prepniOblast('posta');
+    this.psani = { komu: adresa };
   }
 
   /** A header toggle: the area, or back to mail when it is already showing. */
@@ -341,7 +393,8 @@ export class Plocha {
     }
     if (jeNecoRozdelane() || o.psani || this.nastaveni !== null || o.koncept || this.oblast === 'adresar' || o.okno) return;
     const cil = e.target as HTMLElement | null;
-    if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.isContentEditable)) return;
+    // a focused field, and a focused drop-down that moves through its own options, keep the keys
+    if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.tagName === 'SELECT' || cil.isContentEditable)) return;
     if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && this.posta.zpravy.length > 0) {
       e.preventDefault();
       this.posta.posun(e.key === 'ArrowDown' ? 1 : -1);

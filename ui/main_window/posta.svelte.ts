@@ -63,6 +63,7 @@ export class Posta {
   nactaDetail = $state(false);
   souhrn = $state.raw<SouhrnVsePosty | null>(null);
   naplanovane = $state.raw<Zaznam[]>([]);
+  stavIndexu = $state.raw<{ syncing: boolean; bodies: number; indexed: number } | null>(null);
   hledani = $state<Hledani>(bezHledani());
   filtrStitku = $state<string | null>(null);
   /** The home page is asked for even while a message could show. */
@@ -285,8 +286,6 @@ export class Posta {
       if (this.citace.seznam.jeAktualni(g)) this.nactaSeznam = false;
     }
   }
-
-  stavIndexu = $state.raw<{ syncing: boolean; bodies: number; indexed: number } | null>(null);
 
   async nactiStavIndexu(ucet: string, slozka: string): Promise<void> {
     const g = this.citace.index.zacni();

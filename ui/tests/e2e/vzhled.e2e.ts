@@ -218,6 +218,12 @@ describe.runIf(pripraveno)('the look of the page in Chromium', () => {
     const hlasky = (page: Page) => page.evaluate(() => window.__hlasky);
     // the indicator also asks whenever the window gains focus; this spares the 4 s wait
     const zeptejSeHned = (page: Page) => page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    // the main view shows it only with an account; the test page draws it on its own
+    const sIndikatorem = async (most: NastaveniMostu) => {
+      const o = await otevri(testovaciStranka(), most);
+      await o.page.evaluate(() => window.__hacky.indikator());
+      return o;
+    };
 
     it('an engine unreachable from the start turns it red without a toast; its coming up shows "Connected again"', async () => {
       const port = await volnyPort();
@@ -225,7 +231,7 @@ describe.runIf(pripraveno)('the look of the page in Chromium', () => {
       uklid.push(() => prevadec.zavri());
       const klic = novyKlic();
       // the main view mounts after its 10 s wait for the engine
-      const { page } = await otevri(hlavniStranka(), { port: prevadec.port, klic });
+      const { page } = await sIndikatorem({ port: prevadec.port, klic });
       await expect.poll(() => stav(page), { timeout: 10_000 }).toBe('offline');
       expect(await barvaPozadi(page, TECKA)).toBe('rgb(239, 68, 68)');
       await zeptejSeHned(page);
@@ -242,7 +248,7 @@ describe.runIf(pripraveno)('the look of the page in Chromium', () => {
 
     it('an engine lost after it was online shows the error toast, and its return "Connected again"', async () => {
       const { motor, prevadec } = await motorSPrevadecem();
-      const { page } = await otevri(hlavniStranka(), { port: prevadec.port, klic: motor.klic });
+      const { page } = await sIndikatorem({ port: prevadec.port, klic: motor.klic });
       await expect.poll(() => stav(page), { timeout: 10_000 }).toBe('online');
 
       await motor.zabij();

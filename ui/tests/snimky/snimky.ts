@@ -64,6 +64,7 @@ async function mriz(dlazdice: { nazev: string; obrazek: Buffer }[], sirka: numbe
 
 async function pripojena(page: Page) {
   await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
+  await page.evaluate(() => window.__hacky.indikator());
   await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
 }
 

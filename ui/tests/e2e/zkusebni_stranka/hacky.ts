@@ -7,6 +7,7 @@ import DvaArchy from './DvaArchy.svelte';
 import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
 import NastaveniUkazka from './NastaveniUkazka.svelte';
+import IndikatorSpojeni from '../../../look/IndikatorSpojeni.svelte';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
 // product's own script, so what a handle opens is drawn by the page's real widgets and stores.
@@ -23,6 +24,8 @@ export interface Hacky {
   galerie: (co: 'obrazky' | 'ikony') => void;
   /** The settings dialog hosted as the main view hosts it. */
   nastaveni: (zacniNa?: string | null, zamer?: string | null, vybrany?: string | null) => void;
+  /** The connection indicator, which the main view shows only once there is an account. */
+  indikator: () => void;
 }
 
 declare global {
@@ -46,5 +49,6 @@ const hacky: Hacky = {
   galerie: (co) => void mount(Galerie, { target: document.body, props: { co } }),
   nastaveni: (zacniNa = null, zamer = null, vybrany = null) =>
     void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany } }),
+  indikator: () => void mount(IndikatorSpojeni, { target: document.body }),
 };
 window.__hacky = hacky;

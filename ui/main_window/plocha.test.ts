@@ -1,0 +1,279 @@
+import { describe, it, expect, vi, beforeEach } from 'vitest';
+import '../look/texty';
+import { ChybaMotoru, EngineDownError } from '../core/spojeni_motoru';
+import type { Slozka, SouhrnZpravy, Ucet } from '../core/klient/typy';
+import { volby } from '../core/volby.svelte';
+import { Plocha, type KlientPlochy, type ZavislostiPlochy } from './plocha.svelte';
+
+const ucet = (id: string): Ucet => ({ id, user: `${id}@example.cz`, label: id });
+const slozka = (path: string): Slozka => ({ path, name: path, delimiter: '/' });
+const radek = (uid: number, seen = false): SouhrnZpravy => ({
+  uid, folder: 'INBOX', seen, flagged: false, labels: [], hasAttachments: false, subject: `s${uid}`, from: 'x', date: 0,
+});
+
+/** An engine with one account whose INBOX holds two unread rows; every member can be replaced. */
+function klient(zmeny: Partial<KlientPlochy> = {}): KlientPlochy {
+  return {
+    accounts: vi.fn(async () => [ucet('a')]),
+    folders: vi.fn(async () => [slozka('INBOX'), slozka('Sent')]),
+    slozkyUlozene: vi.fn(async () => []),
+    messages: vi.fn(async () => ({ messages: [radek(1), radek(2)], total: 2 })),
+    unified: vi.fn(async () => ({ messages: [], total: 0 })),
+    unifiedSummary: vi.fn(async () => ({ unread: 0, byAccount: [] })),
+    unifiedMembers: vi.fn(async () => []),
+    watch: vi.fn(async () => ({})),
+    indexStatus: vi.fn(async () => ({ syncing: false, bodies: 0, indexed: 0 })),
+    message: vi.fn(async (_a: string, folder: string, uid: number) => ({ ...radek(uid), folder, attachments: [] })),
+    setSeen: vi.fn(async () => ({})),
+    scheduled: vi.fn(async () => []),
+    addAccount: vi.fn(async () => ({ id: 'b' })),
+    updateAccount: vi.fn(async () => ({})),
+    reorderAccounts: vi.fn(async () => []),
+    removeAccount: vi.fn(async () => ({})),
+    uklidAiKolik: vi.fn(async () => ({ kolik: 0 })),
+    odesilane: vi.fn(async () => []),
+    ...zmeny,
+  } as KlientPlochy;
+}
+
+function plocha(z: Partial<ZavislostiPlochy> = {}) {
+  const hlaska = vi.fn(() => 0);
+  const oznam = vi.fn(async () => {});
+  const p = new Plocha({
+    klient: klient(),
+    stavStehovani: async () => ({ stav: 'hotovo', chyba: null }),
+    zkusStehovaniZnovu: vi.fn(async () => {}),
+    pripravSpojeni: async () => {},
+    pockejNaMotor: async () => true,
+    oznam,
+    hlaska,
+    cekej: async () => {},
+    ...z,
+  });
+  return { p, hlaska, oznam };
+}
+
+beforeEach(() => {
+  localStorage.clear();
+  for (const v of Object.values(volby)) v.nactiZnovu();
+});
+
+describe('error handler', () => {
+  const pripady: [string, unknown, { pruh: string; offline: boolean; toast: boolean }][] = [
+    ['engine down: a toast, the banner untouched', new EngineDownError(), { pruh: '', offline: false, toast: true }],
+    ['a lost connection: the offline banner', new Error('connect ECONNREFUSED 10.0.0.1:993'), { pruh: "offline", offline: true, toast: false }],
+    ['an overloaded server: its own message, offline', new ChybaMotoru('Server je přetížený', { kod: 'server.pretizeni' }, 503), { pruh: 'Server je přetížený', offline: true, toast: false }],
+    ['anything else: its message', new ChybaMotoru('Složka neexistuje', {}, 404), { pruh: 'Složka neexistuje', offline: false, toast: false }],
+    ['a thrown text', 'divné', { pruh: 'divné', offline: false, toast: false }],
+  ];
+  it.each(pripady)('%s', (_, chyba, cekam) => {
+    const { p, hlaska } = plocha();
+    p.ukazChybu(chyba);
+    if (cekam.pruh === 'offline') expect(p.pruh).not.toBe('');
+    else expect(p.pruh).toBe(cekam.pruh);
+    expect(p.offline).toBe(cekam.offline);
+    expect(hlaska).toHaveBeenCalledTimes(cekam.toast ? 1 : 0);
+  });
+});
+
+describe('retry after a lost connection', () => {
+  async function poVypadku(k: KlientPlochy) {
+    const s = plocha({ klient: k });
+    await s.p.spustPlochu();
+    await s.p.posta.otevriSlozku('INBOX');
+    s.p.ukazChybu(new Error('getaddrinfo ENOTFOUND imap.example.cz'));
+    expect(s.p.offline).toBe(true);
+    return s;
+  }
+
+  it('ends, with its notice, once the quiet reload succeeds', async () => {
+    const { p, hlaska } = await poVypadku(klient());
+    await p.zkusPoVypadku();
+    expect(p.pruh).toBe('');
+    expect(p.offline).toBe(false);
+    expect(hlaska).toHaveBeenCalledWith(expect.any(String), 'success');
+  });
+
+  it('goes on while the reload still fails, the banner set again by that failure', async () => {
+    const k = klient();
+    const { p, hlaska } = await poVypadku(k);
+    k.folders = vi.fn(async () => {
+      throw new Error('connect ETIMEDOUT');
+    });
+    await p.zkusPoVypadku();
+    expect(p.offline).toBe(true);
+    expect(p.pruh).not.toBe('');
+    expect(hlaska).not.toHaveBeenCalled();
+  });
+
+  it('never runs twice at once, nor before the start is over', async () => {
+    let pust = () => {};
+    const k = klient();
+    const { p } = await poVypadku(k);
+    k.folders = vi.fn(() => new Promise<Slozka[]>((r) => (pust = () => r([slozka('INBOX')]))));
+    const prvni = p.zkusPoVypadku();
+    await p.zkusPoVypadku();
+    expect(k.folders).toHaveBeenCalledTimes(1);
+    pust();
+    await prvni;
+  });
+});
+
+describe('start', () => {
+  it('shows the notice about two data sets once per profile', async () => {
+    const obe = async () => ({ stav: 'obe' as const, chyba: null });
+    const prvni = plocha({ stavStehovani: obe });
+    await prvni.p.spustPlochu();
+    expect(prvni.oznam).toHaveBeenCalledTimes(1);
+    const druhy = plocha({ stavStehovani: obe });
+    await druhy.p.spustPlochu();
+    expect(druhy.oznam).not.toHaveBeenCalled();
+  });
+
+  it('an engine that never answers ends on the not-responding screen without a banner', async () => {
+    localStorage.setItem('korvelin.theme', 'dark');
+    const { p } = plocha({ pockejNaMotor: async () => false });
+    await p.spustPlochu();
+    expect(p.obrazovka).toBe('neodpovida');
+    expect(p.pruh).toBe('');
+  });
+
+  it('a failing account load on a used profile shows that screen with the error in the banner', async () => {
+    localStorage.setItem('korvelin.theme', 'dark');
+    const { p } = plocha({
+      klient: klient({
+        accounts: vi.fn(async () => {
+          throw new ChybaMotoru('databáze je zamčená', {}, 500);
+        }),
+      }),
+    });
+    await p.spustPlochu();
+    expect(p.obrazovka).toBe('neodpovida');
+    expect(p.pruh).toBe('databáze je zamčená');
+  });
+});
+
+describe('account operations of the settings dialog', () => {
+  it('removing the selected account empties the view and selects the first that remains', async () => {
+    const k = klient({ accounts: vi.fn(async () => [ucet('a'), ucet('b')]) });
+    const { p } = plocha({ klient: k });
+    await p.spustPlochu();
+    await p.posta.vyberUcet('a');
+    await p.posta.otevriZpravu('a|INBOX|1');
+    k.accounts = vi.fn(async () => [ucet('b')]);
+    await p.onRemove('a');
+    expect(p.posta.vybranyUcet).toBe('b');
+    expect(p.posta.detail).toBeNull();
+    expect(p.posta.slozka).toBe('INBOX');
+    expect(localStorage.getItem('korvelin.melUcty')).toBe('1');
+    k.accounts = vi.fn(async () => []);
+    await p.onRemove('b');
+    expect(p.posta.vybranyUcet).toBeNull();
+    expect(p.obrazovka).toBe('uvitani');
+    expect(localStorage.getItem('korvelin.melUcty')).toBeNull();
+  });
+
+  it('adding an account from the welcome screen selects it and opens its inbox', async () => {
+    const k = klient({ accounts: vi.fn(async () => []) });
+    const { p } = plocha({ klient: k });
+    await p.spustPlochu();
+    expect(p.obrazovka).toBe('uvitani');
+    k.accounts = vi.fn(async () => [ucet('b')]);
+    await p.onAdd({ user: 'b@example.cz' });
+    expect(p.obrazovka).toBe('posta');
+    expect(p.posta.vybranyUcet).toBe('b');
+    expect(p.posta.slozka).toBe('INBOX');
+  });
+});
+
+describe('closing the compose form', () => {
+  it.each([
+    ['sent', undefined, 'Your message has been sent.', false, true],
+    ['sent', 2, 'Your message has been sent. 2 images from the web went as links, not attached.', false, true],
+    ['queued', undefined, "The mail server can't be reached right now. The message waits in the Outbox and goes out as soon as it can.", true, true],
+    ['cancel', undefined, null, false, false],
+  ] as const)('%s (%s)', async (vysledek, dalsi, toast, outbox, obnova) => {
+    const k = klient();
+    const { p, hlaska } = plocha({ klient: k });
+    await p.spustPlochu();
+    p.psani = { komu: 'x@example.cz' };
+    // the start opened All mail: a refresh reloads it
+    const predtim = vi.mocked(k.unified).mock.calls.length;
+    p.zavriPsani(vysledek, dalsi);
+    await Promise.resolve();
+    expect(p.psani).toBeNull();
+    expect(vi.mocked(hlaska).mock.calls.map((c) => (c as unknown[])[0])).toEqual(toast === null ? [] : [toast]);
+    expect(k.odesilane).toHaveBeenCalledTimes(outbox ? 1 : 0);
+    await Promise.resolve();
+    expect(vi.mocked(k.unified).mock.calls.length > predtim).toBe(obnova);
+  });
+});
+
+describe('keyboard routing', () => {
+  async function sRadky() {
+    const s = plocha();
+    await s.p.spustPlochu();
+    await s.p.posta.otevriSlozku('INBOX');
+    return s.p;
+  }
+  const klavesa = (key: string, cil: HTMLElement = document.body) => {
+    const e = new KeyboardEvent('keydown', { key, cancelable: true });
+    Object.defineProperty(e, 'target', { value: cil });
+    return e;
+  };
+
+  it.each([
+    ['in the list, Arrow down opens the first row', () => document.body, 'a|INBOX|1'],
+    ['in the search field it leaves the list alone', () => document.createElement('input'), null],
+    ['on a drop-down it leaves the list alone', () => document.createElement('select'), null],
+  ] as const)('%s', async (_, cil, cekam) => {
+    const p = await sRadky();
+    const e = klavesa('ArrowDown', cil());
+    p.klavesa(e, null);
+    expect(p.posta.vybrana).toBe(cekam);
+    expect(e.defaultPrevented).toBe(cekam !== null);
+  });
+
+  it('Escape returns from another area to mail, unless the settings are open', async () => {
+    const p = await sRadky();
+    p.prepniOblast('kalendar');
+    p.otevriNastaveni();
+    p.klavesa(klavesa('Escape'), null);
+    expect(p.oblast).toBe('kalendar');
+    p.zavriNastaveni();
+    const e = klavesa('Escape');
+    p.klavesa(e, null);
+    expect(p.oblast).toBe('posta');
+    expect(e.defaultPrevented).toBe(true);
+  });
+
+  it("Escape takes the narrow screens' back step first", async () => {
+    const p = await sRadky();
+    p.prepniOblast('kalendar');
+    const zpet = vi.fn(() => true);
+    p.klavesa(klavesa('Escape'), zpet);
+    expect(zpet).toHaveBeenCalled();
+    expect(p.oblast).toBe('kalendar');
+  });
+});
+
+describe('seen timer', () => {
+  it('marks the row read after the delay only while the same message is selected', async () => {
+    vi.useFakeTimers();
+    try {
+      const k = klient();
+      const { p } = plocha({ klient: k });
+      await p.spustPlochu();
+      await p.posta.otevriSlozku('INBOX');
+      await p.posta.otevriZpravu('a|INBOX|1');
+      await vi.advanceTimersByTimeAsync(1000);
+      await p.posta.otevriZpravu('a|INBOX|2');
+      await vi.advanceTimersByTimeAsync(2500);
+      expect(k.setSeen).toHaveBeenCalledTimes(1);
+      expect(k.setSeen).toHaveBeenCalledWith('a', 'INBOX', 2, true);
+      expect(p.posta.zpravy.map((r) => r.seen)).toEqual([false, true]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});

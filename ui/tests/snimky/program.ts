@@ -1,0 +1,113 @@
+// Pictures of every screen of the real program: WebKitGTK under a virtual display, driven
+// through WebKitWebDriver, its engine reading a private mail server. Each stop of the walk is
+// photographed in the light and the dark theme at 1280×800 and at 590×900.
+//
+//   xvfb-run -a dbus-run-session -- npx vite-node tests/snimky/program.ts [output folder]
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { WebDriver } from 'selenium-webdriver';
+import { KOREN } from '../e2e/motor';
+import { ALENA, BOHDAN, spustKlicenku, spustServer } from '../posta_na_serveru';
+import { motorProgramu, over, pockejNaKonecMotoru, spustOvladac } from '../webdriver/ovladac';
+import { ZASTAVENI } from './obrazovky';
+import type { KontextPruchodu } from './pruchod';
+
+const VYSTUP = process.argv[2] ?? join(KOREN, 'build/snimky');
+const VELIKOSTI = [
+  { width: 1280, height: 800 },
+  { width: 590, height: 900 },
+];
+const TEMATA = ['light', 'dark'];
+
+function prikaz(d: WebDriver) {
+  return (nazev: string, args: Record<string, unknown> = {}) =>
+    d.executeAsyncScript<{ ok: boolean; v: unknown }>(
+      function (nazev: string, args: Record<string, unknown>, hotovo: (v: unknown) => void) {
+        window.__KORVELIN__!.invoke(nazev, args).then(
+          (v: unknown) => hotovo({ ok: true, v }),
+          (e: unknown) => hotovo({ ok: false, v: String(e) }),
+        );
+      },
+      nazev,
+      args,
+    ).then((o) => {
+      if (!o.ok) throw new Error(`${nazev}: ${String(o.v)}`);
+      return o.v;
+    });
+}
+
+const snimky = (d: WebDriver) =>
+  d.executeAsyncScript((hotovo: () => void) => requestAnimationFrame(() => requestAnimationFrame(() => hotovo())));
+
+/** The main window at a size in CSS pixels; the page's own minimum is lowered for the narrow one. */
+async function velikost(d: WebDriver, v: { width: number; height: number }) {
+  const p = prikaz(d);
+  await p('plugin:window|set_min_size', { label: 'main', width: Math.min(v.width, 900), height: Math.min(v.height, 560) });
+  await p('plugin:window|set_size', { label: 'main', ...v });
+  await d.wait(
+    async () => {
+      const [w, h] = await d.executeScript<[number, number]>(() => [window.innerWidth, window.innerHeight]);
+      return w === v.width && h === v.height;
+    },
+    10_000,
+    `the window did not take ${v.width}×${v.height}`,
+  );
+  await snimky(d);
+}
+
+async function tema(d: WebDriver, t: string) {
+  await d.executeScript((t: string) => {
+    localStorage.setItem('korvelin.theme', t);
+    document.documentElement.dataset.theme = t;
+  }, t);
+  await snimky(d);
+}
+
+async function main() {
+  over();
+  mkdirSync(VYSTUP, { recursive: true });
+  const klicenka = await spustKlicenku();
+  const server = await spustServer([ALENA, BOHDAN]);
+  const ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+  let d: WebDriver | undefined;
+  let port: string | undefined;
+  const soubory: string[] = [];
+  try {
+    d = await ovladac.relace(['--automation']);
+    const motor = await motorProgramu(d);
+    port = motor.port;
+    const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d) };
+    for (const z of ZASTAVENI) {
+      try {
+        await z.priprav(k);
+      } catch (e) {
+        // what the program showed instead, to look at beside the error
+        writeFileSync(join(VYSTUP, `${z.nazev}-selhalo.png`), Buffer.from(await d.takeScreenshot(), 'base64'));
+        try {
+          console.error(readFileSync(join(ovladac.domov, 'data/cz.lumeka.korvelin/engine.log'), 'utf8').split('\n').slice(-40).join('\n'));
+        } catch {
+          // no log yet
+        }
+        throw e;
+      }
+      for (const v of VELIKOSTI) {
+        await velikost(d, v);
+        for (const t of TEMATA) {
+          await tema(d, t);
+          const soubor = `${z.nazev}-${v.width}x${v.height}-${t}.png`;
+          writeFileSync(join(VYSTUP, soubor), Buffer.from(await d.takeScreenshot(), 'base64'));
+          soubory.push(soubor);
+        }
+      }
+    }
+    console.log(`pictures in ${VYSTUP}:\n  ${soubory.join('\n  ')}`);
+  } finally {
+    await d?.quit().catch(() => {});
+    await pockejNaKonecMotoru(port);
+    await ovladac.zastav();
+    await server.zastav();
+    await klicenka.zastav();
+  }
+}
+
+await main();
