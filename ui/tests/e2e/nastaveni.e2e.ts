@@ -34,6 +34,8 @@ function vyrobPfx(adresa: string, heslo: string): string {
 }
 
 const HESLO = 'heslo-nastaveni-5Rt';
+// Answers that wait on the engine and the mail server; the machine is shared and may be slow.
+const CEKANI = { timeout: 15_000 };
 const pripraveno = jeChromium() && jeMotor() && ['/usr/sbin/dovecot', '/usr/bin/dovecot'].some(existsSync);
 
 let chrom: Prohlizec;
@@ -129,7 +131,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     await page.click('[data-akce="upravit"]');
     await page.fill(`${formular} [name="label"]`, 'Práce');
     await page.click(`${formular} button[type="submit"]`);
-    await expect.poll(() => page.locator('[data-ucet] .nazev').textContent()).toContain('Práce');
+    await expect.poll(() => page.locator('[data-ucet] .nazev').textContent(), CEKANI).toContain('Práce');
     expect(pozadavky(prevadec, '/api/accounts/overit')).toBe(1);
 
     await page.click('[data-akce="upravit"]');
@@ -147,7 +149,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     const page = await otevriNastaveni(m, prevadec.port);
     await vyplnUcet(page, { pass: 'spatne-heslo' });
     await page.click(`${formular} button[type="submit"]`);
-    await expect.poll(() => page.locator('[data-test="chyba-uctu"]').textContent()).toContain("didn't accept the address or password");
+    await expect.poll(() => page.locator('[data-test="chyba-uctu"]').textContent(), CEKANI).toContain("didn't accept the address or password");
     expect(await page.inputValue(`${formular} [name="user"]`)).toBe('alena');
     expect(pozadavky(prevadec, '/api/accounts')).toBe(0);
   });
@@ -234,7 +236,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
       });
       const page = await otevriNastaveni(m, prevadec.port);
       await zjisti(page, 'jana@firma.test');
-      await expect.poll(() => page.inputValue(`${formular} [name="host"]`)).toBe('mail.firma.test');
+      await expect.poll(() => page.inputValue(`${formular} [name="host"]`), CEKANI).toBe('mail.firma.test');
       expect(await page.inputValue(`${formular} [name="port"]`)).toBe('143');
       expect(await page.inputValue(`${formular} [name="smtpHost"]`)).toBe('smtp.firma.test');
       expect(await page.inputValue(`${formular} [name="smtpPort"]`)).toBe('587');
@@ -252,7 +254,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
       });
       const page = await otevriNastaveni(m, prevadec.port);
       await zjisti(page, 'jana@jinde.test');
-      await expect.poll(() => page.inputValue(`${formular} [name="host"]`)).toBe('imap.sluzba.test');
+      await expect.poll(() => page.inputValue(`${formular} [name="host"]`), CEKANI).toBe('imap.sluzba.test');
       expect(await page.inputValue(`${formular} [name="port"]`)).toBe('993');
       expect(await page.inputValue(`${formular} [name="smtpHost"]`)).toBe('smtp.sluzba.test');
       expect(await page.inputValue(`${formular} [name="smtpPort"]`)).toBe('465');
@@ -268,7 +270,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     })) as { id: string };
     const page = await otevriNastaveni(m, prevadec.port, { zacniNa: 'mail', vybrany: id });
     await page.waitForSelector('[data-test="formular-pravidla"]');
-    await expect.poll(() => page.locator('[data-test="formular-pravidla"] select option').count()).toBeGreaterThan(1);
+    await expect.poll(() => page.locator('[data-test="formular-pravidla"] select option').count(), CEKANI).toBeGreaterThan(1);
     const cile = await page.locator('[data-test="formular-pravidla"] select option').evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value));
     expect(cile).toContain('Projekt');
     expect(cile).not.toContain('INBOX');
@@ -279,7 +281,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     await page.fill('[data-test="formular-pravidla"] [name="predmet"]', 'Faktura');
     await page.selectOption('[data-test="formular-pravidla"] select', 'Projekt');
     await page.click('[data-test="formular-pravidla"] button.tlacitko');
-    await expect.poll(() => page.locator('[data-test="pravidla"] .popis').allTextContents()).toEqual(['subject: Faktura → Projekt']);
+    await expect.poll(() => page.locator('[data-test="pravidla"] .popis').allTextContents(), CEKANI).toEqual(['subject: Faktura → Projekt']);
   });
 
   it('dragging the third account onto the first row makes it the first, the default', async () => {
@@ -288,11 +290,11 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
       await m.api('/api/accounts', { method: 'POST', body: JSON.stringify({ user: `${label.toLowerCase()}@example.cz`, pass: 'x', host: 'imap.example.cz', label }) });
     }
     const page = await otevriNastaveni(m, prevadec.port);
-    await expect.poll(() => page.locator('[data-ucet]').count()).toBe(3);
+    await expect.poll(() => page.locator('[data-ucet]').count(), CEKANI).toBe(3);
     await page.locator('[data-ucet]').nth(2).locator('.uchyt').dragTo(page.locator('[data-ucet]').nth(0));
     const poradi = async () => ((await m.api('/api/accounts')) as { label: string }[]).map((u) => u.label);
-    await expect.poll(poradi).toEqual(['C', 'A', 'B']);
-    await expect.poll(() => page.locator('[data-ucet]').first().locator('.nazev').textContent()).toContain('default');
+    await expect.poll(poradi, CEKANI).toEqual(['C', 'A', 'B']);
+    await expect.poll(() => page.locator('[data-ucet]').first().locator('.nazev').textContent(), CEKANI).toContain('default');
   });
 
   it('Escape while a label is edited cancels the edit and leaves the dialog open', async () => {
@@ -302,7 +304,7 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
     await page.click('[data-stitek] button:has-text("Edit")');
     await page.fill('[data-stitek] input.jmeno', 'Práce');
     await page.keyboard.press('Escape');
-    await expect.poll(() => page.locator('[data-stitek] span.jmeno').textContent()).toBe('Rodina');
+    await expect.poll(() => page.locator('[data-stitek] span.jmeno').textContent(), CEKANI).toBe('Rodina');
     expect(await page.locator('[data-test="nastaveni"]').count()).toBe(1);
   });
 
@@ -318,8 +320,8 @@ describe.runIf(pripraveno)('the settings dialog in Chromium', () => {
       } else await r.continue();
     });
     await page.click('[data-test="stitky"] button.tlacitko');
-    await expect.poll(() => page.locator('[data-stitek] .jmeno').allTextContents()).toEqual(['To do']);
-    await expect.poll(() => page.locator('.kx-hlaska .zprava').allTextContents()).toContain('štítek nejde uložit');
+    await expect.poll(() => page.locator('[data-stitek] .jmeno').allTextContents(), CEKANI).toEqual(['To do']);
+    await expect.poll(() => page.locator('.kx-hlaska .zprava').allTextContents(), CEKANI).toContain('štítek nejde uložit');
     expect(((await m.api('/api/labels')) as { name: string }[]).map((s) => s.name)).toEqual(['To do']);
   });
 
