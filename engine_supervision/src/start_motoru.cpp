@@ -62,6 +62,9 @@ Result<void> spust_motor(const App& app, uint16_t port) {
   if (!roaming) return framework::error(roaming.error());
   std::error_code ec;
   fs::create_directories(*local, ec);
+  // The mail cache and the log are the user's alone; older versions left the folders open.
+  fs::permissions(*local, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (fs::is_directory(*roaming, ec)) fs::permissions(*roaming, fs::perms::owner_all, fs::perm_options::replace, ec);
   fs::path log = *local / "engine.log";
   auto resources = app.path().resource_dir();
   if (!resources) return framework::error(resources.error());

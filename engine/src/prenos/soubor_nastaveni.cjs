@@ -4,9 +4,9 @@
 // summary (counts, account addresses and servers, for the preview) is encrypted with AES-256-GCM under a
 // key derived from the user's password by scrypt.
 const crypto = require('node:crypto');
-const fs = require('node:fs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
+const { prectiSoubor, ChybaCteni } = require('../posta/cteni_souboru.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
 const VERZE = 1;
@@ -110,15 +110,14 @@ class SouborNastaveni {
     return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu };
   }
 
-  precti(telo, zObsahu) {
+  async precti(telo, zObsahu) {
     if (zObsahu) return prectiText(typeof telo.obsah === 'string' ? telo.obsah : '');
+    const cesta = cilovaCesta(telo.odkud, 'odkud');
     let text;
     try {
-      const cesta = cilovaCesta(telo.odkud, 'odkud');
-      if (fs.statSync(cesta).size > NEJVETSI_SOUBOR) return { chyba: 'nelzeCist' };
-      text = fs.readFileSync(cesta, 'utf8');
+      text = (await prectiSoubor(cesta, NEJVETSI_SOUBOR)).toString('utf8');
     } catch (err) {
-      if (err instanceof ChybaPozadavku) throw err;
+      if (!(err instanceof ChybaCteni)) throw err;
       return { chyba: 'nelzeCist' };
     }
     return prectiText(text);
@@ -128,8 +127,8 @@ class SouborNastaveni {
     return this.ucty.seznam().find((u) => String(u.user).toLowerCase() === String(zaznam.user).toLowerCase());
   }
 
-  nahled(telo, zObsahu = false) {
-    const { soubor, chyba } = this.precti(telo, zObsahu);
+  async nahled(telo, zObsahu = false) {
+    const { soubor, chyba } = await this.precti(telo, zObsahu);
     if (chyba) return { chyba };
     const plan = (soubor.plan || []).map((x) => {
       const tu = this.mistniUcet({ user: x.adresa });
@@ -139,7 +138,7 @@ class SouborNastaveni {
   }
 
   async pouzij(telo, zObsahu = false) {
-    const { soubor, chyba } = this.precti(telo, zObsahu);
+    const { soubor, chyba } = await this.precti(telo, zObsahu);
     if (chyba) return { chyba };
     if (typeof telo.heslo !== 'string' || !telo.heslo) return { chyba: 'chybiHeslo' };
     const obsah = rozsifruj(soubor.sifra, telo.heslo);

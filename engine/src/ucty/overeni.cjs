@@ -34,7 +34,7 @@ async function overImap(ucet, heslo) {
     const druh = druhChyby(err);
     if (druh === 'heslo') return duvodOdmitnuti(String(err.responseText || err.response || err.message || ''));
     if (druh === 'pretizeni') return 'moc-pokusu';
-    if (jeBezSifrovani(err)) return 'bez-sifrovani';
+    if (druh === 'sifrovani' || jeBezSifrovani(err)) return 'bez-sifrovani';
     return 'nedostupny';
   }
 }

@@ -137,6 +137,7 @@ void nastav_aplikaci(const App& app) {
   if (auto local = app.path().app_local_data_dir()) {
     std::error_code ec;
     std::filesystem::create_directories(*local, ec);
+    std::filesystem::permissions(*local, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     CESTA_PROTOKOLU.nastav(*local / "engine.log");
     CESTA_OKNA.nastav(*local / "okno.json");
   }

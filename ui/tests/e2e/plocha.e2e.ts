@@ -73,7 +73,7 @@ describe('start screens with a stand-in bridge', () => {
   let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
   beforeAll(async () => {
     motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-    prevadec = await spustPrevadec(motor.port);
+    prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   });
   afterAll(async () => {
     await prevadec?.zavri();
@@ -136,7 +136,7 @@ describe('navigation against the engine and a mail server', () => {
     klicenka = await spustKlicenku();
     server = await spustServer([ALENA, BOHDAN]);
     motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: prostredi() });
-    prevadec = await spustPrevadec(motor.port);
+    prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     const pridej = async (u: object) => ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(u) })) as { id: string }).id;
     idA = await pridej(server.ucet(ALENA, 'Alena'));
     idB = await pridej(server.ucet(BOHDAN, 'Bohdan'));
@@ -213,6 +213,28 @@ describe('navigation against the engine and a mail server', () => {
     await page.locator('.kx-prozatimni-zahlavi h2', { hasText: 'Fotky z výletu' }).waitFor();
     await page.waitForTimeout(3000);
     expect(await server.priznaky('alena', 'Fotky z výletu')).not.toContain('\\Seen');
+  });
+
+  it('a dragged gutter stops at its limit and is remembered; a chosen layout is stored', async () => {
+    const page = await otevri(most());
+    await obrazovkou(page, 'posta');
+    const predel = page.locator('.kx-predel[data-druh="folders"]');
+    const r = (await predel.boundingBox())!;
+    await page.mouse.move(r.x + r.width / 2, r.y + 200);
+    await page.mouse.down();
+    await page.mouse.move(r.x + r.width / 2 + 250, r.y + 200, { steps: 5 });
+    await page.mouse.move(r.x + r.width / 2 + 500, r.y + 200, { steps: 5 });
+    await page.mouse.up();
+    expect(await page.locator('.kx-panel-slozek').evaluate((e) => e.getBoundingClientRect().width)).toBe(460);
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('korvelin.paneSizes')))!)).toMatchObject({ folders: 460, list: 340 });
+
+    await page.getByRole('button', { name: 'Message below the list' }).click();
+    await page.locator('.kx-posta[data-layout="bottom"]').waitFor();
+    expect(await page.evaluate(() => localStorage.getItem('korvelin.layout'))).toBe('bottom');
+    // the list's height follows the stored size, the folder pane keeps its dragged width
+    expect(await page.locator('.kx-sloupec-seznamu').evaluate((e) => e.getBoundingClientRect().height)).toBe(320);
+    await page.getByRole('button', { name: 'Message beside the list' }).click();
+    await page.locator('.kx-posta[data-layout="side"]').waitFor();
   });
 
   it('a killed engine shows as offline, and after its restart on the same port the push stream and the connection return', async () => {

@@ -73,7 +73,7 @@ async function main() {
   const [chrom, slozka] = await Promise.all([spustProhlizec(), sestavZkusebniStranku()]);
   const stranka = await spustStranku(slozka);
   const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-  const prevadec = await spustPrevadec(motor.port);
+  const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   const adresa = stranka.adresa + CESTA_ZKUSEBNI;
   const most = { port: prevadec.port, klic: motor.klic };
   try {
