@@ -52,7 +52,7 @@ async function motor(prostredi: Record<string, string> = {}) {
     klic: novyKlic(),
     env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat, ...prostredi },
   });
-  const prevadec = await spustPrevadec(m.port);
+  const prevadec = await spustPrevadec(m.port, undefined, m.klic);
   uklid.push(() => prevadec.zavri(), () => m.zabij(), () => smazSlozku(m.data));
   return { m, prevadec };
 }
