@@ -1,6 +1,7 @@
 import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
+import { adresar } from './adresar';
 import { nastaveni } from './nastaveni';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...nastaveni];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...adresar, ...nastaveni];

@@ -1,3 +1,4 @@
+import { Key } from 'selenium-webdriver';
 import type { KontextPruchodu, Zastaveni } from '../pruchod';
 
 // The settings dialog, opened from the header's gear (its last button; the header shows only in
@@ -7,6 +8,8 @@ async function otevri({ d, prikaz }: KontextPruchodu) {
   const otevreno = await d.executeScript<boolean>(() => document.querySelector('[data-test="nastaveni"]') !== null);
   if (otevreno) return;
   await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+  // whatever the previous stop left open (an editor, a sheet) is closed first
+  for (let i = 0; i < 3; i++) await d.actions().sendKeys(Key.ESCAPE).perform();
   await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-hlavicka') !== null), 10_000, 'no header');
   await d.executeScript(() => [...document.querySelectorAll<HTMLButtonElement>('.kx-hlavicka button')].at(-1)?.click());
   await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-test="nastaveni"]') !== null), 10_000, 'no settings dialog');
