@@ -67,6 +67,7 @@ class Ucty {
       smazIndex: db.prepare('DELETE FROM hledani WHERE ucet = ?'),
       smazMistaIndexu: db.prepare('DELETE FROM hledani_mista WHERE ucet = ?'),
       smazTela: db.prepare('DELETE FROM tela WHERE ucet = ?'),
+      smazPocty: db.prepare('DELETE FROM pocty_slozek WHERE ucet = ?'),
     };
     this.posluchaci = new Set();
     this.uklizeci = [];
@@ -140,6 +141,8 @@ class Ucty {
       this.q.smazTela.run(id);
       this.q.smazIndex.run(id);
       this.q.smazMistaIndexu.run(id);
+      // last: the counts are kept by triggers while the rows above go
+      this.q.smazPocty.run(id);
     });
     await this.klicenka.smaz(id);
     for (const uklid of this.uklizeci) {
