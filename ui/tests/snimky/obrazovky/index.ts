@@ -1,6 +1,8 @@
 import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
+import { seznam } from './seznam';
 import { adresar } from './adresar';
+import { nastaveni } from './nastaveni';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...adresar];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni];
