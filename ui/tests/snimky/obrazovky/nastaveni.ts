@@ -28,7 +28,7 @@ function zalozka(id: string): Zastaveni {
 }
 
 export const nastaveni: Zastaveni[] = [
-  ...['accounts', 'look', 'mail', 'kalendar', 'privacy', 'labels', 'contacts'].map(zalozka),
+  ...['accounts', 'look', 'mail', 'kalendar', 'privacy', 'preklad', 'labels', 'contacts', 'ai', 'udrzba', 'backup', 'about'].map(zalozka),
   {
     nazev: 'nastaveni-ucet',
     priprav: async (k) => {
