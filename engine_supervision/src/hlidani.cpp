@@ -11,8 +11,8 @@
 
 #include "engine_supervision/start_motoru.h"
 #include "framework/text.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 using framework::App;

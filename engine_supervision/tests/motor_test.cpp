@@ -17,7 +17,7 @@
 #include "engine_supervision/klic_a_port.h"
 #include "engine_supervision/motor.h"
 #include "engine_supervision/start_motoru.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace fs = std::filesystem;
 using namespace app_lib;
