@@ -47,7 +47,7 @@ async function vratStitky(data: readonly VraceniStitku[]): Promise<void> {
   }
 }
 
-export function ukazZaznamPresunu(z: ZaznamPresunu, vratit?: () => void): void {
+export function ukazZaznamPresunu(z: ZaznamPresunu, vratit?: () => void, ukaz: typeof ukazHlasku = ukazHlasku): void {
   const akce = z.vratit?.length ? { label: t('labels.undoStrip'), run: vratit ?? (() => void vratStitky(z.vratit!)) } : undefined;
-  ukazHlasku(z.text, z.kind ?? 'success', z.ms ?? 4000, akce);
+  ukaz(z.text, z.kind ?? 'success', z.ms ?? 4000, akce);
 }
