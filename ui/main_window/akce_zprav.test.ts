@@ -52,7 +52,7 @@ describe('delete', () => {
     expect(await akce.smaz(klice)).toBe(smazano);
     expect(delMany.mock.calls).toEqual(volani);
     expect(p.potvrd).toHaveBeenCalledTimes(otazek);
-    if (otazek) expect(p.potvrd).toHaveBeenCalledWith(t('view.confirmPermaDelete'), { danger: true });
+    if (otazek) expect(p.potvrd).toHaveBeenCalledWith(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') });
     expect(odebrane).toEqual(smazano ? klice : []);
     expect(p.chyba).not.toHaveBeenCalled();
   });

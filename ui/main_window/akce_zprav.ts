@@ -42,7 +42,7 @@ export interface KlientAkci {
 
 export interface ProstrediAkci {
   klient: KlientAkci;
-  potvrd: (text: string, volby: { danger?: boolean }) => Promise<boolean>;
+  potvrd: (text: string, volby: { danger?: boolean; okLabel?: string }) => Promise<boolean>;
   hlaska: (text: string, druh?: DruhHlasky, ms?: number, action?: { label: string; run: () => void }) => number;
   zavriHlasku: (id: number) => void;
   /** The keys leave the list (and the selection). */
@@ -103,7 +103,7 @@ export class AkceZprav {
     const skupiny = seskup(klice);
     if (!skupiny.length) return false;
     let natrvalo = skupiny.some((s) => jeKos(this.#p.slozky(s.account).find((x) => x.path === s.folder)));
-    if (natrvalo && !(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true }))) return false;
+    if (natrvalo && !(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
     const smazane = new Set<string>();
     try {
       for (const s of skupiny) {
@@ -111,7 +111,7 @@ export class AkceZprav {
           await this.#p.klient.delMany(s.account, s.folder, s.uids, natrvalo);
         } catch (e) {
           if (natrvalo || !jeChybaTrvaleho(e)) throw e;
-          if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true }))) break;
+          if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) break;
           natrvalo = true;
           await this.#p.klient.delMany(s.account, s.folder, s.uids, true);
         }
