@@ -106,3 +106,24 @@ describe('move', () => {
     expect(hlasky).toEqual([]);
   });
 });
+
+describe('row menu', () => {
+  test('right-clicking one row of a three-row selection acts on all three, and delete removes them', async () => {
+    const { cileRadku, nabidkaRadku } = await import('./nabidka_radku');
+    const vyber = ['a|INBOX|1', 'a|INBOX|2', 'a|Archive|3'];
+    expect(cileRadku('a|INBOX|9', vyber)).toEqual(['a|INBOX|9']);
+    const klice = cileRadku('a|INBOX|2', vyber);
+    const delMany = vi.fn(async () => {});
+    const { akce, odebrane } = prostredi({ delMany });
+    const polozky = nabidkaRadku({
+      klice, prectena: true, otevri: () => {}, oznac: () => {}, presunout: () => {}, kopirovat: () => {}, odlozeni: [], stitky: [],
+      ulozeni: { id: 'ulozit', label: t('save.menu') + ' (3)' }, spam: () => {}, smazat: () => void akce.smaz(klice),
+    });
+    const sPoctem = polozky.filter((p) => p.label?.endsWith(' (3)')).map((p) => p.id);
+    expect(sPoctem).toEqual(['oznacit', 'presunout', 'kopirovat', 'odlozit', 'stitky', 'ulozit', 'smazat']);
+    expect(polozky.find((p) => p.id === 'spam')?.label).toBe(t('spam.markSpam'));
+    polozky.find((p) => p.id === 'smazat')!.action!();
+    await vi.waitFor(() => expect(odebrane).toHaveLength(3));
+    expect(delMany.mock.calls).toEqual([['a', 'INBOX', [1, 2], false], ['a', 'Archive', [3], false]]);
+  });
+});

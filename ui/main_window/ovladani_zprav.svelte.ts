@@ -9,6 +9,7 @@ import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
 import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
 import { AkceZprav } from './akce_zprav';
+import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { rozeberKlic } from './klic_zpravy';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
@@ -143,6 +144,41 @@ export class OvladaniZprav {
       smazat: () => void this.smazOtevrenou(),
     });
     this.nabidka = { x, y, items };
+  }
+
+  /** The context menu of a list row; `vyber` is the list's multi-selection. */
+  otevriNabidkuRadku(klic: string, x: number, y: number, vyber: readonly string[] = []): void {
+    const posta = this.#plocha.posta;
+    const a = rozeberKlic(klic);
+    if (!a) return;
+    const klice = cileRadku(klic, vyber);
+    const radek = posta.radek(klic);
+    const slozky = this.slozkyUctuPodle(a.account);
+    const uziti = (cesta: string) => String(slozky.find((s) => s.path === cesta)?.specialUse ?? '').replace(/^\\/, '').toLowerCase();
+    const inbox = slozky.find((s) => s.path.toUpperCase() === 'INBOX');
+    const vJunku = uziti(a.folder) === 'junk';
+    const cilSpamu = slozky.find((s) => uziti(s.path) === 'junk');
+    this.nabidka = {
+      x,
+      y,
+      items: nabidkaRadku({
+        klice,
+        prectena: radek?.seen ?? false,
+        otevri: () => void posta.otevriZpravu(klic),
+        oznac: (prectene) => void this.akce.oznacPrectene(klice, prectene),
+        presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
+        kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
+        odlozeni: nabidkaOdlozeni(
+          (at) => void this.akce.odloz(klice, at),
+          () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at)),
+        ),
+        stitky: [],
+        ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
+        neniSpam: vJunku && inbox ? () => void this.akce.presun(klice, inbox.path, a.account) : undefined,
+        spam: !vJunku && cilSpamu ? () => void this.akce.presun([klic], cilSpamu.path, a.account) : undefined,
+        smazat: () => void this.akce.smaz(klice),
+      }),
+    };
   }
 
   async smazOtevrenou(): Promise<void> {
