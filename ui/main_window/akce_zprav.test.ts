@@ -127,3 +127,19 @@ describe('row menu', () => {
     expect(delMany.mock.calls).toEqual([['a', 'INBOX', [1, 2], false], ['a', 'Archive', [3], false]]);
   });
 });
+
+describe('spam', () => {
+  test.each([
+    ['confirmed: the sender is blocked', 'Spam@Example.cz', true, ['spam@example.cz', 'sender'], 'spam.blocked'],
+    ['declined: moved without blocking', 'spam@example.cz', false, [null, null], 'spam.moved'],
+    ['no sender: nothing asked', '', true, [null, null], 'spam.moved'],
+  ] as const)('%s', async (_, od, potvrdit, blok, hlaska) => {
+    const spam = vi.fn(async () => ({ ok: true }));
+    const { akce, p, hlasky, odebrane } = prostredi({ spam }, { potvrdit });
+    await akce.spam('a|INBOX|4', od);
+    expect(spam.mock.calls).toEqual([['a', 'INBOX', 4, ...blok]]);
+    expect(p.potvrd).toHaveBeenCalledTimes(od ? 1 : 0);
+    expect(hlasky.map((h) => h.text)).toEqual([t(hlaska, { email: 'spam@example.cz' })]);
+    expect(odebrane).toEqual(['a|INBOX|4']);
+  });
+});

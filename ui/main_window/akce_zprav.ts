@@ -38,6 +38,7 @@ export interface KlientAkci {
   copyMany(account: string, folder: string, uids: number[], target: string): Promise<unknown>;
   meziUcty(account: string, folder: string, uids: number[], cilUcet: string, cil: string, kopie: boolean): Promise<{ vysledky: { uid: number; uzTamByla: boolean; originalZustal: boolean }[]; odblokovano?: unknown }>;
   snooze(account: string, folder: string, uids: number[], wakeAt: number): Promise<{ count: number }>;
+  spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
 }
 
 export interface ProstrediAkci {
@@ -122,6 +123,22 @@ export class AkceZprav {
     }
     if (smazane.size) this.#p.odeber(smazane);
     return smazane.size > 0;
+  }
+
+  /** Into spam; with a known sender the user is asked whether to block them as well. */
+  async spam(klic: string, odesilatel: string | null | undefined): Promise<void> {
+    const a = rozeberKlic(klic);
+    if (!a) return;
+    const email = (odesilatel ?? '').trim().toLowerCase();
+    const blokovat = email !== '' && (await this.#p.potvrd(t('spam.confirm', { email }), { danger: true }));
+    try {
+      await this.#p.klient.spam(a.account, a.folder, a.uid, blokovat ? email : null, blokovat ? 'sender' : null);
+    } catch (e) {
+      this.#p.chyba(e);
+      return;
+    }
+    this.#p.odeber(new Set([klic]));
+    this.#p.hlaska(blokovat ? t('spam.blocked', { email }) : t('spam.moved'), 'success');
   }
 
   async odloz(klice: readonly string[], at: Date): Promise<boolean> {

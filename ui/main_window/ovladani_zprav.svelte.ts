@@ -175,7 +175,7 @@ export class OvladaniZprav {
         stitky: [],
         ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
         neniSpam: vJunku && inbox ? () => void this.akce.presun(klice, inbox.path, a.account) : undefined,
-        spam: !vJunku && cilSpamu ? () => void this.akce.presun([klic], cilSpamu.path, a.account) : undefined,
+        spam: !vJunku && cilSpamu ? () => void this.akce.spam(klic, typeof radek?.fromAddress === 'string' ? radek.fromAddress : null) : undefined,
         smazat: () => void this.akce.smaz(klice),
       }),
     };

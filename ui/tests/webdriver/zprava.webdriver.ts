@@ -82,6 +82,24 @@ describe('a message with pictures in the real program', () => {
     expect(prilohy.some((p) => p.includes('zapis.pdf'))).toBe(true);
     expect(prilohy.some((p) => p.includes('graf.png'))).toBe(false);
 
+    // The engine's attachment answers stay same-site: our page reads them through CORS (which the
+    // engine grants to our origin alone), while a plain picture load of the same address is refused.
+    const { messages } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX`)) as { messages: { uid: number; subject: string }[] };
+    const uid = messages.find((m) => m.subject === PREDMET)!.uid;
+    const detail = (await motor.api(`/api/message?account=${encodeURIComponent(id)}&folder=INBOX&uid=${uid}&peek=1`)) as { attachments: { index: number; filename: string }[] };
+    const index = detail.attachments.find((a) => a.filename === 'graf.png')!.index;
+    const adresa = `http://127.0.0.1:${motor.port}/api/attachment?account=${encodeURIComponent(id)}&folder=INBOX&uid=${uid}&index=${index}&klic=${motor.klic}`;
+    const nacteni = await d.executeAsyncScript<{ cors: number; obrazek: string }>(function (url: string, hotovo: (v: unknown) => void) {
+      const obrazek = new Promise<string>((h) => {
+        const i = new Image();
+        i.onload = () => h(`nacten ${i.naturalWidth}`);
+        i.onerror = () => h('odmitnut');
+        i.src = url;
+      });
+      void Promise.all([fetch(url).then((r) => r.status, () => -1), obrazek]).then(([cors, o]) => hotovo({ cors, obrazek: o }));
+    }, adresa);
+    expect(nacteni).toEqual({ cors: 200, obrazek: 'odmitnut' });
+
     // Always from this sender: the document is rebuilt, both pictures load.
     await d.findElement(By.css('.kx-vzdy-odesilatel')).click();
     await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 0, 10_000, 'the bar stayed');
