@@ -45,11 +45,6 @@ export function vlozObrazky(html: string, data: ReadonlyMap<string, string>): st
   });
 }
 
-/** The attachments listed under the header: not the pictures already shown in the body. */
-export function viditelnePrilohy(prilohy: readonly PrilohaSCid[], vlozene: ReadonlySet<number>): PrilohaSCid[] {
-  return prilohy.filter((p) => !vlozene.has(p.index));
-}
-
 /** The name before the angle brackets without its quotes, else the address, else empty. */
 export function jmenoOdesilatele(from: string | null | undefined, adresa?: string | null): string {
   const text = (from ?? '').trim();

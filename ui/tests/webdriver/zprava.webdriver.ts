@@ -80,7 +80,7 @@ describe('a message with pictures in the real program', () => {
     expect(dotazuNaVzdaleny).toBe(0);
     const prilohy = await d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prilohy li')].map((l) => l.textContent ?? ''));
     expect(prilohy.some((p) => p.includes('zapis.pdf'))).toBe(true);
-    expect(prilohy.some((p) => p.includes('graf.png'))).toBe(false);
+    expect(prilohy.some((p) => p.includes('graf.png'))).toBe(true);
 
     // The engine's attachment answers stay same-site: our page reads them through CORS (which the
     // engine grants to our origin alone), while a plain picture load of the same address is refused.
