@@ -37,14 +37,14 @@ export const zprava: Zastaveni[] = [
     nazev: 'nabidka-zpravy',
     priprav: async ({ d }) => {
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-arch'))).length > 0, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
   },
   {
     nazev: 'vyber-slozky',
     priprav: async ({ d }) => {
       await d.executeScript(() => {
-        const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();
       });
       await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 1, 5_000);
