@@ -55,6 +55,7 @@ bench: build
 	xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- $(BUILD)/bench/mereni_startu
 	$(BUILD)/bench/ocr_bench
 	cd engine && sh bench/spust.sh
+	node bench/list/mereni_seznamu.mjs
 	cd ui && npx vitest run --config bench/vitest.config.ts
 	cd ui && npx vite-node ../bench/kontakty/kontakty.bench.ts
 

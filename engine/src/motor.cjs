@@ -2,6 +2,7 @@
 // Assembles the engine: store, services, routes, HTTP server.
 const path = require('node:path');
 const { Smerovac } = require('./http/smerovac.cjs');
+const protokol = require('./protokol.cjs');
 const { vytvorServerHttp } = require('./http/server_http.cjs');
 const { Udalosti } = require('./udalosti.cjs');
 const { otevriUloziste } = require('./uloziste.cjs');
@@ -25,6 +26,8 @@ const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
 const { IndexHledani } = require('./hledani/index_hledani.cjs');
 const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
+const { PrilohyHledani } = require('./hledani/prilohy_hledani.cjs');
+const { OzdobaRadku } = require('./posta/ozdoba_radku.cjs');
 const { Odesilani } = require('./odesilani/odesilani.cjs');
 const { Fronta } = require('./odesilani/fronta.cjs');
 const { Reakce } = require('./odesilani/reakce.cjs');
@@ -45,6 +48,13 @@ const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
 const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
+const { Firma, trasyFirmy } = require('./firma/firma.cjs');
+const { Pristupy } = require('./ai/pristupy.cjs');
+const { UklidAi } = require('./ai/uklid_ai.cjs');
+const { Nastroje } = require('./ai/nastroje.cjs');
+const { Konektory } = require('./ai/konektory.cjs');
+const { trasyAi } = require('./ai/trasy_ai.cjs');
+const { NavrhyKontaktu, trasyNavrhuKontaktu } = require('./ai/navrhy_kontaktu.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -60,6 +70,9 @@ function sestavMotor(konfigurace) {
   k.synchronizace = new Synchronizace(k);
   k.hledani = new IndexHledani(k);
   k.seznamy = new Seznamy(k);
+  k.prilohyHledani = new PrilohyHledani(k);
+  k.hledani.ctenari.push((ucetId, slozka, uid, z) => k.prilohyHledani.precti(ucetId, slozka, uid, z));
+  k.ozdoba = new OzdobaRadku(db);
   k.zpravy = new Zpravy(k);
   k.akce = new Akce(k);
   k.odkladani = new Odkladani(k);
@@ -84,6 +97,11 @@ function sestavMotor(konfigurace) {
   k.zaloha = new Zaloha(k);
   k.udrzba = new Udrzba(k);
   k.ocr = new OcrSklad(k);
+  k.pristupy = new Pristupy(k);
+  k.uklidAi = new UklidAi(k);
+  k.konektory = new Konektory(k);
+  k.navrhyKontaktu = new NavrhyKontaktu(k);
+  k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -100,6 +118,10 @@ function sestavMotor(konfigurace) {
   trasyKalendare(smerovac, k);
   trasyKontaktu(smerovac, k);
   trasyZasob(smerovac, k);
+  trasyFirmy(smerovac, k);
+  trasyNavrhuKontaktu(smerovac, k);
+  k.nastroje = new Nastroje(k, smerovac);
+  const mcp = trasyAi(smerovac, k);
   trasyNedostupnych(smerovac, k);
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
@@ -112,10 +134,14 @@ function sestavMotor(konfigurace) {
     smerovac,
     udalosti,
     verejne,
+    mcp,
     skryteCesty: [konfigurace.data, konfigurace.dataPuvodni],
   });
 
-  function poSpusteni() {
+  function poSpusteni(port) {
+    if (port) {
+      try { k.pristupy.zapisPort(port); } catch (err) { protokol.chyba('port pro AI klienty nejde zapsat', err); }
+    }
     k.odkladani.naplanuj();
     k.fronta.naplanuj();
     k.udrzba.naplanuj();

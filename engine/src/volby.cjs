@@ -6,7 +6,7 @@ const VYCHOZI_NASTAVENI = Object.freeze({
   indexCap: 20000,
   bodyCap: 2000,
   suggestRules: true,
-  prilohyDoHledani: false,
+  prilohyDoHledani: true,
   prekladZapnut: false,
   prekladPohon: 'auto',
   prekladOllamaZapnut: false,

@@ -381,6 +381,9 @@ export class Plocha {
     }
   }
 
+  /** The message list's keyboard moves (caret, Shift ranges, paging), once the list is mounted. */
+  sipka: ((smer: 1 | -1, rozsirit: boolean) => void) | null = null;
+
   /** Whether anything that takes the keyboard over the mail is open. */
   prekryvy = $state({ psani: false, nastaveni: false, koncept: false, okno: false, nabidka: false, vyberSlozky: false, prilozena: false });
 
@@ -408,7 +411,9 @@ export class Plocha {
     if (cil && (cil.tagName === 'INPUT' || cil.tagName === 'TEXTAREA' || cil.tagName === 'SELECT' || cil.isContentEditable)) return;
     if ((e.key === 'ArrowDown' || e.key === 'ArrowUp') && this.posta.zpravy.length > 0) {
       e.preventDefault();
-      this.posta.posun(e.key === 'ArrowDown' ? 1 : -1);
+      const smer = e.key === 'ArrowDown' ? 1 : -1;
+      if (this.sipka) this.sipka(smer, e.shiftKey);
+      else this.posta.posun(smer);
     }
   }
 }

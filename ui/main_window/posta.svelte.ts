@@ -3,6 +3,7 @@ import type { KlientMotoru } from '../core/klient_motoru';
 import type { DetailZpravy, Slozka, SouhrnZpravy, Ucet, Zaznam } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
+import { nactiStranku } from './nacitani_seznamu';
 
 // Where the main window is in the mail: the accounts, the selected account's folders, the open
 // folder or All mail, its rows and the selected message. Every kind of load has its own
@@ -247,7 +248,7 @@ export class Posta {
     const g = this.citace.seznam.zacni();
     const { by, dir } = volby.sort.hodnota;
     try {
-      const o = await this.#p.klient.unified(POCET_NA_STRANKU, 0, by, dir, this.filtrStitku ?? undefined);
+      const o = (await nactiStranku(this.#p.klient, { account: null, folder: null, unified: true }, POCET_NA_STRANKU, 0, { by, dir }, this.filtrStitku))!;
       if (!this.citace.seznam.jeAktualni(g)) return;
       this.zpravy = o.messages ?? [];
       this.celkem = o.total ?? 0;
@@ -274,7 +275,7 @@ export class Posta {
     const g = this.citace.seznam.zacni();
     const { by, dir } = volby.sort.hodnota;
     try {
-      const o = await this.#p.klient.messages(ucet, cesta, POCET_NA_STRANKU, 0, by, dir, this.filtrStitku ?? undefined);
+      const o = (await nactiStranku(this.#p.klient, { account: ucet, folder: cesta, unified: false }, POCET_NA_STRANKU, 0, { by, dir }, this.filtrStitku))!;
       if (!this.citace.seznam.jeAktualni(g)) return;
       this.zpravy = o.messages ?? [];
       this.celkem = o.total ?? 0;
@@ -317,11 +318,10 @@ export class Posta {
     const g = this.citace.seznam.zacni();
     const kolik = Math.max(POCET_NA_STRANKU, this.zpravy.length);
     const { by, dir } = volby.sort.hodnota;
-    const stitek = this.filtrStitku ?? undefined;
     try {
-      const o = this.vsechnaPosta
-        ? await this.#p.klient.unified(kolik, 0, by, dir, stitek)
-        : await this.#p.klient.messages(ucet!, slozka!, kolik, 0, by, dir, stitek);
+      const misto = { account: ucet, folder: slozka, unified: this.vsechnaPosta };
+      // The ascending date order shows the newest pages oldest-first: the loader turns them.
+      const o = (await nactiStranku(this.#p.klient, misto, kolik, 0, { by, dir }, this.filtrStitku))!;
       if (!this.citace.seznam.jeAktualni(g)) return;
       this.zpravy = o.messages ?? [];
       this.celkem = o.total ?? 0;

@@ -123,9 +123,15 @@ class IndexHledani {
 
   async precti(ucetId, slozka, uid, zdroj) {
     const z = await simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
+    // A reader that works on (attachment text) is waited for, so an indexed body means its attachments too.
+    const cekani = [];
     for (const fn of this.ctenari) {
-      try { fn(ucetId, slozka, uid, z); } catch { /* a reader's failure never stops the index */ }
+      try {
+        const v = fn(ucetId, slozka, uid, z);
+        if (v && typeof v.then === 'function') cekani.push(v.catch(() => {}));
+      } catch { /* a reader's failure never stops the index */ }
     }
+    await Promise.all(cekani);
     return String(z.text || '').slice(0, NEJDELSI_TEXT);
   }
 

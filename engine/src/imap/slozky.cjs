@@ -20,7 +20,8 @@ function zaznamSlozky(s, ucetOdkladaci) {
     level: s.path.split(delimiter).length - 1,
     messages: s.status ? s.status.messages ?? null : null,
     unseen: s.status ? s.status.unseen ?? null : null,
-    bytes: null,
+    // RFC 8438 STATUS SIZE where the server offers it; otherwise filled from the cache below.
+    bytes: s.status && Number.isFinite(s.status.size) ? s.status.size : null,
     noinferiors: s.flags ? s.flags.has('\\Noinferiors') : false,
     noselect: s.flags ? s.flags.has('\\Noselect') || s.flags.has('\\NonExistent') : false,
     subscribed: Boolean(s.subscribed),
@@ -39,6 +40,7 @@ class Slozky {
       cesty: db.prepare('SELECT cesta FROM slozky WHERE ucet = ?'),
       smaz: db.prepare('DELETE FROM slozky WHERE ucet = ? AND cesta = ?'),
       smazZpravy: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      velikosti: db.prepare('SELECT slozka, SUM(velikost) AS bajtu FROM zpravy WHERE ucet = ? GROUP BY slozka'),
       smazPodslozky: db.prepare("DELETE FROM zpravy WHERE ucet = ? AND slozka LIKE ? ESCAPE '\\'"),
     };
   }
@@ -49,9 +51,12 @@ class Slozky {
 
   // Lists the folders on the server with counts and keeps the list for the next start.
   async seznam(ucetId) {
-    const seznam = await this.spojeni.sKlientem(ucetId, (k) => k.list({ statusQuery: { messages: true, unseen: true } }));
+    const seznam = await this.spojeni.sKlientem(ucetId, (k) => k.list({ statusQuery: { messages: true, unseen: true, size: true } }));
     const odkladaci = seznam.find((s) => s.path === ODKLADACI_SLOZKA) ? ODKLADACI_SLOZKA : null;
     const zaznamy = seznam.map((s) => zaznamSlozky(s, odkladaci));
+    // Without STATUS SIZE the size is what the cached headers of the folder add up to.
+    const veSkladu = new Map(this.q.velikosti.all(ucetId).map((r) => [r.slozka, r.bajtu]));
+    for (const z of zaznamy) if (z.bytes == null && veSkladu.has(z.path)) z.bytes = veSkladu.get(z.path);
     zaznamy.sort((a, b) => (a.path.toUpperCase() === 'INBOX' ? -1 : b.path.toUpperCase() === 'INBOX' ? 1 : 0));
     const drive = new Set(this.q.cesty.all(ucetId).map((r) => r.cesta));
     this.db.exec('BEGIN');

@@ -25,6 +25,7 @@ class OcrSklad {
     this.koren = path.join(konfigurace.data, 'ocr');
     this.ucty = ucty;
     this.zpravy = zpravy;
+    ucty.priOdebrani((ucetId) => fs.rmSync(path.join(this.koren, otisk(ucetId)), { recursive: true, force: true }));
   }
 
   // <account>/<uid>-<index>/<folder>: clean-up without a folder removes every folder's copy.

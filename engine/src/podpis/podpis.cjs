@@ -141,6 +141,10 @@ class Podpis {
     this.slozka = path.join(konfigurace.data, 'certifikaty');
     this.ucty = ucty;
     this.klicenka = klicenka;
+    ucty.priOdebrani(async (ucetId) => {
+      fs.rmSync(this.soubor(ucetId), { force: true });
+      await this.klicenka.smaz(ucetId, DRUH_TAJEMSTVI);
+    });
   }
 
   soubor(ucetId) {

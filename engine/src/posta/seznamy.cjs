@@ -37,8 +37,9 @@ function rozdelAdresy(text) {
 }
 
 class Seznamy {
-  constructor({ db, ucty, sklad, synchronizace, hledani }) {
+  constructor({ db, ucty, sklad, synchronizace, hledani, slozky }) {
     this.hledani = hledani;
+    this.slozky = slozky;
     this.db = db;
     this.ucty = ucty;
     this.sklad = sklad;
@@ -155,8 +156,17 @@ class Seznamy {
       syncing: this.sync.probiha(ucet.id, slozka) || this.hledani.probiha(ucet.id, slozka),
       indexed: this.sklad.stav(ucet.id, slozka).pocet,
       bodies: this.hledani.pocetTel(ucet.id, slozka),
-      pending: [],
+      pending: this.cekajici(ucet.id),
     };
+  }
+
+  // The account's folders not synced yet, or whose headers or bodies are being fetched now.
+  cekajici(ucetId) {
+    if (!this.slozky) return [];
+    return this.slozky.ulozene(ucetId)
+      .filter((z) => !z.noselect)
+      .filter((z) => !this.sync.byloSynchronizovano(ucetId, z.path) || this.sync.probiha(ucetId, z.path) || this.hledani.probiha(ucetId, z.path))
+      .map((z) => ({ account: ucetId, folder: z.path }));
   }
 }
 

@@ -4,7 +4,9 @@ const p = require('../http/parametry.cjs');
 const { klicStitku } = require('./akce.cjs');
 
 function trasyPosty(s, kontext) {
-  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni, pravidla, blokovani } = kontext;
+  const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni, pravidla, blokovani, ozdoba } = kontext;
+  // List rows carry their reactions and receipts.
+  const sOzdobou = (ucetId) => (odpoved) => { if (ozdoba) ozdoba.dopln(odpoved.messages, ucetId); return odpoved; };
   const ucetZ = (dotaz) => ucty.najdi(dotaz.get('account')).id;
 
   // Connection indicator
@@ -21,8 +23,8 @@ function trasyPosty(s, kontext) {
   s.get('/api/index-status', ({ dotaz }) => seznamy.stavIndexu(dotaz));
 
   // Lists
-  s.get('/api/messages', ({ dotaz }) => seznamy.slozka(dotaz));
-  s.get('/api/unified', ({ dotaz }) => seznamy.unified(dotaz));
+  s.get('/api/messages', ({ dotaz }) => seznamy.slozka(dotaz).then(sOzdobou(ucetZ(dotaz))));
+  s.get('/api/unified', ({ dotaz }) => seznamy.unified(dotaz).then(sOzdobou(null)));
   s.get('/api/unified/summary', () => seznamy.souhrn());
   s.get('/api/unified/members', ({ dotaz }) => seznamy.clenove(dotaz));
   s.post('/api/unified/member', ({ dotaz, telo }) => seznamy.nastavClena(dotaz, telo));

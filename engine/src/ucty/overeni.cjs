@@ -6,6 +6,22 @@ const { volbyImap } = require('../imap/spojeni.cjs');
 const { druhChyby } = require('../imap/chyby.cjs');
 const { zkontrolujFormular } = require('./ucty.cjs');
 
+// Google answers a refused sign-in with advice: an app password is needed, or the sign-in has
+// to be confirmed in the browser first.
+function duvodOdmitnuti(text) {
+  if (/application-specific password|app password/i.test(text)) return 'google-heslo-aplikace';
+  if (/WEBALERT|log ?in via your web browser|web login required/i.test(text)) return 'google-potvrdit';
+  if (/too many|try again later|\[LIMIT\]/i.test(text)) return 'moc-pokusu';
+  return 'heslo';
+}
+
+// The port answered without encryption (plain text where TLS was expected), or offered no STARTTLS.
+function jeBezSifrovani(err) {
+  if (err && err.tlsFailed) return true;
+  const kod = String((err && (err.code || (err.cause && err.cause.code))) || '');
+  return /WRONG_VERSION_NUMBER|ERR_SSL_|EPROTO|ETLS/.test(kod) || /wrong version number|STARTTLS/i.test(String((err && err.message) || ''));
+}
+
 async function overImap(ucet, heslo) {
   const k = new ImapFlow(volbyImap(ucet, heslo));
   k.on('error', () => {});
@@ -16,9 +32,9 @@ async function overImap(ucet, heslo) {
   } catch (err) {
     k.close();
     const druh = druhChyby(err);
-    if (druh === 'heslo') return /too many|try again later|\[LIMIT\]/i.test(err.responseText || '') ? 'moc-pokusu' : 'heslo';
+    if (druh === 'heslo') return duvodOdmitnuti(String(err.responseText || err.response || err.message || ''));
     if (druh === 'pretizeni') return 'moc-pokusu';
-    if (druh === 'sifrovani') return 'bez-sifrovani';
+    if (druh === 'sifrovani' || jeBezSifrovani(err)) return 'bez-sifrovani';
     return 'nedostupny';
   }
 }
@@ -42,6 +58,8 @@ async function overSmtp(ucet, heslo) {
     return { duvod: null, neovereno: false };
   } catch (err) {
     if (druhChyby(err) === 'heslo') return { duvod: 'smtp-heslo', neovereno: false };
+    // The password would have to go out unencrypted: refused, never saved as "not checked".
+    if (jeBezSifrovani(err)) return { duvod: 'bez-sifrovani', neovereno: false };
     return { duvod: null, neovereno: true };
   } finally {
     prenos.close();

@@ -1,14 +1,8 @@
 'use strict';
-// /api/accounts and the address-to-servers guess.
+// /api/accounts and finding the servers of an address.
 const { overUcet } = require('./overeni.cjs');
+const { objevServery } = require('./objeveni.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
-
-function hadejServery(adresa) {
-  const m = /^[^@\s]+@([A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+)$/.exec(String(adresa || '').trim());
-  if (!m) return null;
-  const domena = m[1].toLowerCase();
-  return { imap: `imap.${domena}`, imapPort: 993, smtp: `smtp.${domena}`, smtpPort: 465 };
-}
 
 function trasyUctu(smerovac, kontext) {
   const { ucty, klicenka, spojeni } = kontext;
@@ -30,11 +24,11 @@ function trasyUctu(smerovac, kontext) {
     await ucty.odeber(parametry.id);
     return { ok: true };
   });
-  smerovac.get('/api/servery-adresy', ({ dotaz }) => {
+  smerovac.get('/api/servery-adresy', async ({ dotaz }) => {
     const adresa = dotaz.get('adresa');
     if (!adresa) throw new ChybaPozadavku(400, 'chybí adresa', 'adresa');
-    return { servery: hadejServery(adresa) };
+    return { servery: await objevServery(adresa) };
   });
 }
 
-module.exports = { trasyUctu, hadejServery };
+module.exports = { trasyUctu };

@@ -2,6 +2,8 @@
 // Account records in mail.db. The password goes to the keyring and is never part of a record.
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { vTransakci } = require('../uloziste.cjs');
+const protokol = require('../protokol.cjs');
 
 const TEXTOVA_POLE = ['label', 'fromName', 'signature', 'barva', 'auth', 'oauthId'];
 
@@ -61,8 +63,14 @@ class Ucty {
       zmen: db.prepare('UPDATE ucty SET data = ? WHERE id = ?'),
       poradi: db.prepare('UPDATE ucty SET poradi = ? WHERE id = ?'),
       smaz: db.prepare('DELETE FROM ucty WHERE id = ?'),
+      // Rows keyed by the account without a foreign key to it; the rest goes with the account's row.
+      smazIndex: db.prepare('DELETE FROM hledani WHERE ucet = ?'),
+      smazMistaIndexu: db.prepare('DELETE FROM hledani_mista WHERE ucet = ?'),
+      smazTela: db.prepare('DELETE FROM tela WHERE ucet = ?'),
+      smazPocty: db.prepare('DELETE FROM pocty_slozek WHERE ucet = ?'),
     };
     this.posluchaci = new Set();
+    this.uklizeci = [];
   }
 
   static zaznam(radek) {
@@ -122,11 +130,33 @@ class Ucty {
     return { id, ...data };
   }
 
+  // The account and everything kept of it: mail, bodies, index and rules in one transaction, then
+  // its secrets and files. Connections and background work are told first, so nothing they still
+  // hold writes it back.
   async odeber(id) {
     this.najdi(id);
-    this.q.smaz.run(id);
-    await this.klicenka.smaz(id);
     this.oznam(id);
+    vTransakci(this.db, () => {
+      this.q.smaz.run(id);
+      this.q.smazTela.run(id);
+      this.q.smazIndex.run(id);
+      this.q.smazMistaIndexu.run(id);
+      // last: the counts are kept by triggers while the rows above go
+      this.q.smazPocty.run(id);
+    });
+    await this.klicenka.smaz(id);
+    for (const uklid of this.uklizeci) {
+      try {
+        await uklid(id);
+      } catch (err) {
+        protokol.chyba(`data odebraného účtu ${id} se nepodařilo úplně uklidit`, err);
+      }
+    }
+  }
+
+  // What a service keeps of an account outside mail.db (files, further secrets) goes with it.
+  priOdebrani(fn) {
+    this.uklizeci.push(fn);
   }
 
   serad(ids) {

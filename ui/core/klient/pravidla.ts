@@ -12,7 +12,8 @@ export const pravidla = {
   refuseRule: (account: string, klic: string, target: string, zdroj: string) =>
     post<{ tichoDo: number }>('/api/rules/refuse', { klic, target, zdroj }, { account }),
   blocklist: () => get<Blok[]>('/api/blocklist'),
-  block: (pattern: string, kind: string) => post<{ blocks: Blok[] }>('/api/blocklist', { pattern, kind }),
+  /** Without a kind the engine decides between a domain and a sender. */
+  block: (pattern: string, kind?: string) => post<{ blocks: Blok[] }>('/api/blocklist', kind === undefined ? { pattern } : { pattern, kind }),
   unblock: (pattern: string) => smaz<unknown>(`/api/blocklist/${seg(pattern)}`),
   labels: () => get<Stitek[]>('/api/labels'),
   addLabel: (name: string, color: string, key: string, druh = 'tema') => post<Stitek>('/api/labels', { name, color, key, druh }),

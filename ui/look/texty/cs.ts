@@ -912,6 +912,7 @@ export const cs = {
   "overeni.googleHeslo": "Google tu chce heslo pro aplikace, ne tvoje běžné heslo.",
   "overeni.googlePotvrdit": "Google chce, abys přihlášení potvrdil(a). Otevři Gmail v prohlížeči, potvrď to a zkus to znovu.",
   "overeni.mocPokusu": "Moc pokusů — server tě chvíli nepustí. Zkus to za pár minut.",
+  "overeni.bezSifrovani": "Server {server} tu nenabízí šifrované spojení a {brand} heslo nešifrovaně nikdy neposílá. Příchozí pošta se připojí na port 993 (SSL/TLS) nebo 143 (STARTTLS), odchozí na 465 (SSL/TLS) nebo 587 (STARTTLS).",
   "overeni.smtpNeovereno": "Účet je uložený, jen odesílání se nepodařilo ověřit. Kdyby odesílání nešlo, zkontroluj server odchozí pošty.",
   "setup.title": "Nastav si přihlašování",
   "setup.titleRenew": "Nastav si přihlašování znovu",

@@ -912,6 +912,7 @@ export const de = {
   "overeni.googleHeslo": "Google verlangt hier ein App-Passwort, nicht dein normales Passwort.",
   "overeni.googlePotvrdit": "Google möchte, dass du die Anmeldung bestätigst. Öffne Gmail im Browser, bestätige und versuch es erneut.",
   "overeni.mocPokusu": "Zu viele Versuche — der Server lässt dich eine Weile nicht rein. Versuch es in ein paar Minuten.",
+  "overeni.bezSifrovani": "Der Server {server} bietet hier keine verschlüsselte Verbindung, und {brand} sendet ein Passwort nie unverschlüsselt. Eingehende Post verbindet sich über Port 993 (SSL/TLS) oder 143 (STARTTLS), ausgehende über 465 (SSL/TLS) oder 587 (STARTTLS).",
   "overeni.smtpNeovereno": "Das Konto ist gespeichert, aber das Senden ließ sich nicht prüfen. Falls Senden nicht klappt, prüfe den Postausgangsserver.",
   "setup.title": "Anmeldung einrichten",
   "setup.titleRenew": "Anmeldung neu einrichten",

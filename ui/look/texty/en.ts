@@ -912,6 +912,7 @@ export const en = {
   "overeni.googleHeslo": "Google wants an app password here, not your usual password.",
   "overeni.googlePotvrdit": "Google is asking you to confirm the sign-in. Open Gmail in your browser, confirm it and try again.",
   "overeni.mocPokusu": "Too many attempts — the server is holding you off for a while. Try again in a few minutes.",
+  "overeni.bezSifrovani": "The server {server} offers no encrypted connection here, and {brand} never sends a password unencrypted. Incoming mail connects on port 993 (SSL/TLS) or 143 (STARTTLS); outgoing mail on 465 (SSL/TLS) or 587 (STARTTLS).",
   "overeni.smtpNeovereno": "The account is saved, but sending couldn't be checked. If sending fails, check the outgoing server.",
   "setup.title": "Set up your sign-in",
   "setup.titleRenew": "Set up your sign-in again",

@@ -912,6 +912,7 @@ export const es = {
   "overeni.googleHeslo": "Google pide aquí una contraseña de aplicación, no tu contraseña habitual.",
   "overeni.googlePotvrdit": "Google te pide que confirmes el inicio de sesión. Abre Gmail en tu navegador, confírmalo y vuelve a intentarlo.",
   "overeni.mocPokusu": "Demasiados intentos: el servidor te hace esperar un rato. Vuelve a intentarlo en unos minutos.",
+  "overeni.bezSifrovani": "El servidor {server} no ofrece aquí una conexión cifrada y {brand} nunca envía una contraseña sin cifrar. El correo entrante se conecta por el puerto 993 (SSL/TLS) o 143 (STARTTLS); el saliente por 465 (SSL/TLS) o 587 (STARTTLS).",
   "overeni.smtpNeovereno": "La cuenta está guardada, pero no se ha podido comprobar el envío. Si falla al enviar, revisa el servidor de salida.",
   "setup.title": "Configura tu inicio de sesión",
   "setup.titleRenew": "Vuelve a configurar tu inicio de sesión",

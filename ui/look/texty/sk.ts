@@ -912,6 +912,7 @@ export const sk = {
   "overeni.googleHeslo": "Google tu chce heslo aplikácie, nie tvoje bežné heslo.",
   "overeni.googlePotvrdit": "Google chce, aby si prihlásenie potvrdil(a). Otvor Gmail v prehliadači, potvrď to a skús to znova.",
   "overeni.mocPokusu": "Príliš veľa pokusov — server ťa chvíľu nepustí. Skús to o pár minút.",
+  "overeni.bezSifrovani": "Server {server} tu neponúka šifrované spojenie a {brand} heslo nešifrovane nikdy neposiela. Prichádzajúca pošta sa pripojí na port 993 (SSL/TLS) alebo 143 (STARTTLS), odchádzajúca na 465 (SSL/TLS) alebo 587 (STARTTLS).",
   "overeni.smtpNeovereno": "Účet je uložený, len odosielanie sa nepodarilo overiť. Keby odosielanie nešlo, skontroluj server odchádzajúcej pošty.",
   "setup.title": "Nastav si prihlasovanie",
   "setup.titleRenew": "Nastav si prihlasovanie znova",

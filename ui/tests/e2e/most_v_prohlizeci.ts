@@ -16,6 +16,8 @@ export interface NastaveniMostu {
   ulozisteNaStartu?: Record<string, string>;
   /** The data-folder move: running for `beziMs` from the first question, then `pak`; a retry finishes it. */
   stehovani?: { beziMs: number; pak: { stav: string; chyba: string | null } };
+  /** Further commands and their answers (such as the current monitor). */
+  odpovedi?: Record<string, unknown>;
 }
 
 declare global {
@@ -35,6 +37,7 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
     engine_port: n.port,
     engine_klic: n.klic,
     app_ready: null,
+    ...n.odpovedi,
   };
   let stehovani = n.stehovani ?? null;
   let prvniDotaz: number | null = null;

@@ -149,8 +149,9 @@ describe('navigation against the engine and a mail server', () => {
     await klicenka?.zastav();
   });
   const most = (uloziste: Record<string, string> = {}): NastaveniMostu => ({ port: prevadec.port, klic: motor.klic, ulozisteNaStartu: uloziste });
-  const radky = (page: Page) => page.locator('.kx-prozatimni-seznam .predmet').allTextContents();
-  const volbaSlozek = (page: Page) => page.locator('.kx-prozatimni-misto select').nth(1).locator('option').allTextContents();
+  const radky = (page: Page) => page.locator('.kx-seznam .kx-radek .predmet').allTextContents();
+  const slozkyVPanelu = (page: Page) => page.locator('.kx-strom .kx-slozka').evaluateAll((o) => o.map((x) => (x as HTMLElement).dataset.path));
+  const vybranyUcet = (page: Page) => page.locator('.kx-prepinac .aktualni .jmeno').textContent();
 
   it("switching from A to B while A's folders are still loading shows only B's", async () => {
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most(), {}, []);
@@ -166,24 +167,22 @@ describe('navigation against the engine and a mail server', () => {
     );
     await obrazovkou(page, 'posta');
     await expect.poll(() => zadrzeno, { timeout: 10_000 }).toBeGreaterThan(0);
-    await page.locator('.kx-prozatimni-misto select').first().selectOption(idB);
+    await page.locator('.kx-prepinac .aktualni').click();
+    await page.locator('.kx-prepinac [role="option"]', { hasText: 'Bohdan' }).click();
     await expect.poll(() => radky(page), { timeout: 15_000 }).toEqual(['Jen pro Bohdana']);
     // A's answers arrive after this and must change nothing
     await page.waitForTimeout(3500);
     expect(await radky(page)).toEqual(['Jen pro Bohdana']);
-    expect(await volbaSlozek(page)).not.toContain('Projekty');
-    expect(await page.locator('.kx-prozatimni-misto select').first().inputValue()).toBe(idB);
+    expect(await slozkyVPanelu(page)).not.toContain('Projekty');
+    expect(await vybranyUcet(page)).toBe('Bohdan');
   });
 
   it('a stored start place of a removed account opens the first account, in All mail', async () => {
     const page = await otevri(most({ 'korvelin.lastPlace': JSON.stringify({ account: 'odebrany', folder: 'INBOX' }) }));
     await obrazovkou(page, 'posta');
-    await expect.poll(() => page.locator('.kx-prozatimni-misto select').first().inputValue(), { timeout: 15_000 }).toBe(idA);
-    // All mail is the one choice that is no folder path
-    const slozky = await page.locator('.kx-prozatimni-misto select').nth(1).locator('option').evaluateAll((o) => o.map((x) => (x as HTMLOptionElement).value));
-    const vybrano = await page.locator('.kx-prozatimni-misto select').nth(1).inputValue();
-    expect(vybrano).toBe(slozky[0]);
-    expect(await page.locator('.kx-prozatimni-misto select').nth(1).locator('option:checked').textContent()).toBe('All mail');
+    await expect.poll(() => vybranyUcet(page), { timeout: 15_000 }).toBe('Alena');
+    await expect.poll(() => page.locator('.kx-strom .polozka.active').textContent(), { timeout: 15_000 }).toContain('All mail');
+    expect(await page.locator('.kx-strom .kx-slozka.active').count()).toBe(0);
     expect(await page.locator('.kx-pruh').count()).toBe(0);
   });
 
@@ -192,7 +191,7 @@ describe('navigation against the engine and a mail server', () => {
     await motor.api('/api/volby', { method: 'PUT', body: JSON.stringify({ klic: 'korvelin.seenDelaySeconds', hodnota: prodleva }) });
     return most({ 'korvelin.lastPlace': JSON.stringify({ account: idA, folder: 'INBOX' }), 'korvelin.seenDelaySeconds': prodleva });
   };
-  const radek = (page: Page, predmet: string) => page.locator('.kx-prozatimni-seznam .radek', { hasText: predmet });
+  const radek = (page: Page, predmet: string) => page.locator('.kx-seznam .kx-radek', { hasText: predmet });
 
   it('with a seen delay of 2 s, moving on within 1 s leaves the first message unread', async () => {
     const page = await otevri(await vInboxu('2'));
@@ -202,8 +201,8 @@ describe('navigation against the engine and a mail server', () => {
     await radek(page, 'Faktura za březen').click();
     await expect.poll(() => server.priznaky('alena', 'Faktura za březen'), { timeout: 8_000 }).toContain('\\Seen');
     expect(await server.priznaky('alena', 'Porada v úterý')).not.toContain('\\Seen');
-    await expect(radek(page, 'Faktura za březen').getAttribute('class')).resolves.not.toContain('neprectena');
-    await expect(radek(page, 'Porada v úterý').getAttribute('class')).resolves.toContain('neprectena');
+    await expect.poll(() => radek(page, 'Faktura za březen').getAttribute('class')).not.toContain('unread');
+    await expect(radek(page, 'Porada v úterý').getAttribute('class')).resolves.toContain('unread');
   });
 
   it('with the seen delay −1 a click never marks a message read', async () => {

@@ -64,7 +64,7 @@ async function otevriSlozku(slozka: string): Promise<Page> {
 }
 
 async function otevriZpravu(page: Page, predmet: string) {
-  const radek = page.locator('.kx-prozatimni-seznam .radek', { hasText: predmet });
+  const radek = page.locator('.kx-seznam .kx-radek', { hasText: predmet });
   await radek.waitFor({ timeout: 20_000 });
   await radek.click();
   await page.locator('.kx-pohled-zpravy h2', { hasText: predmet }).waitFor();

@@ -101,14 +101,14 @@ describe('the real program reading a mail server', () => {
     await d.navigate().refresh();
     await pockejNaObrazovku(d, 'posta');
     const predmety = () =>
-      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prozatimni-seznam .predmet')].map((e) => e.textContent ?? ''));
+      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-seznam .kx-radek .predmet')].map((e) => e.textContent ?? ''));
     await d.wait(async () => (await predmety()).length === ALENA.zpravy.length, 30_000, 'the INBOX rows did not show');
     expect(await predmety()).toEqual(ALENA.zpravy.map((z) => z.predmet).reverse());
 
     const predmet = ALENA.zpravy[1].predmet;
     expect(await server!.priznaky('alena', predmet)).not.toContain('\\Seen');
     await d.executeScript((p: string) => {
-      const radek = [...document.querySelectorAll<HTMLElement>('.kx-prozatimni-seznam .radek')].find((r) => r.textContent?.includes(p));
+      const radek = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((r) => r.textContent?.includes(p));
       radek?.click();
     }, predmet);
     await d.wait(
@@ -117,7 +117,7 @@ describe('the real program reading a mail server', () => {
       'the message did not open',
     );
     await expect.poll(() => server!.priznaky('alena', predmet), { timeout: 10_000 }).toContain('\\Seen');
-    const neprectene = await d.executeScript<number>(() => document.querySelectorAll('.kx-prozatimni-seznam .neprectena').length);
+    const neprectene = await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek.unread').length);
     expect(neprectene).toBe(ALENA.zpravy.length - 1);
   });
 });

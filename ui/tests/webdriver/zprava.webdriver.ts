@@ -65,7 +65,7 @@ describe('a message with pictures in the real program', () => {
     await pockejNaObrazovku(d, 'posta');
     await d.wait(
       async () => d.executeScript<boolean>((p: string) => {
-        const r = [...document.querySelectorAll<HTMLElement>('.kx-prozatimni-seznam .radek')].find((x) => x.textContent?.includes(p));
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
         r?.click();
         return !!r;
       }, PREDMET),

@@ -6,6 +6,7 @@ import { nastavTema, type Tema } from '../../../look/tema.svelte';
 import DvaArchy from './DvaArchy.svelte';
 import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
+import NastaveniUkazka from './NastaveniUkazka.svelte';
 import IndikatorSpojeni from '../../../look/IndikatorSpojeni.svelte';
 import './obsah';
 
@@ -22,6 +23,8 @@ export interface Hacky {
   hlaska: (zprava: string, druh?: 'success' | 'error' | 'info') => void;
   ukazka: () => void;
   galerie: (co: 'obrazky' | 'ikony') => void;
+  /** The settings dialog hosted as the main view hosts it. */
+  nastaveni: (zacniNa?: string | null, zamer?: string | null, vybrany?: string | null) => void;
   /** The connection indicator, which the main view shows only once there is an account. */
   indikator: () => void;
 }
@@ -29,6 +32,7 @@ export interface Hacky {
 declare global {
   interface Window {
     __hacky: Hacky;
+    __zavrenoNastaveni: number;
   }
 }
 
@@ -44,6 +48,8 @@ const hacky: Hacky = {
   hlaska: (zprava, druh = 'success') => void ukazHlasku(zprava, druh, 0),
   ukazka: () => void mount(Ukazka, { target: document.body }),
   galerie: (co) => void mount(Galerie, { target: document.body, props: { co } }),
+  nastaveni: (zacniNa = null, zamer = null, vybrany = null) =>
+    void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany } }),
   indikator: () => void mount(IndikatorSpojeni, { target: document.body }),
 };
 window.__hacky = hacky;

@@ -41,7 +41,7 @@ export const hlavniOkno: Zastaveni[] = [
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
       await d.wait(
-        async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-prozatimni-seznam .radek').length)) === ALENA.zpravy.length,
+        async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) === ALENA.zpravy.length,
         // the start tries an account whose folders are late again for about a minute
         70_000,
         'the rows did not show',
@@ -51,7 +51,7 @@ export const hlavniOkno: Zastaveni[] = [
   {
     nazev: 'zprava',
     priprav: async ({ d }) => {
-      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-prozatimni-seznam .radek')?.click());
+      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
       await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-pohled-zpravy h2') !== null), 10_000);
     },
   },

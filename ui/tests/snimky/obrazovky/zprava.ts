@@ -16,7 +16,7 @@ export const zprava: Zastaveni[] = [
       await pockejNaObrazovku(d, 'posta');
       await d.wait(
         async () => d.executeScript<boolean>((p: string) => {
-          const r = [...document.querySelectorAll<HTMLElement>('.kx-prozatimni-seznam .radek')].find((x) => x.textContent?.includes(p));
+          const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
           r?.click();
           return !!r;
         }, PREDMET),

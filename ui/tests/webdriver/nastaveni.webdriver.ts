@@ -1,0 +1,52 @@
+// The first account, added through the settings dialog of the real program.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import type { WebDriver } from 'selenium-webdriver';
+import { koren, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+describe('the first account, added in the real program', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let server: Server | undefined;
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    [klicenka, server] = await Promise.all([spustKlicenku(), spustServer([ALENA])]);
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+
+  it('from the welcome screen through the account form, checked against the server, to its Inbox', async () => {
+    const d = driver!;
+    await pockejNaObrazovku(d, 'uvitani');
+    portMotoru = (await koren(d)).enginePort;
+    await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
+    await d.findElement({ css: '[data-akce="pridat"]' }).click();
+    const pole = (jmeno: string) => d.findElement({ css: `[data-test="formular-uctu"] [name="${jmeno}"]` });
+    await pole('user').sendKeys(ALENA.jmeno);
+    await pole('pass').click();
+    await pole('pass').sendKeys(ALENA.heslo);
+    await pole('host').sendKeys('127.0.0.1');
+    await pole('port').clear();
+    await pole('port').sendKeys(String(server!.dovecot.portTls));
+    await d.findElement({ css: '[data-test="formular-uctu"] button[type="submit"]' }).click();
+
+    await d.wait(async () => (await d.findElements({ css: '[data-ucet]' })).length === 1, 30_000, 'the account was not added');
+    await d.findElement({ css: '[data-ucet] .vybrat' }).click();
+    await pockejNaObrazovku(d, 'posta');
+    const predmety = () =>
+      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prozatimni-seznam .predmet')].map((e) => e.textContent ?? ''));
+    await d.wait(async () => (await predmety()).length === ALENA.zpravy.length, 30_000, 'the Inbox did not show');
+    expect(await predmety()).toEqual(ALENA.zpravy.map((z) => z.predmet).reverse());
+  });
+});
