@@ -242,8 +242,18 @@ describe('mail over a real IMAP server', () => {
     const [vKosi] = await hledejPredmet('alena', 'Trash', 'Akce 3');
     assert.equal(doKose.uid, vKosi.uid);
     assert.equal((await hledejPredmet('alena', 'INBOX', 'Akce 3')).length, 0);
-    // In the trash, deleting is for good.
-    await m.api(`/api/messages/delete?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Trash', uids: [vKosi.uid] } });
+    // In the trash only deleting for good is possible: every plain form is refused and the message stays.
+    for (const [cesta, telo] of [
+      ['/api/messages/delete', { folder: 'Trash', uids: [vKosi.uid] }],
+      ['/api/message/delete', { folder: 'Trash', uid: vKosi.uid }],
+      ['/api/message/delete', { folder: 'Trash', uid: vKosi.uid, jenDoKose: true }],
+    ]) {
+      const r = await m.zadost(`${cesta}?${q({ account: ucty.alena })}`, { metoda: 'POST', telo });
+      assert.equal(r.status, 409, `${cesta} ${JSON.stringify(telo)}`);
+      assert.equal(r.json.error, 'delete.permanent');
+      assert.equal((await hledejPredmet('alena', 'Trash', 'Akce 3')).length, 1, 'refused delete must keep the message');
+    }
+    await m.api(`/api/messages/delete?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Trash', uids: [vKosi.uid], permanent: true } });
     assert.equal((await hledejPredmet('alena', 'Trash', 'Akce 3')).length, 0);
 
     const uBez = await uidPodlePredmetu(ucty.bezkose, 'INBOX', 'Bez kose');
@@ -298,6 +308,14 @@ describe('mail over a real IMAP server', () => {
     const spatnyCil = await m.zadost(`/api/messages/mezi-ucty?${q({ account: ucty.bohous })}`, { metoda: 'POST', telo: { folder: 'INBOX', uids: [uZpet], cilUcet: ucty.alena, cil: 'Neexistuje', kopie: false } });
     assert.match(spatnyCil.json.kod, /^prenos\./);
     assert.equal((await hledejPredmet('bohous', 'INBOX', 'Novinky')).length, 1, 'a failed transfer keeps the original');
+
+    // Out of spam into another account: the sender is no longer blocked, and the answer says so.
+    await naServeru('alena', 'Junk', (k) => k.append('Junk', vyrobZpravu(9, { predmet: 'Ze spamu', od: 'omyl@spam.example' })));
+    const uSpam = await uidPodlePredmetu(ucty.alena, 'Junk', 'Ze spamu');
+    await m.api('/api/blocklist', { metoda: 'POST', telo: { pattern: 'omyl@spam.example', kind: 'sender' } });
+    const zeSpamu = await m.api(`/api/messages/mezi-ucty?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'Junk', uids: [uSpam], cilUcet: ucty.bohous, cil: 'INBOX', kopie: false } });
+    assert.deepEqual(zeSpamu.odblokovano, ['omyl@spam.example']);
+    assert.ok(!(await m.api('/api/blocklist')).some((b) => b.pattern === 'omyl@spam.example'));
   });
 
   test('mail delivered to the server is pushed as new-mail', async () => {

@@ -105,14 +105,15 @@ class Akce {
     this.zapomen(ucetId, slozka, uidy);
   }
 
-  // Into the trash, or for good when asked or already there; an account without a trash can only delete for good.
+  // Into the trash, or for good only when asked: in the trash itself, or in an account without one, a plain
+  // delete is refused with delete.permanent so that the page asks the user before anything is destroyed.
   async smaz(ucetId, slozka, uidy, { natrvalo = false } = {}) {
-    const kos = await this.slozky.zvlastni(ucetId, '\\Trash');
-    if (natrvalo || (kos && kos === slozka)) {
+    if (natrvalo) {
       await this.smazNatrvalo(ucetId, slozka, uidy);
       return { smazano: true };
     }
-    if (!kos) throw new ChybaPozadavku(409, 'delete.permanent', 'delete.permanent');
+    const kos = await this.slozky.zvlastni(ucetId, '\\Trash');
+    if (!kos || kos === slozka) throw new ChybaPozadavku(409, 'delete.permanent', 'delete.permanent');
     const mapa = await this.presun(ucetId, slozka, uidy, kos);
     return { movedTo: kos, mapa };
   }

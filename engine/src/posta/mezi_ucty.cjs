@@ -8,7 +8,10 @@ function chybaPrenosu(kod, text, status = 502) {
 }
 
 class MeziUcty {
-  constructor({ ucty, spojeni, sklad, zpravy, akce, synchronizace }) {
+  constructor(motor) {
+    const { ucty, spojeni, sklad, zpravy, akce, synchronizace } = motor;
+    // The block list and the folder roles are looked up when used: the block list is built after us.
+    this.motor = motor;
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.sklad = sklad;
@@ -20,10 +23,26 @@ class MeziUcty {
   async prenes(ucetId, slozka, uidy, cilUcetId, cil, kopie) {
     if (cilUcetId === ucetId) throw chybaPrenosu('prenos.stejnyUcet', 'cílový účet je týž jako zdrojový', 400);
     this.ucty.najdi(cilUcetId);
+    const zJunku = !kopie && await this.jeJunk(ucetId, slozka) && !(await this.jeKos(cilUcetId, cil));
     const vysledky = [];
-    for (const uid of uidy) vysledky.push(await this.prenesJednu(ucetId, slozka, uid, cilUcetId, cil, kopie));
+    const odesilatele = new Set();
+    for (const uid of uidy) {
+      const radek = zJunku ? this.sklad.jedna(ucetId, slozka, uid) : null;
+      vysledky.push(await this.prenesJednu(ucetId, slozka, uid, cilUcetId, cil, kopie));
+      if (radek && radek.od_adresa) odesilatele.add(radek.od_adresa);
+    }
     this.sync.naPozadi(cilUcetId, cil);
-    return { vysledky, odblokovano: [] };
+    // Taking a message out of spam into another account unblocks its sender, as a move within one account does.
+    const odblokovano = odesilatele.size && this.motor.blokovani ? this.motor.blokovani.odblokujOdesilatele(odesilatele) : [];
+    return { vysledky, odblokovano };
+  }
+
+  async jeJunk(ucetId, slozka) {
+    return (await this.motor.slozky.zvlastni(ucetId, '\\Junk').catch(() => null)) === slozka;
+  }
+
+  async jeKos(ucetId, slozka) {
+    return (await this.motor.slozky.zvlastni(ucetId, '\\Trash').catch(() => null)) === slozka;
   }
 
   async prenesJednu(ucetId, slozka, uid, cilUcetId, cil, kopie) {

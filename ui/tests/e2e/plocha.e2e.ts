@@ -209,7 +209,7 @@ describe('navigation against the engine and a mail server', () => {
     const page = await otevri(await vInboxu('-1'));
     await radek(page, 'Fotky z výletu').waitFor({ timeout: 15_000 });
     await radek(page, 'Fotky z výletu').click();
-    await page.locator('.kx-prozatimni-zahlavi h2', { hasText: 'Fotky z výletu' }).waitFor();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Fotky z výletu' }).waitFor();
     await page.waitForTimeout(3000);
     expect(await server.priznaky('alena', 'Fotky z výletu')).not.toContain('\\Seen');
   });

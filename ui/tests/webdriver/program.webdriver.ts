@@ -112,7 +112,7 @@ describe('the real program reading a mail server', () => {
       radek?.click();
     }, predmet);
     await d.wait(
-      async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-prozatimni-zahlavi h2')?.textContent ?? null)) === predmet,
+      async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === predmet,
       10_000,
       'the message did not open',
     );

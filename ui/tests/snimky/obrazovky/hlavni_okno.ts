@@ -52,7 +52,7 @@ export const hlavniOkno: Zastaveni[] = [
     nazev: 'zprava',
     priprav: async ({ d }) => {
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-prozatimni-zahlavi h2') !== null), 10_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-pohled-zpravy h2') !== null), 10_000);
     },
   },
 ];

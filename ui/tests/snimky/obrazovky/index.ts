@@ -2,7 +2,8 @@ import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
 import { seznam } from './seznam';
 import { adresar } from './adresar';
+import { zprava } from './zprava';
 import { nastaveni } from './nastaveni';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava];

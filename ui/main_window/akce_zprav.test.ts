@@ -1,0 +1,145 @@
+import { describe, expect, test, vi } from 'vitest';
+import { ChybaMotoru } from '../core/spojeni_motoru';
+import { t } from '../look/texty';
+import { AkceZprav, seskup, type KlientAkci } from './akce_zprav';
+
+const SLOZKY = [
+  { path: 'INBOX', name: 'INBOX', delimiter: '/' },
+  { path: 'Archive', name: 'Archiv', delimiter: '/', specialUse: '\\Archive' },
+  { path: 'Trash', name: 'Koš', delimiter: '/', specialUse: '\\Trash' },
+];
+
+function prostredi(klient: Partial<KlientAkci>, { potvrdit = true } = {}) {
+  const hlasky: { text: string; druh?: string; ms?: number }[] = [];
+  const odebrane: string[] = [];
+  const p = {
+    klient: klient as KlientAkci,
+    potvrd: vi.fn(async () => potvrdit),
+    hlaska: vi.fn((text: string, druh?: string, ms?: number) => (hlasky.push({ text, druh, ms }), hlasky.length)),
+    zavriHlasku: vi.fn(),
+    odeber: (k: ReadonlySet<string>) => odebrane.push(...k),
+    slozky: () => SLOZKY,
+    nazevUctu: (id: string) => `Účet ${id}`,
+    nazevStitku: () => undefined,
+    chyba: vi.fn(),
+    pouzitCil: vi.fn(),
+  };
+  return { p, akce: new AkceZprav(p), hlasky, odebrane };
+}
+
+test('keys group by account and folder in the order met, each uid once, folder names with "|" kept', () => {
+  expect(seskup(['a|INBOX|1', 'b|X|Y|2', 'a|INBOX|1', 'a|Archive|3', 'a|INBOX|4', 'zlomene', 'a|INBOX|x'])).toEqual([
+    { account: 'a', folder: 'INBOX', uids: [1, 4] },
+    { account: 'b', folder: 'X|Y', uids: [2] },
+    { account: 'a', folder: 'Archive', uids: [3] },
+  ]);
+});
+
+describe('delete', () => {
+  const odmitnuti = () => new ChybaMotoru('delete.permanent', { error: 'delete.permanent' }, 409);
+  test.each([
+    ['elsewhere: to the trash, nothing asked', ['a|INBOX|1', 'a|INBOX|2'], true, [], [['a', 'INBOX', [1, 2], false]], 0, true],
+    ['in the trash: asked, then for good', ['a|Trash|5'], true, [], [['a', 'Trash', [5], true]], 1, true],
+    ['in the trash, cancelled: nothing', ['a|Trash|5'], false, [], [], 1, false],
+    ['refused by the engine: asked, then for good', ['a|INBOX|1'], true, [odmitnuti()], [['a', 'INBOX', [1], false], ['a', 'INBOX', [1], true]], 1, true],
+    ['refused by the engine, cancelled: kept', ['a|INBOX|1'], false, [odmitnuti()], [['a', 'INBOX', [1], false]], 1, false],
+  ])('%s', async (_, klice, potvrdit, chyby, volani, otazek, smazano) => {
+    const delMany = vi.fn(async () => {
+      const e = chyby.shift();
+      if (e) throw e;
+    });
+    const { akce, p, odebrane } = prostredi({ delMany }, { potvrdit });
+    expect(await akce.smaz(klice)).toBe(smazano);
+    expect(delMany.mock.calls).toEqual(volani);
+    expect(p.potvrd).toHaveBeenCalledTimes(otazek);
+    if (otazek) expect(p.potvrd).toHaveBeenCalledWith(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') });
+    expect(odebrane).toEqual(smazano ? klice : []);
+    expect(p.chyba).not.toHaveBeenCalled();
+  });
+});
+
+describe('move', () => {
+  test('two from this account and one from another: one progress toast, one moveMany, one result for all three', async () => {
+    const moveMany = vi.fn(async () => ({ odblokovano: [], stitky: { klice: [], vratit: [] } }));
+    const meziUcty = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: false })), odblokovano: [] }));
+    const { akce, hlasky, odebrane, p } = prostredi({ moveMany, meziUcty });
+    await akce.presun(['A|INBOX|1', 'B|INBOX|7', 'A|INBOX|2'], 'Archive', 'A');
+    expect(moveMany.mock.calls).toEqual([['A', 'INBOX', [1, 2], 'Archive']]);
+    expect(meziUcty.mock.calls).toEqual([['B', 'INBOX', [7], 'A', 'Archive', false]]);
+    expect(hlasky.map((h) => h.text)).toEqual([t('move.busy', { kam: 'Archiv', kolik: '' }), t('move.done', { folder: 'Archiv', n: 3 })]);
+    expect(odebrane.sort()).toEqual(['A|INBOX|1', 'A|INBOX|2', 'B|INBOX|7']);
+    expect(p.pouzitCil).toHaveBeenCalledWith('B', '\u0001A\u0001Archive');
+    expect(p.pouzitCil).toHaveBeenCalledWith('A', 'Archive');
+  });
+
+  test('a failure on the second of three transfers stops with 1 of 3 and keeps the rest listed', async () => {
+    let n = 0;
+    const meziUcty = vi.fn(async (_a: string, _f: string, uids: number[]) => {
+      if (++n === 2) throw new ChybaMotoru('HTTP 500', { error: 'Server spadl.' }, 500);
+      return { vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: false })) };
+    });
+    const { akce, hlasky, odebrane } = prostredi({ meziUcty });
+    await akce.presun(['B|INBOX|1', 'B|INBOX|2', 'B|INBOX|3'], 'INBOX', 'A');
+    expect(meziUcty).toHaveBeenCalledTimes(2);
+    expect(hlasky.map((h) => h.text)).toEqual([
+      t('move.busy', { kam: t('folders.inbox'), kolik: ' 1/3' }),
+      t('move.busy', { kam: t('folders.inbox'), kolik: ' 2/3' }),
+      t('move.crossStopped', { err: 'HTTP 500', ok: 1, n: 3 }),
+    ]);
+    expect(hlasky.at(-1)).toMatchObject({ druh: 'error', ms: 10_000 });
+    expect(odebrane).toEqual(['B|INBOX|1']);
+  });
+
+  test('originals left behind are reported, not counted as moved away', async () => {
+    const meziUcty = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: true })) }));
+    const { akce, hlasky, odebrane } = prostredi({ meziUcty });
+    await akce.presun(['B|INBOX|1'], 'Archive', 'A');
+    expect(hlasky.at(-1)).toMatchObject({ text: t('move.originalStayed', { n: 1 }), druh: 'error' });
+    expect(odebrane).toEqual([]);
+  });
+
+  test('messages already in the target are left alone', async () => {
+    const moveMany = vi.fn();
+    const { akce, hlasky } = prostredi({ moveMany });
+    await akce.presun(['A|Archive|1'], 'Archive', 'A');
+    expect(moveMany).not.toHaveBeenCalled();
+    expect(hlasky).toEqual([]);
+  });
+});
+
+describe('row menu', () => {
+  test('right-clicking one row of a three-row selection acts on all three, and delete removes them', async () => {
+    const { cileRadku, nabidkaRadku } = await import('./nabidka_radku');
+    const vyber = ['a|INBOX|1', 'a|INBOX|2', 'a|Archive|3'];
+    expect(cileRadku('a|INBOX|9', vyber)).toEqual(['a|INBOX|9']);
+    const klice = cileRadku('a|INBOX|2', vyber);
+    const delMany = vi.fn(async () => {});
+    const { akce, odebrane } = prostredi({ delMany });
+    const polozky = nabidkaRadku({
+      klice, prectena: true, otevri: () => {}, oznac: () => {}, presunout: () => {}, kopirovat: () => {}, odlozeni: [], stitky: [],
+      ulozeni: { id: 'ulozit', label: t('save.menu') + ' (3)' }, spam: () => {}, smazat: () => void akce.smaz(klice),
+    });
+    const sPoctem = polozky.filter((p) => p.label?.endsWith(' (3)')).map((p) => p.id);
+    expect(sPoctem).toEqual(['oznacit', 'presunout', 'kopirovat', 'odlozit', 'stitky', 'ulozit', 'smazat']);
+    expect(polozky.find((p) => p.id === 'spam')?.label).toBe(t('spam.markSpam'));
+    polozky.find((p) => p.id === 'smazat')!.action!();
+    await vi.waitFor(() => expect(odebrane).toHaveLength(3));
+    expect(delMany.mock.calls).toEqual([['a', 'INBOX', [1, 2], false], ['a', 'Archive', [3], false]]);
+  });
+});
+
+describe('spam', () => {
+  test.each([
+    ['confirmed: the sender is blocked', 'Spam@Example.cz', true, ['spam@example.cz', 'sender'], 'spam.blocked'],
+    ['declined: moved without blocking', 'spam@example.cz', false, [null, null], 'spam.moved'],
+    ['no sender: nothing asked', '', true, [null, null], 'spam.moved'],
+  ] as const)('%s', async (_, od, potvrdit, blok, hlaska) => {
+    const spam = vi.fn(async () => ({ ok: true }));
+    const { akce, p, hlasky, odebrane } = prostredi({ spam }, { potvrdit });
+    await akce.spam('a|INBOX|4', od);
+    expect(spam.mock.calls).toEqual([['a', 'INBOX', 4, ...blok]]);
+    expect(p.potvrd).toHaveBeenCalledTimes(od ? 1 : 0);
+    expect(hlasky.map((h) => h.text)).toEqual([t(hlaska, { email: 'spam@example.cz' })]);
+    expect(odebrane).toEqual(['a|INBOX|4']);
+  });
+});

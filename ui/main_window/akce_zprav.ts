@@ -1,0 +1,269 @@
+// What the main view does to messages given by their keys: each action groups the keys by account
+// and folder and asks the engine once per group, one group after another.
+import { ChybaMotoru } from '../core/spojeni_motoru';
+import type { Slozka } from '../core/klient/typy';
+import { t, tVolne } from '../look/texty';
+import type { DruhHlasky } from '../core/hlasky.svelte';
+import { hlaskyPresunu, ukazZaznamPresunu, type VraceniStitku } from '../reading/hlasky_presunu';
+import { rozeberKlic, klicZpravy } from './klic_zpravy';
+
+export interface Skupina {
+  account: string;
+  folder: string;
+  uids: number[];
+}
+
+/** Groups in the order the keys first name them, each uid once; unreadable keys are skipped. */
+export function seskup(klice: readonly string[]): Skupina[] {
+  const skupiny = new Map<string, Skupina>();
+  for (const k of klice) {
+    const a = rozeberKlic(k);
+    if (!a) continue;
+    const id = `${a.account}\u0000${a.folder}`;
+    let s = skupiny.get(id);
+    if (!s) skupiny.set(id, (s = { account: a.account, folder: a.folder, uids: [] }));
+    if (!s.uids.includes(a.uid)) s.uids.push(a.uid);
+  }
+  return [...skupiny.values()];
+}
+
+type Presun = { suggest?: unknown; odblokovano?: unknown; stitky?: { klice?: unknown; vratit?: unknown } };
+
+export interface KlientAkci {
+  setSeen(account: string, folder: string, uid: number, seen: boolean): Promise<unknown>;
+  setSeenMany(account: string, folder: string, uids: number[], seen: boolean): Promise<unknown>;
+  del(account: string, folder: string, uid: number, permanent?: boolean, jenDoKose?: boolean): Promise<unknown>;
+  delMany(account: string, folder: string, uids: number[], permanent?: boolean): Promise<unknown>;
+  moveMany(account: string, folder: string, uids: number[], target: string): Promise<Presun>;
+  copyMany(account: string, folder: string, uids: number[], target: string): Promise<unknown>;
+  meziUcty(account: string, folder: string, uids: number[], cilUcet: string, cil: string, kopie: boolean): Promise<{ vysledky: { uid: number; uzTamByla: boolean; originalZustal: boolean }[]; odblokovano?: unknown }>;
+  snooze(account: string, folder: string, uids: number[], wakeAt: number): Promise<{ count: number }>;
+  spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
+}
+
+export interface ProstrediAkci {
+  klient: KlientAkci;
+  potvrd: (text: string, volby: { danger?: boolean; okLabel?: string }) => Promise<boolean>;
+  hlaska: (text: string, druh?: DruhHlasky, ms?: number, action?: { label: string; run: () => void }) => number;
+  zavriHlasku: (id: number) => void;
+  /** The keys leave the list (and the selection). */
+  odeber: (klice: ReadonlySet<string>) => void;
+  /** The folders of an account, for the trash and display names. */
+  slozky: (account: string) => readonly Slozka[];
+  nazevUctu: (account: string) => string;
+  nazevStitku: (klic: string) => string | undefined;
+  chyba: (e: unknown) => void;
+  /** A move target was used: it heads the account's recent folders. */
+  pouzitCil?: (account: string, cilovyKlic: string) => void;
+}
+
+const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
+const jeKos = (s: Slozka | undefined) => !!s && /^\\?trash$/i.test(String(s.specialUse ?? ''));
+const retezce = (v: unknown): string[] => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
+
+function textChybyPrenosu(e: unknown): string {
+  const kod = e instanceof ChybaMotoru ? e.data.kod : undefined;
+  if (typeof kod === 'string' && kod.startsWith('prenos.')) {
+    const preklad = tVolne(kod);
+    if (preklad && preklad !== kod) return preklad;
+  }
+  return textChyby(e);
+}
+
+export const jeChybaTrvaleho = (e: unknown) => e instanceof ChybaMotoru && (e.data.error === 'delete.permanent' || e.data.kod === 'delete.permanent');
+
+export class AkceZprav {
+  #p: ProstrediAkci;
+  constructor(p: ProstrediAkci) {
+    this.#p = p;
+  }
+
+  nazevCile(account: string, cesta: string, zobrazenyUcet: string | null): string {
+    const s = this.#p.slozky(account).find((x) => x.path === cesta);
+    const nazev = cesta === 'INBOX' ? t('folders.inbox') : s?.name || cesta;
+    return zobrazenyUcet !== null && account !== zobrazenyUcet ? t('move.inAccount', { folder: nazev, account: this.#p.nazevUctu(account) }) : nazev;
+  }
+
+  async oznacPrectene(klice: readonly string[], seen: boolean): Promise<void> {
+    try {
+      for (const s of seskup(klice)) {
+        if (s.uids.length === 1) await this.#p.klient.setSeen(s.account, s.folder, s.uids[0], seen);
+        else await this.#p.klient.setSeenMany(s.account, s.folder, s.uids, seen);
+      }
+    } catch (e) {
+      this.#p.chyba(e);
+    }
+  }
+
+  /**
+   * Deletes into the trash; in the trash itself deleting is for good and is asked first. The engine
+   * refuses a plain delete that could only be permanent, and that refusal turns into the question too.
+   * Answers whether anything was deleted.
+   */
+  async smaz(klice: readonly string[]): Promise<boolean> {
+    const skupiny = seskup(klice);
+    if (!skupiny.length) return false;
+    let natrvalo = skupiny.some((s) => jeKos(this.#p.slozky(s.account).find((x) => x.path === s.folder)));
+    if (natrvalo && !(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
+    const smazane = new Set<string>();
+    try {
+      for (const s of skupiny) {
+        try {
+          await this.#p.klient.delMany(s.account, s.folder, s.uids, natrvalo);
+        } catch (e) {
+          if (natrvalo || !jeChybaTrvaleho(e)) throw e;
+          if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) break;
+          natrvalo = true;
+          await this.#p.klient.delMany(s.account, s.folder, s.uids, true);
+        }
+        for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
+      }
+    } catch (e) {
+      this.#p.chyba(e);
+    }
+    if (smazane.size) this.#p.odeber(smazane);
+    return smazane.size > 0;
+  }
+
+  /** Into spam; with a known sender the user is asked whether to block them as well. */
+  async spam(klic: string, odesilatel: string | null | undefined): Promise<void> {
+    const a = rozeberKlic(klic);
+    if (!a) return;
+    const email = (odesilatel ?? '').trim().toLowerCase();
+    const blokovat = email !== '' && (await this.#p.potvrd(t('spam.confirm', { email }), { danger: true }));
+    try {
+      await this.#p.klient.spam(a.account, a.folder, a.uid, blokovat ? email : null, blokovat ? 'sender' : null);
+    } catch (e) {
+      this.#p.chyba(e);
+      return;
+    }
+    this.#p.odeber(new Set([klic]));
+    this.#p.hlaska(blokovat ? t('spam.blocked', { email }) : t('spam.moved'), 'success');
+  }
+
+  async odloz(klice: readonly string[], at: Date): Promise<boolean> {
+    let pocet = 0;
+    const smazane = new Set<string>();
+    try {
+      for (const s of seskup(klice)) {
+        pocet += (await this.#p.klient.snooze(s.account, s.folder, s.uids, at.getTime())).count ?? 0;
+        for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
+      }
+    } catch (e) {
+      this.#p.hlaska(t('snooze.failed', { err: textChyby(e) }), 'error', 10_000);
+    }
+    if (smazane.size) this.#p.odeber(smazane);
+    return pocet > 0;
+  }
+
+  /** Moves (or copies) into `cil` of account `cilUcet`; cross-account groups go one message at a time. */
+  async presun(klice: readonly string[], cil: string, cilUcet: string, kopie = false, zobrazenyUcet: string | null = cilUcet): Promise<void> {
+    const skupiny = seskup(klice).filter((s) => !(s.account === cilUcet && s.folder === cil));
+    if (!skupiny.length) return;
+    const mistni = skupiny.filter((s) => s.account === cilUcet);
+    const cizi = skupiny.filter((s) => s.account !== cilUcet);
+    const kam = this.nazevCile(cilUcet, cil, zobrazenyUcet);
+    let pocetMistnich = 0;
+    const odblokovani: string[] = [];
+    const sundane: string[] = [];
+    const vratit: VraceniStitku[] = [];
+    let bezVraceni = false;
+    const presunute = new Set<string>();
+    let prenos: Awaited<ReturnType<AkceZprav['prenes']>> | null = null;
+    if (cizi.length) {
+      prenos = await this.prenes(cizi, cilUcet, cil, kopie, kam);
+      if (!mistni.length) {
+        this.ukazPrenos(prenos, kopie, kam, 0);
+        return;
+      }
+    }
+    try {
+      for (const s of mistni) {
+        if (kopie) await this.#p.klient.copyMany(s.account, s.folder, s.uids, cil);
+        else {
+          const v = await this.#p.klient.moveMany(s.account, s.folder, s.uids, cil);
+          for (const a of retezce(v?.odblokovano)) if (!odblokovani.includes(a)) odblokovani.push(a);
+          const klicStitku = retezce(v?.stitky?.klice);
+          sundane.push(...klicStitku.filter((k) => !sundane.includes(k)));
+          const vr = v?.stitky?.vratit;
+          if (Array.isArray(vr) && vr.length) vratit.push({ account: s.account, folder: cil, polozky: vr });
+          else if (klicStitku.length) bezVraceni = true;
+        }
+        pocetMistnich += s.uids.length;
+        for (const uid of s.uids) presunute.add(klicZpravy(s.account, s.folder, uid));
+      }
+    } catch (e) {
+      if (kopie) this.#p.hlaska(t('move.copyFailed', { err: textChyby(e) }), 'error', 10_000);
+      else this.#p.chyba(e);
+      return;
+    }
+    this.#p.pouzitCil?.(cilUcet, cil);
+    if (!kopie && presunute.size) this.#p.odeber(presunute);
+    for (const a of prenos?.odblokovani ?? []) if (!odblokovani.includes(a)) odblokovani.push(a);
+
+    if (kopie) {
+      if (!prenos) this.#p.hlaska(t('move.copied', { folder: kam, n: pocetMistnich }), 'success');
+      else this.ukazPrenos(prenos, kopie, this.nazevCile(cilUcet, cil, cilUcet), pocetMistnich);
+      return;
+    }
+    const pocet = pocetMistnich + (prenos ? prenos.hotovo - prenos.zustalo : 0);
+    for (const z of hlaskyPresunu({ pocet, kam, sundane, vratit: bezVraceni ? [] : vratit, odblokovani }, this.#p.nazevStitku)) ukazZaznamPresunu(z, undefined, this.#p.hlaska);
+    if (prenos && (prenos.chyba !== null || prenos.zustalo > 0)) this.ukazPrenos(prenos, kopie, kam, 0);
+  }
+
+  /** Transfers one message per request, with a progress toast; stops at the first failure. */
+  private async prenes(skupiny: Skupina[], cilUcet: string, cil: string, kopie: boolean, kam: string) {
+    const n = skupiny.reduce((a, s) => a + s.uids.length, 0);
+    let i = 0;
+    let hotovo = 0;
+    let uzTam = 0;
+    let zustalo = 0;
+    const odblokovani: string[] = [];
+    let chyba: string | null = null;
+    let prubeh: number | null = null;
+    const pryc = new Set<string>();
+    try {
+      for (const s of skupiny) {
+        for (const uid of s.uids) {
+          i += 1;
+          const kolik = n > 1 ? ` ${i}/${n}` : '';
+          if (prubeh !== null) this.#p.zavriHlasku(prubeh);
+          prubeh = this.#p.hlaska(t(kopie ? 'move.copyBusy' : 'move.busy', { kam, kolik }), 'info', 0);
+          const v = await this.#p.klient.meziUcty(s.account, s.folder, [uid], cilUcet, cil, kopie);
+          for (const r of v?.vysledky ?? []) {
+            hotovo += 1;
+            if (r.uzTamByla) uzTam += 1;
+            if (r.originalZustal) zustalo += 1;
+            else if (!kopie) pryc.add(klicZpravy(s.account, s.folder, r.uid));
+          }
+          for (const a of retezce(v?.odblokovano)) if (!odblokovani.includes(a)) odblokovani.push(a);
+        }
+      }
+    } catch (e) {
+      chyba = textChybyPrenosu(e);
+    } finally {
+      if (prubeh !== null) this.#p.zavriHlasku(prubeh);
+    }
+    if (pryc.size) this.#p.odeber(pryc);
+    if (hotovo) for (const s of skupiny) this.#p.pouzitCil?.(s.account, `\u0001${cilUcet}\u0001${cil}`);
+    return { n, hotovo, uzTam, zustalo, odblokovani, chyba };
+  }
+
+  private ukazPrenos(p: { n: number; hotovo: number; uzTam: number; zustalo: number; odblokovani: string[]; chyba: string | null }, kopie: boolean, kam: string, navic: number) {
+    const n = p.n + navic;
+    if (p.chyba !== null) {
+      const ok = p.hotovo + navic;
+      const text = ok > 0 ? t(kopie ? 'move.copyStopped' : 'move.crossStopped', { err: p.chyba, ok, n }) : t(kopie ? 'move.copyFailed' : 'move.crossFailed', { err: p.chyba });
+      this.#p.hlaska(text, 'error', 10_000);
+      return;
+    }
+    if (p.zustalo > 0) {
+      this.#p.hlaska(t('move.originalStayed', { n: p.zustalo }), 'error', 10_000);
+      return;
+    }
+    let text = t(kopie ? 'move.copied' : 'move.done', { folder: kam, n });
+    if (p.uzTam > 0) text += ` · ${t('move.alreadyThere', { n: p.uzTam })}`;
+    this.#p.hlaska(text, 'success');
+    for (const kdo of p.odblokovani) this.#p.hlaska(t(kdo.includes('@') ? 'spam.unblocked' : 'spam.unblockedDomain', { kdo }), 'success');
+  }
+}

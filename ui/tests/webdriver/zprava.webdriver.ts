@@ -1,0 +1,114 @@
+// A message with an embedded picture, a PDF and a remote picture, read in the real program.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { createServer, type Server as HttpServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+import { PNG, PREDMET, zpravaSObrazky } from '../zprava_s_obrazky';
+
+describe('a message with pictures in the real program', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let server: Server | undefined;
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+  let vzdaleny: HttpServer | undefined;
+  let dotazuNaVzdaleny = 0;
+
+  beforeAll(async () => {
+    over();
+    vzdaleny = createServer((_req, res) => {
+      dotazuNaVzdaleny++;
+      res.writeHead(200, { 'Content-Type': 'image/png' });
+      res.end(Buffer.from(PNG, 'base64'));
+    });
+    await new Promise<void>((h) => vzdaleny!.listen(0, '127.0.0.1', h));
+    const adresa = `http://127.0.0.1:${(vzdaleny.address() as AddressInfo).port}/pixel.png`;
+    klicenka = await spustKlicenku();
+    server = await spustServer([ALENA]);
+    await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSObrazky(adresa)));
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+    vzdaleny?.close();
+  });
+
+  /** The natural widths of the pictures in the content frame, by id. */
+  async function obrazkyVRamci(d: WebDriver): Promise<Record<string, number>> {
+    await d.switchTo().frame(await d.findElement(By.css('.kx-obsah-zpravy')));
+    try {
+      return await d.executeScript<Record<string, number>>(() =>
+        Object.fromEntries([...document.querySelectorAll('img')].map((i) => [i.id || i.getAttribute('src')?.slice(0, 20) || '?', i.complete ? i.naturalWidth : -1])),
+      );
+    } finally {
+      await d.switchTo().defaultContent();
+    }
+  }
+
+  it('blocks the remote picture, shows the embedded one and the PDF, and allows the sender; a reply quotes the body', async () => {
+    const d = driver!;
+    await pockejNaObrazovku(d, 'uvitani');
+    const motor = await motorProgramu(d);
+    portMotoru = motor.port;
+    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
+    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta');
+    await d.wait(
+      async () => d.executeScript<boolean>((p: string) => {
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+        r?.click();
+        return !!r;
+      }, PREDMET),
+      30_000,
+      'the message row did not show',
+    );
+    await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === PREDMET, 15_000);
+
+    // Blocked: the bar says so and nothing asked the remote server; the embedded picture came through the engine.
+    await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 1, 10_000, 'no remote-content bar');
+    await d.wait(async () => ((await obrazkyVRamci(d)).vlozeny ?? 0) > 0, 15_000, 'the embedded picture did not show');
+    expect(dotazuNaVzdaleny).toBe(0);
+    const prilohy = await d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prilohy li')].map((l) => l.textContent ?? ''));
+    expect(prilohy.some((p) => p.includes('zapis.pdf'))).toBe(true);
+    expect(prilohy.some((p) => p.includes('graf.png'))).toBe(true);
+
+    // The engine's attachment answers stay same-site: our page reads them through CORS (which the
+    // engine grants to our origin alone), while a plain picture load of the same address is refused.
+    const { messages } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX`)) as { messages: { uid: number; subject: string }[] };
+    const uid = messages.find((m) => m.subject === PREDMET)!.uid;
+    const detail = (await motor.api(`/api/message?account=${encodeURIComponent(id)}&folder=INBOX&uid=${uid}&peek=1`)) as { attachments: { index: number; filename: string }[] };
+    const index = detail.attachments.find((a) => a.filename === 'graf.png')!.index;
+    const adresa = `http://127.0.0.1:${motor.port}/api/attachment?account=${encodeURIComponent(id)}&folder=INBOX&uid=${uid}&index=${index}&klic=${motor.klic}`;
+    const nacteni = await d.executeAsyncScript<{ cors: number; obrazek: string }>(function (url: string, hotovo: (v: unknown) => void) {
+      const obrazek = new Promise<string>((h) => {
+        const i = new Image();
+        i.onload = () => h(`nacten ${i.naturalWidth}`);
+        i.onerror = () => h('odmitnut');
+        i.src = url;
+      });
+      void Promise.all([fetch(url).then((r) => r.status, () => -1), obrazek]).then(([cors, o]) => hotovo({ cors, obrazek: o }));
+    }, adresa);
+    expect(nacteni).toEqual({ cors: 200, obrazek: 'odmitnut' });
+
+    // Always from this sender: the document is rebuilt, both pictures load.
+    await d.findElement(By.css('.kx-vzdy-odesilatel')).click();
+    await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 0, 10_000, 'the bar stayed');
+    await d.wait(async () => dotazuNaVzdaleny > 0, 15_000, 'the allowed remote picture was not asked for');
+    await d.wait(async () => ((await obrazkyVRamci(d)).vlozeny ?? 0) > 0, 15_000, 'the embedded picture went missing');
+
+    // Reply: the draft waits under the message with the quoted body.
+    await d.findElement(By.css('.kx-odpovedet')).click();
+    const navrh = await d.wait(async () => d.executeScript<string | null>(() => document.querySelector<HTMLTextAreaElement>('.kx-slot-psani textarea')?.value ?? null), 10_000);
+    expect(navrh).toContain('Citovaný řádek odpovědi.');
+  });
+});
