@@ -45,7 +45,7 @@ describe('the first account, added in the real program', () => {
     await d.findElement({ css: '[data-ucet] .vybrat' }).click();
     await pockejNaObrazovku(d, 'posta');
     const predmety = () =>
-      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prozatimni-seznam .predmet')].map((e) => e.textContent ?? ''));
+      d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-seznam .kx-radek .predmet')].map((e) => e.textContent ?? ''));
     await d.wait(async () => (await predmety()).length === ALENA.zpravy.length, 30_000, 'the Inbox did not show');
     expect(await predmety()).toEqual(ALENA.zpravy.map((z) => z.predmet).reverse());
   });
