@@ -1,6 +1,5 @@
 // The reminder poll: every 30 seconds the engine says which reminders are due; each new one becomes
 // a card and a desktop notification, and everything the engine reported is acknowledged.
-import { klicUdalosti } from './kalendar';
 import type { Upozorneni } from './upozorneni';
 
 export const INTERVAL_PRIPOMINEK = 30_000;
@@ -12,8 +11,6 @@ export interface Pripominka {
   allDay?: boolean;
   location?: string;
   occurrence?: string | number;
-  /** The event's id, when the engine sends it apart from the reminder id. */
-  event?: string | number;
 }
 
 export interface ZavislostiPripominek {
@@ -23,8 +20,6 @@ export interface ZavislostiPripominek {
   nazev: (p: Pripominka) => string;
   casText: (p: Pripominka) => string;
 }
-
-export const klicKarty = (p: Pripominka) => klicUdalosti({ id: p.event ?? p.id, occurrence: p.occurrence, start: p.start });
 
 /** "time · place", the place left out when empty. */
 export const radekPripominky = (cas: string, misto?: string) => (misto ? `${cas} · ${misto}` : cas);
