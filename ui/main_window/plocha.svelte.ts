@@ -1,4 +1,5 @@
 import { ChybaMotoru, EngineDownError, jeVypadekSpojeni, pockejNaMotor, pripravSpojeni } from '../core/spojeni_motoru';
+import { odeslanePozdeji, type PolozkaFronty } from '../settings/fronty_odesilani';
 import { klientMotoru, type KlientMotoru } from '../core/klient_motoru';
 import type { Zaznam } from '../core/klient/typy';
 import { stavStehovani, zkusStehovaniZnovu, type Stehovani } from '../core/prikazy';
@@ -259,10 +260,28 @@ export class Plocha {
     const g = c.zacni();
     try {
       const o = await this.#z.klient.odesilane();
-      if (c.jeAktualni(g)) this.odesilane = Array.isArray(o) ? o : [];
+      if (!c.jeAktualni(g)) return;
+      const nove = Array.isArray(o) ? o : [];
+      for (const p of odeslanePozdeji(this.odesilane as unknown as PolozkaFronty[], nove as unknown as PolozkaFronty[], this.#odeslaneUzivatelem)) {
+        this.#z.hlaska(t('outbox.sentLater', { subject: p.subject || t('sched.noSubject') }), 'success', 6000);
+      }
+      const zustaly = new Set(nove.map((p) => String(p.id)));
+      for (const id of this.#odeslaneUzivatelem) if (!zustaly.has(id)) this.#odeslaneUzivatelem.delete(id);
+      this.odesilane = nove;
     } catch {
       // shown again with the next reload
     }
+  }
+
+  /** Outbox items the user sent or took back from the queue view: their leaving is no news. */
+  #odeslaneUzivatelem = new Set<string>();
+
+  /** A queue view acted on an item; `id` when it is gone because of the user. */
+  poZmeneFronty(druh: 'planovana' | 'odesilana', id?: string | number): void {
+    if (druh === 'odesilana') {
+      if (id != null) this.#odeslaneUzivatelem.add(String(id));
+      void this.nactiOdesilane();
+    } else void this.posta.nactiNaplanovane();
   }
 
   /**

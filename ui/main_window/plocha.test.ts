@@ -289,3 +289,26 @@ describe('seen timer', () => {
     }
   });
 });
+
+describe('outbox reloads', () => {
+  it('an item that left by itself is news; one the user sent from the queue view is not', async () => {
+    const odpovedi = [
+      [
+        { id: 1, subject: 'Faktura' },
+        { id: 2, subject: '' },
+        { id: 3, subject: 'Moje' },
+      ],
+      [{ id: 3, subject: 'Moje' }],
+      [],
+    ];
+    const k = klient({ odesilane: vi.fn(async () => odpovedi.shift() ?? []) });
+    const { p, hlaska } = plocha({ klient: k });
+    await p.nactiOdesilane();
+    await p.nactiOdesilane();
+    expect(vi.mocked(hlaska).mock.calls.map((c) => (c as unknown[])[0])).toEqual(['Sent at last: Faktura', 'Sent at last: (no subject)']);
+    hlaska.mockClear();
+    p.poZmeneFronty('odesilana', 3);
+    await vi.waitFor(() => expect(p.odesilane).toEqual([]));
+    expect(hlaska).not.toHaveBeenCalled();
+  });
+});

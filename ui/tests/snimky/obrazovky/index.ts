@@ -4,6 +4,7 @@ import { seznam } from './seznam';
 import { adresar } from './adresar';
 import { zprava } from './zprava';
 import { nastaveni } from './nastaveni';
+import { kalendar } from './kalendar';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...kalendar];
