@@ -192,6 +192,23 @@ const MIGRACE = [
      duvod TEXT,
      PRIMARY KEY (ucet, message_id, prijemce)
    );`,
+  // Data-box logins (passwords in the keyring) and their messages; documents live in the data folder.
+  `CREATE TABLE isds_ucty (
+     login TEXT PRIMARY KEY,
+     poradi INTEGER NOT NULL,
+     label TEXT NOT NULL DEFAULT '',
+     base TEXT NOT NULL DEFAULT '',
+     box_id TEXT
+   );
+   CREATE TABLE isds_zpravy (
+     login TEXT NOT NULL REFERENCES isds_ucty(login) ON DELETE CASCADE,
+     id TEXT NOT NULL,
+     smer TEXT NOT NULL,
+     data TEXT NOT NULL,
+     dokumenty TEXT,
+     zfo INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (login, id)
+   );`,
 ];
 
 module.exports = { MIGRACE };

@@ -43,6 +43,8 @@ const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
 const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
+const { Datovky } = require('./datovky/datovky.cjs');
+const { trasyDatovek } = require('./datovky/trasy_datovek.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -81,6 +83,7 @@ function sestavMotor(konfigurace) {
   k.zaloha = new Zaloha(k);
   k.udrzba = new Udrzba(k);
   k.ocr = new OcrSklad(k);
+  k.datovky = new Datovky(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -103,6 +106,7 @@ function sestavMotor(konfigurace) {
   trasyUdrzby(smerovac, k);
   trasyOcr(smerovac, k);
   trasyPodpisu(smerovac, k);
+  trasyDatovek(smerovac, k);
 
   const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
 

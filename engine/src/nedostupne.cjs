@@ -1,5 +1,5 @@
 'use strict';
-// Services this build cannot reach from the user's machine (data boxes, translation models, AI clients,
+// Services this build cannot reach from the user's machine (translation models, AI clients,
 // the hosted service and account transfer, Microsoft sign-in, the company register, the system scheduler).
 // Each answers in the shape the page already treats as "not available": never a pretended success.
 const crypto = require('node:crypto');
@@ -9,7 +9,6 @@ function nedostupne(kod, text) {
   return () => { throw new ChybaPozadavku(503, text, kod); };
 }
 
-const DATOVKY = 'Datové schránky tahle verze neumí — přihlas se do nich na webu datových schránek.';
 const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
@@ -28,20 +27,6 @@ function trasyNedostupnych(s, { db }) {
   });
 
   s.get('/api/firma/:ico', nedostupne('firma.nedostupne', REJSTRIK));
-
-  s.get('/api/isds/accounts', () => []);
-  s.post('/api/isds/accounts', nedostupne('isds.nedostupne', DATOVKY));
-  s.put('/api/isds/accounts/:login', nedostupne('isds.nedostupne', DATOVKY));
-  s.delete('/api/isds/accounts/:login', () => ({ ok: true }));
-  s.post('/api/isds/check', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/messages', () => []);
-  s.post('/api/isds/fetch', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/message', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/zfo', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/search', () => []);
-  s.post('/api/isds/send', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/save', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/dokument', nedostupne('isds.nedostupne', DATOVKY));
 
   // Text recognition runs in the desktop shell; the engine offers none of its own.
   s.get('/api/ocr/server/jazyky', () => ({ jazyky: [] }));

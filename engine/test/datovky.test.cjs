@@ -1,0 +1,127 @@
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
+const { spustFalesnouIsds, LOGINY } = require('./falesna_isds.cjs');
+
+const JAN = 'jan.novak';
+let isds;
+let motor;
+const data = docasnaSlozka();
+// Every answer the engine gave, for the check that no password leaks into one.
+const odpovedi = [];
+// The output of every engine run, for the same check over the log.
+const vystupy = [];
+
+async function restartuj() {
+  await motor.zastav();
+  vystupy.push(motor.vystup());
+  motor = await spustMotor({ data });
+}
+
+async function zadost(cesta, moznosti) {
+  const o = await motor.zadost(cesta, moznosti);
+  odpovedi.push(o.text);
+  return o;
+}
+
+async function api(cesta, moznosti) {
+  const o = await zadost(cesta, moznosti);
+  assert.ok(o.status >= 200 && o.status < 300, `${moznosti?.metoda || 'GET'} ${cesta} → ${o.status} ${o.text}`);
+  return o.json;
+}
+
+const post = (cesta, telo) => zadost(cesta, { metoda: 'POST', telo });
+const q = (o) => new URLSearchParams(o).toString();
+
+async function pridej(login, heslo = LOGINY[login].heslo, label = '') {
+  await api('/api/isds/accounts', { metoda: 'POST', telo: { login, password: heslo, label, base: isds.zaklad } });
+}
+
+before(async () => {
+  isds = await spustFalesnouIsds({ nejvetsiZprava: 6 * 1024 * 1024 });
+  motor = await spustMotor({ data });
+});
+
+after(async () => {
+  await motor.zastav();
+  vystupy.push(motor.vystup());
+  await isds.zavri();
+});
+
+test('logins: a wrong, locked or expired one gives its reason; a good one learns the box ID', async () => {
+  const pripady = [
+    { login: 'jan.novak', heslo: 'spatne-heslo', kod: 'isds.heslo', text: /špatné uživatelské jméno nebo heslo/ },
+    { login: 'zamceny', heslo: LOGINY.zamceny.heslo, kod: 'isds.zablokovano', text: /zablokovaný/ },
+    { login: 'vyprsely', heslo: LOGINY.vyprsely.heslo, kod: 'isds.hesloVyprselo', text: /vypršelo/ },
+  ];
+  for (const p of pripady) {
+    await pridej(p.login, p.heslo);
+    const o = await post('/api/isds/check', { login: p.login });
+    assert.equal(o.status, 400, p.login);
+    assert.equal(o.json.kod, p.kod, p.login);
+    assert.match(o.json.error, p.text);
+    await api(`/api/isds/accounts/${encodeURIComponent(p.login)}`, { metoda: 'DELETE' });
+  }
+
+  await pridej(JAN, LOGINY[JAN].heslo, 'Moje schránka');
+  const znovu = await post('/api/isds/accounts', { login: JAN, password: 'x', base: isds.zaklad });
+  assert.equal(znovu.status, 409);
+  await api('/api/isds/check', { metoda: 'POST', telo: { login: JAN } });
+  assert.deepEqual(await api('/api/isds/accounts'), [{ login: JAN, label: 'Moje schránka', boxId: 'abc2def' }]);
+});
+
+test('a service address must be https or on this machine', async () => {
+  for (const base of ['http://isds.example.cz/DS/', 'ftp://127.0.0.1/', 'nesmysl', 'https://u:p@ws1.example.cz/']) {
+    const o = await post('/api/isds/accounts', { login: 'jiny', password: 'heslo-1234', base });
+    assert.equal(o.status, 400, base);
+    assert.equal(o.json.kod, 'isds.adresa', base);
+  }
+  assert.equal((await api('/api/isds/accounts')).some((u) => u.login === 'jiny'), false);
+});
+
+test('fetching lists received and sent messages and counts the new ones', async () => {
+  const prvni = await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  assert.deepEqual(prvni, { pocet: 2, odeslanych: 1, nove: 3, potiz: null });
+  const druhy = await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  assert.equal(druhy.nove, 0);
+
+  const zpravy = await api(`/api/isds/messages?${q({ login: JAN })}`);
+  assert.deepEqual(zpravy.map((z) => [z.id, z.direction]), [['1002', 'in'], ['1001', 'in'], ['2001', 'out']]);
+  const rozhodnuti = zpravy.find((z) => z.id === '1001');
+  assert.equal(rozhodnuti.subject, 'Rozhodnutí o žádosti');
+  assert.equal(rozhodnuti.sender, 'Ministerstvo vnitra');
+  assert.equal(rozhodnuti.senderId, 'mvcr7ab');
+  assert.equal(rozhodnuti.recipient, 'Jan Novák');
+  assert.equal(rozhodnuti.ref, 'MV-123/2026');
+  assert.equal(typeof rozhodnuti.delivered, 'number');
+  assert.equal(typeof rozhodnuti.accepted, 'number');
+  assert.equal(zpravy.find((z) => z.id === '1002').accepted, null);
+});
+
+test('a fetch cut off halfway answers the problem and keeps what came before, across a restart', async () => {
+  isds.zpravy.in.push({ ...isds.zpravy.in[1], dmID: '1003', dmAnnotation: 'Výzva', dmDeliveryTime: new Date().toISOString() });
+  isds.vypadek = { operace: 'GetListOfSentMessages', zbyva: 0 };
+  try {
+    const o = await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+    assert.equal(o.pocet, 3);
+    assert.equal(o.nove, 1);
+    assert.match(o.potiz, /neodpovídá/);
+  } finally {
+    isds.vypadek = null;
+  }
+  await restartuj();
+  const zpravy = await api(`/api/isds/messages?${q({ login: JAN })}`);
+  assert.deepEqual(zpravy.map((z) => z.id).sort(), ['1001', '1002', '1003', '2001']);
+});
+
+test('an unreachable service is a clear error, not a hang', async () => {
+  await api('/api/isds/accounts', { metoda: 'POST', telo: { login: 'nikde', password: 'heslo-nikde-1', base: 'http://127.0.0.1:9/DS/' } });
+  const o = await post('/api/isds/fetch', { login: 'nikde' });
+  assert.equal(o.status, 502);
+  assert.equal(o.json.kod, 'isds.nedostupna');
+  assert.match(o.json.error, /Služba datových schránek neodpovídá/);
+  await api('/api/isds/accounts/nikde', { metoda: 'DELETE' });
+});
