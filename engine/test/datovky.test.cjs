@@ -125,3 +125,51 @@ test('an unreachable service is a clear error, not a hang', async () => {
   assert.match(o.json.error, /Služba datových schránek neodpovídá/);
   await api('/api/isds/accounts/nikde', { metoda: 'DELETE' });
 });
+
+test('opening a message downloads its documents once and marks it downloaded', async () => {
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
+  assert.deepEqual(detail.documents.map((d) => [d.index, d.filename, d.mimeType]), [
+    [0, 'rozhodnuti.pdf', 'application/pdf'],
+    [1, 'priloha.txt', 'text/plain'],
+  ]);
+  assert.equal(detail.zfo, false);
+  assert.deepEqual(isds.oznacene, ['1001']);
+
+  const stazeni = isds.dotazy.filter((d) => d.operace === 'MessageDownload').length;
+  await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
+  assert.equal(isds.dotazy.filter((d) => d.operace === 'MessageDownload').length, stazeni);
+
+  const dokument = await fetch(`${motor.zaklad}/api/isds/dokument?${q({ login: JAN, id: '1001', index: 1 })}`, { headers: { Authorization: `Bearer ${motor.klic}` } });
+  assert.equal(dokument.status, 200);
+  assert.equal(Buffer.from(await dokument.arrayBuffer()).toString('utf8'), 'Příloha k rozhodnutí.\n');
+  const mimo = await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1001', index: 2 })}`);
+  assert.equal(mimo.status, 404);
+});
+
+test('a sent message takes its documents from its signed original', async () => {
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '2001' } });
+  assert.deepEqual(detail.documents.map((d) => d.filename), ['zadost.pdf']);
+  assert.equal(detail.zfo, true);
+  const ulozeno = await api('/api/isds/save', { metoda: 'POST', telo: { login: JAN, id: '2001', index: 0, dir: docasnaSlozka() } });
+  assert.equal(fs.readFileSync(ulozeno.path, 'utf8'), '%PDF-1.4 žádost\n');
+});
+
+test('the signed original is stored under its DZ_ name, byte for byte', async () => {
+  const predtim = await zadost('/api/isds/save', { metoda: 'POST', telo: { login: JAN, id: '1001', index: -1, dir: docasnaSlozka() } });
+  assert.equal(predtim.status, 404);
+
+  await api('/api/isds/zfo', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
+  assert.equal(detail.zfo, true);
+  const cil = docasnaSlozka();
+  const { path: ulozeno } = await api('/api/isds/save', { metoda: 'POST', telo: { login: JAN, id: '1001', index: -1, dir: cil } });
+  assert.equal(path.basename(ulozeno), 'DZ_1001.zfo');
+  assert.ok(fs.readFileSync(ulozeno).equals(isds.podepsana('1001')));
+});
+
+test('the signed original is named from the message id with everything but letters and digits dropped', () => {
+  const { jmenoZfo } = require('../src/datovky/datovky.cjs');
+  for (const [id, jmeno] of [['1001', 'DZ_1001.zfo'], ['12/34-5', 'DZ_12345.zfo'], ['a.b č_9', 'DZ_ab9.zfo']]) {
+    assert.equal(jmenoZfo(id), jmeno, id);
+  }
+});
