@@ -2,11 +2,14 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const net = require('node:net');
 const path = require('node:path');
 const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { spustFalesnouIsds, LOGINY } = require('./falesna_isds.cjs');
 
 const JAN = 'jan.novak';
+// A short time limit, so the test of a silent service ends quickly.
+const PROSTREDI = { KORVELIN_ISDS_CAS_MS: '1500' };
 let isds;
 let motor;
 const data = docasnaSlozka();
@@ -18,7 +21,7 @@ const vystupy = [];
 async function restartuj() {
   await motor.zastav();
   vystupy.push(motor.vystup());
-  motor = await spustMotor({ data });
+  motor = await spustMotor({ data, env: PROSTREDI });
 }
 
 async function zadost(cesta, moznosti) {
@@ -42,7 +45,7 @@ async function pridej(login, heslo = LOGINY[login].heslo, label = '') {
 
 before(async () => {
   isds = await spustFalesnouIsds({ nejvetsiZprava: 6 * 1024 * 1024 });
-  motor = await spustMotor({ data });
+  motor = await spustMotor({ data, env: PROSTREDI });
 });
 
 after(async () => {
@@ -124,6 +127,18 @@ test('an unreachable service is a clear error, not a hang', async () => {
   assert.equal(o.json.kod, 'isds.nedostupna');
   assert.match(o.json.error, /Služba datových schránek neodpovídá/);
   await api('/api/isds/accounts/nikde', { metoda: 'DELETE' });
+
+  const tichy = net.createServer(() => {});
+  await new Promise((hotovo) => tichy.listen(0, '127.0.0.1', hotovo));
+  try {
+    await api('/api/isds/accounts', { metoda: 'POST', telo: { login: 'ticho', password: 'heslo-ticho-1', base: `http://127.0.0.1:${tichy.address().port}/DS/` } });
+    const o = await post('/api/isds/check', { login: 'ticho' });
+    assert.equal(o.status, 504);
+    assert.match(o.json.error, /neodpovídá \(bez odpovědi do \d+ s\)/);
+    await api('/api/isds/accounts/ticho', { metoda: 'DELETE' });
+  } finally {
+    tichy.close();
+  }
 });
 
 test('opening a message downloads its documents once and marks it downloaded', async () => {
@@ -171,5 +186,95 @@ test('the signed original is named from the message id with everything but lette
   const { jmenoZfo } = require('../src/datovky/datovky.cjs');
   for (const [id, jmeno] of [['1001', 'DZ_1001.zfo'], ['12/34-5', 'DZ_12345.zfo'], ['a.b č_9', 'DZ_ab9.zfo']]) {
     assert.equal(jmenoZfo(id), jmeno, id);
+  }
+});
+
+test('recipient search answers the boxes with whether they can receive', async () => {
+  const nalez = await api(`/api/isds/search?${q({ login: JAN, q: ' Ministerstvo ' })}`);
+  assert.deepEqual(nalez.map((b) => [b.id, b.name, b.type, b.canReceive]), [
+    ['mvcr7ab', 'Ministerstvo vnitra', 'OVM', true],
+    ['mzd4xyz', 'Ministerstvo zdravotnictví — archiv', 'OVM', false],
+  ]);
+  assert.equal(nalez[0].detail, 'Nad Štolou 936/3, Praha 7');
+  assert.deepEqual(await api(`/api/isds/search?${q({ login: JAN, q: 'Úřad, který není' })}`), []);
+  assert.equal((await zadost(`/api/isds/search?${q({ login: JAN, q: 'ab' })}`)).status, 400);
+});
+
+test('sending: a document and the text as a file, with their types; the box lists it as sent', async () => {
+  const velky = Buffer.alloc(5 * 1024 * 1024, 7);
+  const o = await api('/api/isds/send', { metoda: 'POST', telo: {
+    login: JAN, recipientId: ' mvcr7ab ', recipientName: 'Ministerstvo vnitra', subject: ' Žádost o informace ', senderRefNumber: 'JN-2',
+    text: 'Dobrý den,\nžádám o informace.', documents: [{ filename: 'zadost.pdf', mimeType: 'application/pdf', base64: velky.toString('base64') }],
+  } });
+  assert.equal(o.id, '3001');
+  const [prijata] = isds.odeslane;
+  assert.equal(prijata.obalka.dbIDRecipient, 'mvcr7ab');
+  assert.equal(prijata.obalka.dmAnnotation, 'Žádost o informace');
+  assert.equal(prijata.obalka.dmSenderRefNumber, 'JN-2');
+  assert.deepEqual(prijata.soubory.map((s) => [s.dmFileDescr, s.dmMimeType, s.dmFileMetaType]), [
+    ['zadost.pdf', 'application/pdf', 'main'],
+    ['Text zprávy.txt', 'text/plain', 'enclosure'],
+  ]);
+  assert.ok(prijata.soubory[0].obsah.equals(velky));
+  assert.equal(prijata.soubory[1].obsah.toString('utf8'), 'Dobrý den,\nžádám o informace.');
+
+  await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  const odeslana = (await api(`/api/isds/messages?${q({ login: JAN })}`)).find((z) => z.id === '3001');
+  assert.equal(odeslana.direction, 'out');
+  assert.equal(odeslana.recipient, 'Ministerstvo vnitra');
+});
+
+test('sending refuses what cannot go, with the reason', async () => {
+  const zaklad = { login: JAN, recipientId: 'mvcr7ab', subject: 'Věc', text: 'Text' };
+  const pripady = [
+    [{ recipientId: 'mvcr7a' }, 400, /sedm písmen nebo číslic/],
+    [{ recipientId: 'mv-cr7a' }, 400, /sedm písmen nebo číslic/],
+    [{ subject: '  ' }, 400, /Chybí věc/],
+    [{ text: ' ', documents: [] }, 400, /aspoň jeden dokument nebo text/],
+    [{ documents: [{ filename: 'a.bin', base64: 'není base64!' }] }, 400, /není platně zakódovaný/],
+    [{ recipientId: 'mzd4xyz' }, 422, /nemůže přijímat zprávy/],
+    [{ documents: [{ filename: 'velky.bin', base64: Buffer.alloc(7 * 1024 * 1024).toString('base64') }] }, 422, /překračuje povolený limit/],
+  ];
+  for (const [zmena, status, text] of pripady) {
+    const o = await post('/api/isds/send', { ...zaklad, ...zmena });
+    assert.equal(o.status, status, JSON.stringify(zmena).slice(0, 80));
+    assert.match(o.json.error, text);
+  }
+  assert.equal(isds.odeslane.length, 1);
+});
+
+test('removing a login removes its messages and files', async () => {
+  const slozka = path.join(data, 'datovky');
+  assert.ok(fs.readdirSync(slozka).length > 0);
+  await api(`/api/isds/accounts/${JAN}`, { metoda: 'DELETE' });
+  assert.deepEqual(await api('/api/isds/accounts'), []);
+  assert.deepEqual(fs.readdirSync(slozka), []);
+  await pridej(JAN);
+  assert.deepEqual(await api(`/api/isds/messages?${q({ login: JAN })}`), []);
+  const o = await post('/api/isds/message', { login: JAN, id: '1001' });
+  assert.equal(o.status, 404);
+});
+
+test('no data-box password is in the data folder, the log or any answer', async () => {
+  await restartuj();
+  const hesla = [...Object.values(LOGINY).map((u) => u.heslo), 'spatne-heslo', 'heslo-nikde-1', 'heslo-ticho-1'];
+  const hledane = hesla.flatMap((h) => [h, ...Object.keys(LOGINY).map((l) => Buffer.from(`${l}:${h}`).toString('base64'))]);
+  const soubory = [];
+  const projdi = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const c = path.join(d, e.name);
+      if (e.isDirectory()) projdi(c);
+      else soubory.push(c);
+    }
+  };
+  projdi(data);
+  const mista = [
+    ...soubory.map((c) => [c, fs.readFileSync(c).toString('latin1') + fs.readFileSync(c).toString('utf8')]),
+    ...vystupy.map((v, i) => [`log ${i}`, v]),
+    ...odpovedi.map((v, i) => [`odpověď ${i}`, v]),
+  ];
+  assert.ok(soubory.some((c) => c.endsWith('mail.db')));
+  for (const [kde, obsah] of mista) {
+    for (const h of hledane) assert.equal(obsah.includes(h), false, `${kde} obsahuje heslo`);
   }
 });

@@ -7,8 +7,9 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const NS = 'http://isds.czechpoint.cz/v20';
 const NS_SOAP = 'http://schemas.xmlsoap.org/soap/envelope/';
 
-// The service answers within seconds; a minute covers a large message on a slow line.
+// The service answers within seconds; a large message gets more, as if sent at 100 kB/s.
 const CAS_MS = Number(process.env.KORVELIN_ISDS_CAS_MS) > 0 ? Number(process.env.KORVELIN_ISDS_CAS_MS) : 60000;
+const BAJTU_ZA_SEKUNDU = 100 * 1000;
 
 const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true });
 
@@ -42,7 +43,9 @@ function nedostupna(podrobnost, status = 502) {
 }
 
 // → the operation's answer element; throws ChybaPozadavku with a message the user can act on.
-async function zavolej({ adresa, login, heslo, operace, obsah = {}, casMs = CAS_MS }) {
+async function zavolej({ adresa, login, heslo, operace, obsah = {} }) {
+  const dotaz = obalka(operace, obsah);
+  const casMs = CAS_MS + Math.ceil(Buffer.byteLength(dotaz) / BAJTU_ZA_SEKUNDU) * 1000;
   const hlavicky = {
     'Content-Type': 'text/xml; charset=utf-8',
     SOAPAction: '""',
@@ -51,7 +54,7 @@ async function zavolej({ adresa, login, heslo, operace, obsah = {}, casMs = CAS_
   let odpoved;
   let text;
   try {
-    odpoved = await fetch(adresa, { method: 'POST', headers: hlavicky, body: obalka(operace, obsah), signal: AbortSignal.timeout(casMs), redirect: 'error' });
+    odpoved = await fetch(adresa, { method: 'POST', headers: hlavicky, body: dotaz, signal: AbortSignal.timeout(casMs), redirect: 'error' });
     text = await odpoved.text();
   } catch (err) {
     if (err && (err.name === 'TimeoutError' || err.name === 'AbortError')) throw nedostupna(`bez odpovědi do ${Math.round(casMs / 1000)} s`, 504);
