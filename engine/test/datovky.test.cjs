@@ -124,7 +124,7 @@ test('an unreachable service is a clear error, not a hang', async () => {
   await api('/api/isds/accounts', { metoda: 'POST', telo: { login: 'nikde', password: 'heslo-nikde-1', base: 'http://127.0.0.1:9/DS/' } });
   const o = await post('/api/isds/fetch', { login: 'nikde' });
   assert.equal(o.status, 502);
-  assert.equal(o.json.kod, 'isds.nedostupna');
+  assert.equal(o.json.kod, 'isds.neodpovida');
   assert.match(o.json.error, /Služba datových schránek neodpovídá/);
   await api('/api/isds/accounts/nikde', { metoda: 'DELETE' });
 

@@ -39,7 +39,7 @@ function prectiXml(text) {
 }
 
 function nedostupna(podrobnost, status = 502) {
-  return new ChybaPozadavku(status, `Služba datových schránek neodpovídá (${podrobnost}) — zkus to později.`, 'isds.nedostupna');
+  return new ChybaPozadavku(status, `Služba datových schránek neodpovídá (${podrobnost}) — zkus to později.`, 'isds.neodpovida');
 }
 
 // → the operation's answer element; throws ChybaPozadavku with a message the user can act on.
