@@ -157,8 +157,10 @@ test('opening a message downloads its documents once and marks it downloaded', a
   const dokument = await fetch(`${motor.zaklad}/api/isds/dokument?${q({ login: JAN, id: '1001', index: 1 })}`, { headers: { Authorization: `Bearer ${motor.klic}` } });
   assert.equal(dokument.status, 200);
   assert.equal(Buffer.from(await dokument.arrayBuffer()).toString('utf8'), 'Příloha k rozhodnutí.\n');
-  const mimo = await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1001', index: 2 })}`);
-  assert.equal(mimo.status, 404);
+  for (const index of [2, '', 'x']) {
+    const mimo = await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1001', index })}`);
+    assert.equal(mimo.status, 404, `index ${index}`);
+  }
 });
 
 test('a sent message takes its documents from its signed original', async () => {

@@ -240,7 +240,7 @@ class Datovky {
     const r = this.radek(login);
     const z = this.zprava(r.login, id);
     const slozka = this.slozkaZpravy(r.login, z.id);
-    const i = Number(index);
+    const i = index === '' || index == null ? NaN : Number(index);
     if (i === -1) {
       if (!z.zfo) throw new ChybaPozadavku(404, 'Podepsaná zpráva ještě není stažená.', 'isds.zfoChybi');
       return { jmeno: jmenoZfo(z.id), typ: 'application/octet-stream', cesta: path.join(slozka, jmenoZfo(z.id)) };
