@@ -196,6 +196,7 @@ test('recipient search answers the boxes with whether they can receive', async (
   assert.deepEqual(nalez.map((b) => [b.id, b.name, b.type, b.canReceive]), [
     ['mvcr7ab', 'Ministerstvo vnitra', 'OVM', true],
     ['mzd4xyz', 'Ministerstvo zdravotnictví — archiv', 'OVM', false],
+    ['mzz0old', 'Ministerstvo zrušené', 'OVM', false],
   ]);
   assert.equal(nalez[0].detail, 'Nad Štolou 936/3, Praha 7');
   assert.deepEqual(await api(`/api/isds/search?${q({ login: JAN, q: 'Úřad, který není' })}`), []);

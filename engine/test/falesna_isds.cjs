@@ -6,7 +6,7 @@ const forge = require('node-forge');
 const { XMLBuilder, XMLParser } = require('fast-xml-parser');
 
 const NS = 'http://isds.czechpoint.cz/v20';
-const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true });
+const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true, suppressBooleanAttributes: false });
 const ctenar = new XMLParser({
   ignoreAttributes: false, attributeNamePrefix: '@_', removeNSPrefix: true, parseTagValue: false,
   isArray: (j) => j === 'dmFile',
@@ -21,6 +21,7 @@ const LOGINY = {
 const ADRESAR = [
   { dbID: 'mvcr7ab', dbName: 'Ministerstvo vnitra', dbType: 'OVM', dbAddress: 'Nad Štolou 936/3, Praha 7', dbSendOptions: 'ALL', active: 'true' },
   { dbID: 'mzd4xyz', dbName: 'Ministerstvo zdravotnictví — archiv', dbType: 'OVM', dbAddress: 'Palackého nám. 4, Praha 2', dbSendOptions: 'NONE', active: 'true' },
+  { dbID: 'mzz0old', dbName: 'Ministerstvo zrušené', dbType: 'OVM', dbAddress: 'Praha 1', dbSendOptions: 'DISABLED' },
   { dbID: 'fir5abc', dbName: 'Firma s.r.o.', dbType: 'PO', dbAddress: 'Brno', dbSendOptions: 'PDZ', active: 'true' },
 ];
 
@@ -100,6 +101,20 @@ function dmDm(z) {
     },
   };
 }
+
+// The input elements each operation requires, in the order its schema sequence gives them.
+const VSTUPY = {
+  GetOwnerInfoFromLogin: ['dbDummy'],
+  GetPasswordInfo: ['dbDummy'],
+  GetListOfReceivedMessages: ['dmFromTime', 'dmToTime', 'dmRecipientOrgUnitNum', 'dmStatusFilter', 'dmOffset', 'dmLimit'],
+  GetListOfSentMessages: ['dmFromTime', 'dmToTime', 'dmSenderOrgUnitNum', 'dmStatusFilter', 'dmOffset', 'dmLimit'],
+  MessageDownload: ['dmID'],
+  SignedMessageDownload: ['dmID'],
+  SignedSentMessageDownload: ['dmID'],
+  MarkMessageAsDownloaded: ['dmID'],
+  ISDSSearch2: ['searchText', 'searchType', 'searchScope', 'page', 'pageSize', 'highlighting'],
+  CreateMessage: ['dmEnvelope', 'dmFiles'],
+};
 
 const OK = { dmStatusCode: '0000', dmStatusMessage: 'Provedeno úspěšně.' };
 
@@ -211,12 +226,16 @@ async function spustFalesnouIsds({ nejvetsiZprava = 20 * 1024 * 1024 } = {}) {
         }
         f.vypadek.zbyva -= 1;
       }
-      const odpoved = obsluha(login, operace, telo[operace] || {});
-      if (!odpoved) {
+      const vstup = telo[operace] || {};
+      const prvky = Object.keys(vstup).filter((k) => !k.startsWith('@_'));
+      const chyba = !VSTUPY[operace] ? `neznámá operace ${operace}`
+        : prvky.join(',') !== VSTUPY[operace].join(',') ? `vstup ${operace} neodpovídá schématu: ${prvky.join(',')}` : null;
+      if (chyba) {
         res.writeHead(500, { 'Content-Type': 'text/xml' });
-        res.end(stavitel.build({ 'SOAP-ENV:Envelope': { '@_xmlns:SOAP-ENV': 'http://schemas.xmlsoap.org/soap/envelope/', 'SOAP-ENV:Body': { 'SOAP-ENV:Fault': { faultcode: 'Client', faultstring: `neznámá operace ${operace}` } } } }));
+        res.end(stavitel.build({ 'SOAP-ENV:Envelope': { '@_xmlns:SOAP-ENV': 'http://schemas.xmlsoap.org/soap/envelope/', 'SOAP-ENV:Body': { 'SOAP-ENV:Fault': { faultcode: 'Client', faultstring: chyba } } } }));
         return;
       }
+      const odpoved = obsluha(login, operace, vstup);
       const prefixovana = (o) => Object.fromEntries(Object.entries(o).map(([k, h]) => [`q:${k}`, h]));
       const xml = '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({
         'SOAP-ENV:Envelope': {

@@ -1,11 +1,11 @@
 'use strict';
 // The data-box web service's operations, turned into plain records.
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
-const { zavolej, overStav, stav } = require('./soap.cjs');
+const { zavolej, overStav, stav, PRAZDNY } = require('./soap.cjs');
 
 const ZAKLADY = {
-  produkce: 'https://ws1.mojedatovaschranka.cz/DS/',
-  test: 'https://ws1.czebox.cz/DS/',
+  produkce: 'https://ws1.datovka.gov.cz/DS/',
+  test: 'https://ws1.datovka-test.gov.cz/DS/',
 };
 // Each group of operations has its own address below the base.
 const CESTY = { operace: 'dz', info: 'dx', hledani: 'df', pristup: 'DsManage' };
@@ -97,12 +97,15 @@ class SluzbaIsds {
 
   // Calls priStrance for every page as it arrives, so a failure later keeps the pages before.
   async seznam(smer, priStrance, ted = Date.now()) {
-    const operace = smer === 'out' ? 'GetListOfSentMessages' : 'GetListOfReceivedMessages';
+    const ven = smer === 'out';
+    const operace = ven ? 'GetListOfSentMessages' : 'GetListOfReceivedMessages';
     let offset = 1;
     for (;;) {
+      // The schema wants the fields in this order, the organisational unit present even when empty.
       const o = overStav(await this.volej('info', operace, {
         dmFromTime: new Date(ted - OKNO_SEZNAMU_MS).toISOString(),
         dmToTime: new Date(ted).toISOString(),
+        [ven ? 'dmSenderOrgUnitNum' : 'dmRecipientOrgUnitNum']: PRAZDNY,
         dmStatusFilter: '-1',
         dmOffset: String(offset),
         dmLimit: String(STRANKA),
@@ -152,13 +155,13 @@ class SluzbaIsds {
     const vysledky = (o.dbResults && o.dbResults.dbResult) || [];
     return vysledky.map((r) => {
       const moznosti = txt(r.dbSendOptions).toUpperCase();
-      const aktivni = txt(r.active) !== 'false';
+      const aktivni = !['false', '0'].includes(txt(r.active));
       return {
         id: txt(r.dbID),
         name: txt(r.dbName),
         type: txt(r.dbType),
         detail: txt(r.dbAddress),
-        canReceive: aktivni && moznosti !== 'NONE',
+        canReceive: aktivni && moznosti !== 'NONE' && moznosti !== 'DISABLED',
       };
     });
   }

@@ -6,12 +6,15 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 
 const NS = 'http://isds.czechpoint.cz/v20';
 const NS_SOAP = 'http://schemas.xmlsoap.org/soap/envelope/';
+const NS_XSI = 'http://www.w3.org/2001/XMLSchema-instance';
+// An element the schema requires but we leave without a value.
+const PRAZDNY = Object.freeze({ '@_xsi:nil': 'true' });
 
 // The service answers within seconds; a large message gets more, as if sent at 100 kB/s.
 const CAS_MS = Number(process.env.KORVELIN_ISDS_CAS_MS) > 0 ? Number(process.env.KORVELIN_ISDS_CAS_MS) : 60000;
 const BAJTU_ZA_SEKUNDU = 100 * 1000;
 
-const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true });
+const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true, suppressBooleanAttributes: false });
 
 // Lists the service may send with a single item are always arrays here.
 const SEZNAMY = new Set(['dmRecord', 'dmFile', 'dbResult', 'dbOwnerInfo']);
@@ -29,6 +32,7 @@ function obalka(operace, obsah) {
   return '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({
     'soap:Envelope': {
       '@_xmlns:soap': NS_SOAP,
+      '@_xmlns:xsi': NS_XSI,
       'soap:Body': { [operace]: { '@_xmlns': NS, ...obsah } },
     },
   });
@@ -99,4 +103,4 @@ function overStav(odpoved) {
   throw new ChybaPozadavku(422, s.text || `Služba datových schránek odmítla požadavek (${s.kod || 'bez kódu'}).`, 'isds.sluzba', { isdsKod: s.kod });
 }
 
-module.exports = { zavolej, overStav, stav, obalka, prectiXml, NS, NS_SOAP };
+module.exports = { zavolej, overStav, stav, obalka, prectiXml, PRAZDNY, NS, NS_SOAP };
