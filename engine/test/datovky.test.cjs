@@ -221,10 +221,15 @@ test('sending: a document and the text as a file, with their types; the box list
   assert.ok(prijata.soubory[0].obsah.equals(velky));
   assert.equal(prijata.soubory[1].obsah.toString('utf8'), 'Dobrý den,\nžádám o informace.');
 
-  await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  // Listed and openable at once, before any fetch; the fetch then brings the service's record.
+  const hned = (await api(`/api/isds/messages?${q({ login: JAN })}`)).find((z) => z.id === '3001');
+  assert.deepEqual([hned.direction, hned.recipient, hned.subject], ['out', 'Ministerstvo vnitra', 'Žádost o informace']);
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '3001' } });
+  assert.deepEqual(detail.documents.map((d) => [d.filename, d.size]), [['zadost.pdf', velky.length], ['Text zprávy.txt', prijata.soubory[1].obsah.length]]);
+  const { nove } = await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  assert.equal(nove, 0);
   const odeslana = (await api(`/api/isds/messages?${q({ login: JAN })}`)).find((z) => z.id === '3001');
-  assert.equal(odeslana.direction, 'out');
-  assert.equal(odeslana.recipient, 'Ministerstvo vnitra');
+  assert.equal(odeslana.recipientId, 'mvcr7ab');
 });
 
 test('sending refuses what cannot go, with the reason', async () => {

@@ -291,7 +291,27 @@ class Datovky {
     }
     const s = await this.sluzba(login);
     const senderRefNumber = String(telo.senderRefNumber || '').trim();
-    return s.odesli({ recipientId, subject, senderRefNumber, dokumenty });
+    const { id } = await s.odesli({ recipientId, subject, senderRefNumber, dokumenty });
+    if (id) this.zapamatujOdeslanou(s.login, id, { recipientId, recipientName: String(telo.recipientName || '').trim(), subject, senderRefNumber }, dokumenty);
+    return { id };
+  }
+
+  // The sent list shows the message at once, with the documents we already hold; the next fetch
+  // replaces the record with the service's own.
+  zapamatujOdeslanou(login, id, { recipientId, recipientName, subject, senderRefNumber }, dokumenty) {
+    try {
+      const r = this.radek(login);
+      const zaznam = {
+        id, direction: 'out', subject, sender: r.label || login, senderId: r.box_id || '', recipient: recipientName || recipientId,
+        recipientId, delivered: Date.now(), accepted: null, ref: senderRefNumber, status: null,
+      };
+      this.db.prepare('INSERT INTO isds_zpravy (login, id, smer, data) VALUES (?, ?, ?, ?) ON CONFLICT(login, id) DO NOTHING')
+        .run(login, id, 'out', JSON.stringify(zaznam));
+      this.ulozDokumenty(login, id, dokumenty);
+    } catch (err) {
+      // The message went; only our copy is missing, and the next fetch brings it.
+      protokol.chyba('odeslanou datovou zprávu se nepodařilo uložit', err);
+    }
   }
 }
 
