@@ -82,9 +82,10 @@ function vychoziZpravy() {
 const ZAZNAM_POLE = ['dmID', 'dbIDSender', 'dmSender', 'dbIDRecipient', 'dmRecipient', 'dmAnnotation', 'dmSenderRefNumber',
   'dmRecipientRefNumber', 'dmDeliveryTime', 'dmAcceptanceTime', 'dmMessageStatus'];
 
+// Like the service, an empty value is sent as a nil element, not left out.
 function zaznam(z) {
   const r = {};
-  for (const p of ZAZNAM_POLE) if (z[p] != null) r[p] = z[p];
+  for (const p of ZAZNAM_POLE) r[p] = z[p] != null ? z[p] : { '@_xsi:nil': 'true' };
   return r;
 }
 
@@ -134,7 +135,7 @@ async function spustFalesnouIsds({ nejvetsiZprava = 20 * 1024 * 1024 } = {}) {
   f.podepsana = (id) => {
     if (!f.zfo.has(id)) {
       const z = [...f.zpravy.in, ...f.zpravy.out].find((m) => m.dmID === id);
-      const xml = '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({ 'q:dmReturnedMessage': { '@_xmlns:q': NS, 'q:dmDm': dmDm(z) } });
+      const xml = '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({ 'q:dmReturnedMessage': { '@_xmlns:q': NS, '@_xmlns:xsi': 'http://www.w3.org/2001/XMLSchema-instance', 'q:dmDm': dmDm(z) } });
       f.zfo.set(id, podepis(xml, podpis));
     }
     return f.zfo.get(id);
@@ -240,6 +241,7 @@ async function spustFalesnouIsds({ nejvetsiZprava = 20 * 1024 * 1024 } = {}) {
       const xml = '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({
         'SOAP-ENV:Envelope': {
           '@_xmlns:SOAP-ENV': 'http://schemas.xmlsoap.org/soap/envelope/',
+          '@_xmlns:xsi': 'http://www.w3.org/2001/XMLSchema-instance',
           'SOAP-ENV:Body': { [`q:${operace}Response`]: { '@_xmlns:q': NS, ...prefixovana(odpoved) } },
         },
       });
