@@ -46,14 +46,25 @@ function hlavni() {
     process.exit(kod);
   }
 
+  // Someone else may have taken the port the program chose between its probe and our start: we
+  // then take any free port and say which, so the program and its pages find us there. A page
+  // checks that the engine it reached knows the key before it sends it.
+  let naslouchaNa = konfigurace.port;
   motor.server.on('error', (err) => {
-    protokol.chyba(`engine nemůže naslouchat na 127.0.0.1:${konfigurace.port}`, err);
+    if (err && err.code === 'EADDRINUSE' && naslouchaNa !== 0) {
+      protokol.chyba(`port 127.0.0.1:${naslouchaNa} je obsazený — engine si bere jiný`);
+      naslouchaNa = 0;
+      motor.server.listen(0, '127.0.0.1');
+      return;
+    }
+    protokol.chyba(`engine nemůže naslouchat na 127.0.0.1:${naslouchaNa}`, err);
     process.exit(3);
   });
-  motor.server.listen(konfigurace.port, '127.0.0.1', () => {
+  motor.server.once('listening', () => {
     protokol.info(`engine naslouchá na 127.0.0.1:${motor.server.address().port}`);
     if (motor.poSpusteni) motor.poSpusteni();
   });
+  motor.server.listen(konfigurace.port, '127.0.0.1');
 
   hlidejRodice(konfigurace.rodic, () => skonci('program skončil — engine končí'));
   process.on('SIGTERM', () => skonci('engine dostal SIGTERM — končí'));

@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core
   # engine tests: a real IMAP server
   dovecot-imapd gnome-keyring openssl x11-xserver-utils
+  # engine tests: real-world oddities of e-mail (the test messages of Python's e-mail package)
+  libpython3.11-testsuite
   # front end, and its tests in Chromium and through WebKit's WebDriver
   nodejs npm chromium webkit2gtk-driver
 )

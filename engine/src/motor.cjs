@@ -4,6 +4,7 @@ const { Smerovac } = require('./http/smerovac.cjs');
 const { vytvorServerHttp } = require('./http/server_http.cjs');
 const { Udalosti } = require('./udalosti.cjs');
 const { otevriUloziste } = require('./uloziste.cjs');
+const { opravExistujici } = require('./prava_slozky.cjs');
 const { Volby, trasyVoleb } = require('./volby.cjs');
 const { Klicenka } = require('./ucty/klicenka.cjs');
 const { Ucty } = require('./ucty/ucty.cjs');
@@ -48,6 +49,7 @@ const { trasyDatovek } = require('./datovky/trasy_datovek.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
+  opravExistujici(konfigurace.dataPuvodni);
   const udalosti = new Udalosti();
   const k = { konfigurace, db, udalosti };
   k.volby = new Volby(db);
@@ -108,7 +110,13 @@ function sestavMotor(konfigurace) {
   trasyPodpisu(smerovac, k);
   trasyDatovek(smerovac, k);
 
-  const server = vytvorServerHttp({ klic: konfigurace.klic, smerovac, udalosti, verejne });
+  const server = vytvorServerHttp({
+    klic: konfigurace.klic,
+    smerovac,
+    udalosti,
+    verejne,
+    skryteCesty: [konfigurace.data, konfigurace.dataPuvodni],
+  });
 
   function poSpusteni() {
     k.odkladani.naplanuj();

@@ -1,13 +1,15 @@
 'use strict';
 // The engine's own store: mail.db in the data folder, SQLite in WAL mode, schema by migrations.
 const path = require('node:path');
-const fs = require('node:fs');
 const { DatabaseSync } = require('node:sqlite');
 const { MIGRACE } = require('./migrace.cjs');
+const { pripravSoukromouSlozku, vytvorSoukromySoubor } = require('./prava_slozky.cjs');
 
 function otevriUloziste(slozkaDat) {
-  fs.mkdirSync(slozkaDat, { recursive: true });
-  const db = new DatabaseSync(path.join(slozkaDat, 'mail.db'));
+  pripravSoukromouSlozku(slozkaDat);
+  const soubor = path.join(slozkaDat, 'mail.db');
+  vytvorSoukromySoubor(soubor);
+  const db = new DatabaseSync(soubor);
   db.exec('PRAGMA journal_mode = WAL');
   db.exec('PRAGMA synchronous = NORMAL');
   db.exec('PRAGMA foreign_keys = ON');

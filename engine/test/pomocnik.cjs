@@ -21,9 +21,13 @@ function docasnaSlozka(predpona = 'korvelin-engine-') {
   return d;
 }
 
-async function spustMotor({ data = docasnaSlozka(), env = {}, rodic = process.pid } = {}) {
+// `limitDeskriptoru`: the engine runs under that many open files, as a tighter system would give it.
+async function spustMotor({ data = docasnaSlozka(), env = {}, rodic = process.pid, limitDeskriptoru = null } = {}) {
   const klic = crypto.randomBytes(32).toString('hex');
-  const dite = spawn(process.execPath, [SERVER], {
+  const [program, argumenty] = limitDeskriptoru
+    ? ['sh', ['-c', `ulimit -n ${Number(limitDeskriptoru)} && exec "$0" "$1"`, process.execPath, SERVER]]
+    : [process.execPath, [SERVER]];
+  const dite = spawn(program, argumenty, {
     env: {
       ...process.env,
       KORVELIN_DATA: data,

@@ -64,6 +64,13 @@ describe('one-time addresses and fetching from the web', () => {
       ['8.8.8.8', false], ['2001:4860:4860::8888', false], ['127.0.0.1', true], ['10.1.2.3', true], ['172.31.0.1', true],
       ['100.64.0.1', true], ['0.0.0.0', true], ['::1', true], ['::', true], ['fd12::1', true], ['fe80::1%eth0', true],
       ['::ffff:7f00:1', true], ['::ffff:10.0.0.1', true], ['64:ff9b::a00:1', true], ['::ffff:8.8.8.8', false], ['nesmysl', true],
+      // every IPv6 form that carries an IPv4 address is judged by that address
+      ['::127.0.0.1', true], ['::7f00:1', true], ['0:0:0:0:0:0:7F00:1', true], ['::8.8.8.8', false],
+      ['::ffff:0:10.0.0.1', true], ['::ffff:0:7f00:1', true], ['::ffff:0:8.8.8.8', false],
+      ['64:ff9b::808:808', false], ['64:ff9b:1::808:808', true], ['64:ff9b:1:ffff::1', true],
+      ['2002:7f00:1::', true], ['2002:c0a8:101::1', true], ['2002:808:808::1', false],
+      ['2001:0:4136:e378:8000:63bf:80ff:fffe', true], ['2001:0:4136:e378:8000:63bf:f7f7:f7f7', false],
+      ['2606:4700::1111', false],
     ];
     for (const [adresa, zakazana] of pripady) assert.equal(jeZakazana(adresa), zakazana, adresa);
     const resolve = async (jmeno) => ({
@@ -100,6 +107,39 @@ test('every redirect is checked again: a public page that redirects inside is re
   } finally {
     await new Promise((h) => verejny.close(h));
     await new Promise((h) => vnitrni.close(h));
+  }
+});
+
+test('a fetch has a total deadline and stops when the page no longer waits for it', async () => {
+  const otevrene = new Set();
+  const pomaly = http.createServer((req, res) => {
+    otevrene.add(res);
+    res.on('close', () => otevrene.delete(res));
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    // a byte every 100 ms: no single read ever times out
+    const t = setInterval(() => res.write('x'), 100);
+    res.on('close', () => clearInterval(t));
+  });
+  await new Promise((h) => pomaly.listen(0, '127.0.0.1', h));
+  const resolve = async () => [{ address: '127.0.0.1', family: 4 }];
+  const zakazana = () => false;
+  const url = `http://pomaly.test:${pomaly.address().port}/`;
+  try {
+    const zacatek = Date.now();
+    await assert.rejects(stahni(url, { resolve, zakazana, celkemMs: 600 }), { kod: 'web.cas', status: 504 });
+    assert.ok(Date.now() - zacatek < 5000);
+
+    const ovladac = new AbortController();
+    const bezi = stahni(url, { resolve, zakazana, signal: ovladac.signal });
+    await new Promise((h) => setTimeout(h, 300));
+    assert.equal(otevrene.size, 1);
+    ovladac.abort();
+    await assert.rejects(bezi, { kod: 'web.zruseno' });
+    await new Promise((h) => setTimeout(h, 200));
+    assert.equal(otevrene.size, 0, 'the connection to the web server is closed');
+  } finally {
+    pomaly.closeAllConnections();
+    await new Promise((h) => pomaly.close(h));
   }
 });
 

@@ -3,13 +3,16 @@
 #include <glib.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
 #include "engine_supervision/start_motoru.h"
 #include "framework/text.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 using framework::App;
@@ -38,10 +41,28 @@ std::string radek_vystupu(const char* predpona, const std::string& bajty) {
   return std::string(predpona) + text;
 }
 
+std::optional<uint16_t> port_z_vystupu(const std::string& radek) {
+  static const std::string znacka = "engine naslouchá na 127.0.0.1:";
+  // Only a whole line of the engine's own: other lines may quote text from mail servers.
+  if (radek.compare(0, znacka.size(), znacka) != 0) return std::nullopt;
+  const char* zacatek = radek.c_str() + znacka.size();
+  char* konec = nullptr;
+  errno = 0;
+  unsigned long port = std::strtoul(zacatek, &konec, 10);
+  if (konec == zacatek || errno != 0 || port == 0 || port > 65535) return std::nullopt;
+  if (*konec != '\0' && !std::isspace(static_cast<unsigned char>(*konec))) return std::nullopt;
+  return static_cast<uint16_t>(port);
+}
+
 framework::ChildEvents udalosti_motoru(const App& app, std::filesystem::path log, uint16_t port) {
   uint64_t moje_generace = generace_motoru();
   framework::ChildEvents e;
-  e.on_stdout = [log](std::string line) { zapis_do_protokolu(log, radek_vystupu("OUT ", line)); };
+  // When someone took our port before the engine bound it, the engine listens elsewhere and says
+  // where: pages and the link guard follow it there.
+  e.on_stdout = [app, log](std::string line) {
+    if (auto novy = port_z_vystupu(line)) app.state<EnginePort>().value.store(*novy, std::memory_order_relaxed);
+    zapis_do_protokolu(log, radek_vystupu("OUT ", line));
+  };
   e.on_stderr = [log](std::string line) { zapis_do_protokolu(log, radek_vystupu("ERR ", line)); };
   e.on_error = [log](std::string error) { zapis_do_protokolu(log, "EVENT-ERROR " + error); };
   e.on_terminated = [app, log, port, moje_generace](int code, int signal) {
@@ -78,7 +99,9 @@ void restartuj_motor(App app, std::filesystem::path log, uint16_t port, uint64_t
     zapis_do_protokolu(log, "restart enginu vynechán — engine už běží");
     return;
   }
-  auto r = spust_motor(app, port);
+  // The port the engine last listened on (the chosen one, unless it had to take another).
+  uint16_t naposled = app.state<EnginePort>().value.load(std::memory_order_relaxed);
+  auto r = spust_motor(app, naposled ? naposled : port);
   if (!r) zapis_do_protokolu(log, "restart enginu selhal: " + r.error());
 }
 

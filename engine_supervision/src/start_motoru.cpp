@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "engine_supervision/hlidani.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 namespace fs = std::filesystem;
@@ -42,12 +42,8 @@ void spust_vlakno_startu(App app, uint16_t port) {
 
 void stehuj_a_spust_motor(App app, uint16_t port) {
   Result<int> vysledek = presun_dat() ? presun_dat()(app) : Result<int>(2);
-  auto& stav = app.state<StavStehovani>();
-  if (!vysledek) {
-    stav.nastav(Stehovani::selhalo, vysledek.error());
-    return;
-  }
-  stav.nastav(*vysledek == 4 ? Stehovani::obe : Stehovani::hotovo);
+  app.state<StavStehovani>().uloz_vysledek(vysledek);
+  if (!vysledek) return;
   auto start = spust_motor(app, port);
   if (!start) {
     if (auto local = app.path().app_local_data_dir())
@@ -62,6 +58,9 @@ Result<void> spust_motor(const App& app, uint16_t port) {
   if (!roaming) return framework::error(roaming.error());
   std::error_code ec;
   fs::create_directories(*local, ec);
+  // The mail cache and the log are the user's alone; older versions left the folders open.
+  fs::permissions(*local, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (fs::is_directory(*roaming, ec)) fs::permissions(*roaming, fs::perms::owner_all, fs::perm_options::replace, ec);
   fs::path log = *local / "engine.log";
   auto resources = app.path().resource_dir();
   if (!resources) return framework::error(resources.error());

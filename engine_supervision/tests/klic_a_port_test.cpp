@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "engine_supervision/hlidani.h"
 #include "engine_supervision/klic_a_port.h"
 
@@ -41,4 +43,21 @@ TEST(EngineOutput, LinesAreValidUtf8WithoutTrailingWhiteSpace) {
       {"text\xC2\xA0 \t", "OUT text"},
   };
   for (const auto& c : cases) EXPECT_EQ(radek_vystupu("OUT ", c.in), c.out);
+}
+
+TEST(EngineOutput, TheListeningLineGivesThePortAndNoOtherLineDoes) {
+  struct Case {
+    std::string line;
+    std::optional<uint16_t> port;
+  } cases[] = {
+      {"engine naslouchá na 127.0.0.1:41234", 41234},
+      {"engine naslouchá na 127.0.0.1:41234\r", 41234},
+      {"engine naslouchá na 127.0.0.1:0", std::nullopt},
+      {"engine naslouchá na 127.0.0.1:70000", std::nullopt},
+      {"engine naslouchá na 127.0.0.1:12ab", std::nullopt},
+      {"engine naslouchá na 127.0.0.1:", std::nullopt},
+      {"port 127.0.0.1:41234 je obsazený — engine si bere jiný", std::nullopt},
+      {"server řekl: engine naslouchá na 127.0.0.1:41234", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(port_z_vystupu(c.line), c.port) << c.line;
 }

@@ -17,7 +17,7 @@
 #include "engine_supervision/klic_a_port.h"
 #include "engine_supervision/motor.h"
 #include "engine_supervision/start_motoru.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace fs = std::filesystem;
 using namespace app_lib;
@@ -49,7 +49,7 @@ int http_status(uint16_t port, const std::string& target, const std::string& hea
     close(fd);
     return 0;
   }
-  std::string req = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "Connection: close\r\n\r\n";
+  std::string req = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "Connection: close\r\n\r\n";
   (void)write(fd, req.data(), req.size());
   char buf[64] = {};
   ssize_t n = read(fd, buf, sizeof buf - 1);
@@ -238,4 +238,28 @@ TEST_F(Engine, StartingAgainAfterTheEngineDiedForGoodStartsOne) {
   ASSERT_TRUE(wait_for([&] { return read_all(log()).find("už ho nerestartuji") != std::string::npos; }, 5s));
   ASSERT_TRUE(spust_motor_znovu(*app).ok());
   EXPECT_TRUE(healthy(port)) << "a stored record of a dead engine is no running engine";
+}
+
+TEST_F(Engine, ASquattedPortIsLeftAndThePortFollowsTheEngineAndTheDataFolderIsPrivate) {
+  fs::path local = root / "data" / "cz.lumeka.korvelin";
+  fs::create_directories(local);
+  fs::permissions(local, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+  // Another local process took the chosen port between the probe and the start.
+  int squatter = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(squatter, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(squatter, 8), 0);
+  socklen_t len = sizeof a;
+  getsockname(squatter, reinterpret_cast<sockaddr*>(&a), &len);
+  uint16_t obsazeny = ntohs(a.sin_port);
+  app->state<EnginePort>().value = obsazeny;
+  ASSERT_TRUE(spust_motor(*app, obsazeny).ok());
+  ASSERT_TRUE(wait_for([&] { return app->state<EnginePort>().value.load() != obsazeny; }, 15s)) << read_all(log());
+  uint16_t novy = app->state<EnginePort>().value.load();
+  EXPECT_TRUE(healthy(novy)) << read_all(log());
+  close(squatter);
+  EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_all);
 }

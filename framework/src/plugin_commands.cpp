@@ -222,11 +222,24 @@ bool run_plugin_command(const App& app, Invoke& call, std::string_view area, std
       return r.resolve(nullptr), true;
     }
   }
+  if (area == "shell" && name == "open") {
+    std::string path = text_arg(call, "path");
+    if (path.empty()) return r.reject(invalid_args_error(name, "path", "missing required key path")), true;
+    return answer(call, open_url(path), nullptr), true;
+  }
   if (area == "process" && name == "restart") {
     r.resolve(nullptr);
     app.restart();
     return true;
   }
+  return false;
+}
+
+// The framework's own areas are always there; the others come with their plugins.
+bool area_served(const App& app, std::string_view area) {
+  if (area == "event" || area == "app" || area == "window" || area == "webview") return true;
+  for (const auto& p : app.core().plugins)
+    if (p.command_area == area) return true;
   return false;
 }
 
@@ -266,7 +279,8 @@ void dispatch_invoke(const App& app, Invoke& call) {
       return;
     }
     std::string_view area(cmd.data() + 7, bar - 7), name(cmd.data() + bar + 1, cmd.size() - bar - 1);
-    if (!run_plugin_command(app, call, area, name)) call.responder.reject(command_not_found_error(cmd));
+    if (!area_served(app, area) || !run_plugin_command(app, call, area, name))
+      call.responder.reject(command_not_found_error(cmd));
     return;
   }
   auto& handler = app.core().invoke_handler;

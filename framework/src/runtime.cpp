@@ -3,6 +3,9 @@
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
+#include <cstdio>
+#include <exception>
+
 namespace framework {
 
 struct Runtime::Pools {
@@ -10,6 +13,24 @@ struct Runtime::Pools {
   asio::thread_pool workers;
   asio::thread_pool blocking;
 };
+
+namespace {
+
+// Asio ends the whole process when a posted task throws. A task that fails must cost only
+// itself: the program and the other tasks carry on.
+std::function<void()> guarded(std::function<void()> task) {
+  return [task = std::move(task)]() mutable {
+    try {
+      task();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "a background task failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "a background task failed\n");
+    }
+  };
+}
+
+}  // namespace
 
 Runtime::Runtime(unsigned workers, unsigned blocking_workers)
     : pools_(std::make_unique<Pools>(workers, blocking_workers)) {}
@@ -22,8 +43,10 @@ Runtime::~Runtime() {
   pools_->blocking.join();
 }
 
-void Runtime::spawn(std::function<void()> task) { asio::post(pools_->workers, std::move(task)); }
+void Runtime::spawn(std::function<void()> task) { asio::post(pools_->workers, guarded(std::move(task))); }
 
-void Runtime::spawn_blocking(std::function<void()> task) { asio::post(pools_->blocking, std::move(task)); }
+void Runtime::spawn_blocking(std::function<void()> task) {
+  asio::post(pools_->blocking, guarded(std::move(task)));
+}
 
 }  // namespace framework

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "framework/plugins.h"
 #include "framework_testing/test_app.h"
 
 using namespace framework;
@@ -45,6 +46,7 @@ TEST(FrameworkCommands, WindowsWebViewsAndOpenerWithThePagesShapes) {
                                 "plugin:webview|create_webview_window", "plugin:window|get_all_windows",
                                 "plugin:webview|set_webview_zoom", "plugin:opener|open_url"},
                                {"https://*"}});
+  test.prepare = [](framework::Builder& b) { b.plugin(framework::plugins::opener(false)); };
   framework::testing::Recorder recorder;
   // Only the main window's page reports; the message window loads the same page silently.
   test.commands = [&](const App& app, Invoke& call) {

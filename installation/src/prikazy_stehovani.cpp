@@ -40,15 +40,4 @@ bool zkus_stehovani_znovu(app_lib::StavStehovani& stav, const std::function<void
   return true;
 }
 
-void uloz_vysledek_stehovani(app_lib::StavStehovani& stav, const framework::Result<int>& vysledek) {
-  std::lock_guard zamek(stav.mutex);
-  if (!vysledek) {
-    stav.stav = app_lib::Stehovani::selhalo;
-    stav.chyba = vysledek.error();
-    return;
-  }
-  stav.stav = *vysledek == kNaObouMistech ? app_lib::Stehovani::obe : app_lib::Stehovani::hotovo;
-  stav.chyba.clear();
-}
-
 }  // namespace installation

@@ -15,7 +15,7 @@
 #include <unicode/unistr.h>
 
 #include "installation/soubory.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 extern char** environ;
 

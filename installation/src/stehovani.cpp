@@ -88,6 +88,8 @@ framework::Result<int> proved_stehovani(Soubory& soubory, const fs::path& old, c
   if (auto e = soubory.zapis(old / kZnacka, kVarovnaZnacka))
     return framework::error(chyba_cesty("do staré složky nejde zapisovat", old, e->popis));
   if (auto e = soubory.zapis(znacka, obsah_znacky(kopirovani ? Faze::kopie : Faze::presun))) {
+    // A marker left half written would make the next start resume a move that never began.
+    (void)soubory.smaz_soubor(znacka);
     (void)soubory.smaz_soubor(old / kZnacka);
     return framework::error(chyba_cesty("značka stěhování nejde zapsat", znacka, e->popis));
   }

@@ -350,7 +350,7 @@ TEST(StehovaniKoncem, DataInBothPlacesIsReportedAndLeftAlone) {
   SystemoveSoubory f;
   auto r = prestehuj_data(framework::PathResolver("cz.lumeka.korvelin"), f, srovnani_node(std::nullopt));
   app_lib::StavStehovani stav;
-  uloz_vysledek_stehovani(stav, r);
+  stav.uloz_vysledek(r);
   EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"obe","chyba":null})");
   EXPECT_EQ(pomocnici::snimek(old), pred_stara);
   Snimek po = pomocnici::snimek(nova);
@@ -372,8 +372,8 @@ TEST(StehovaniKoncem, ADatabaseHeldOpenFailsTheCopyUntilTheHolderEnds) {
   app_lib::StavStehovani stav;
   auto presun = [&] {
     SystemoveSoubory f;
-    uloz_vysledek_stehovani(
-        stav, prestehuj_data(framework::PathResolver("cz.lumeka.korvelin"), f, srovnani_node(pomocnici::najdi_node())));
+    stav.uloz_vysledek(
+        prestehuj_data(framework::PathResolver("cz.lumeka.korvelin"), f, srovnani_node(pomocnici::najdi_node())));
   };
   presun();
   auto zprava = stav_stehovani(stav);

@@ -10,13 +10,11 @@ using app_lib::Stehovani;
 TEST(StavStehovani, AnswersTheStatusInItsExactJson) {
   app_lib::StavStehovani stav;
   EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"bezi","chyba":null})");
-  uloz_vysledek_stehovani(stav, framework::Result<int>(kNaObouMistech));
+  stav.nastav(Stehovani::obe);
   EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"obe","chyba":null})");
-  for (int kod : {0, 1, 2}) {
-    uloz_vysledek_stehovani(stav, framework::Result<int>(kod));
-    EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"hotovo","chyba":null})");
-  }
-  uloz_vysledek_stehovani(stav, framework::Result<int>(framework::error("nejde přesunout: C:\\a \"b\"\n (x)")));
+  stav.nastav(Stehovani::hotovo);
+  EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)), R"({"stav":"hotovo","chyba":null})");
+  stav.nastav(Stehovani::selhalo, "nejde přesunout: C:\\a \"b\"\n (x)");
   EXPECT_EQ(preved_zpravu_na_json(stav_stehovani(stav)),
             R"j({"stav":"selhalo","chyba":"nejde přesunout: C:\\a \"b\"\n (x)"})j");
   EXPECT_EQ(zprava_jako_json(stav_stehovani(stav)).begin().key(), "stav");
@@ -32,7 +30,7 @@ TEST(ZkusStehovaniZnovu, RetriesOnlyAFailedMoveAndOnlyOnce) {
     EXPECT_EQ(stav.stav, s);
   }
   EXPECT_EQ(spusteno, 0);
-  uloz_vysledek_stehovani(stav, framework::Result<int>(framework::error("chyba")));
+  stav.nastav(Stehovani::selhalo, "chyba");
   EXPECT_TRUE(zkus_stehovani_znovu(stav, spust));
   EXPECT_FALSE(zkus_stehovani_znovu(stav, spust));
   EXPECT_EQ(spusteno, 1);

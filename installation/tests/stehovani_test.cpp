@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "pomocnici.h"
@@ -255,4 +256,53 @@ TEST(PrestehujData, TakesTheFoldersFromTheEnvironmentAndLogsIntoTheNewOne) {
 
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
+}
+
+// The window's placement is written as okno.json.novy and renamed over okno.json. A program
+// killed between the two leaves the temporary file in the new folder; the next start must still
+// bring the user's data over instead of reporting data in both places.
+TEST(ProvedStehovani, TheWindowFilesLeftoverInTheNewFolderIsNoData) {
+  Slozky s;
+  zapis(s.old / "mail.db", "db");
+  zapis(s.old / "Archiv/a.eml", "a");
+  zapis(s.nova / "engine.log", "log\n");
+  zapis(s.nova / "okno.json.novy", R"({"x":1,"y":2,"w":1456,"h":959,"m":false})");
+  auto r = s.spust();
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, kPrejmenovano);
+  EXPECT_EQ(precti(s.nova / "mail.db"), "db");
+  EXPECT_EQ(precti(s.nova / "Archiv/a.eml"), "a");
+  EXPECT_FALSE(fs::exists(s.old / "mail.db"));
+  EXPECT_TRUE(fs::exists(s.old / "PRESTEHOVANO.txt"));
+}
+
+// A disk that fills up while the phase marker is written: the file exists, its content does not.
+TEST(ProvedStehovani, AFailedPhaseMarkerLeavesNoMarkerAndTheNextStartMoves) {
+  struct PlnyDisk : SystemoveSoubory {
+    fs::path znacka;
+    bool plny = true;
+    Krok zapis(const fs::path& soubor, const std::string& obsah) override {
+      if (!plny || soubor != znacka) return SystemoveSoubory::zapis(soubor, obsah);
+      pomocnici::zapis(soubor, "");
+      return chyba_os(ENOSPC);
+    }
+  };
+  Slozky s;
+  zapis(s.old / "mail.db", "db");
+  PlnyDisk f;
+  f.znacka = s.nova / ".stehuje-se";
+  auto r = s.spust(f);
+  ASSERT_FALSE(r);
+  EXPECT_FALSE(fs::exists(s.nova / ".stehuje-se"));
+  EXPECT_FALSE(fs::exists(s.old / ".stehuje-se"));
+  EXPECT_EQ(precti(s.old / "mail.db"), "db");
+
+  f.plny = false;
+  s.log.radky.clear();
+  auto znovu = s.spust(f);
+  ASSERT_TRUE(znovu) << znovu.error();
+  EXPECT_EQ(*znovu, kPrejmenovano);
+  EXPECT_EQ(s.log.radky.front(), "stěhuji data z " + s.old.string() + " do " + s.nova.string())
+      << "a fresh move, not the resumption of one that never began";
+  EXPECT_EQ(precti(s.nova / "mail.db"), "db");
 }

@@ -137,4 +137,22 @@ TEST(OcrPravidla, LocaleEntriesAsTesseractCodes) {
   for (const auto& [polozka, kody] : pripady) EXPECT_EQ(kody_tesseractu(polozka), kody) << polozka;
 }
 
+// The pages get language tags; recognition maps a tag back to the data it came from.
+TEST(OcrPravidla, InstalledDataAsLanguageTagsAndBack) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> pripady = {
+      {"ces", "cs"},           {"eng", "en"},          {"deu", "de"},           {"nor", "no"},
+      {"chi_sim", "zh-Hans"},  {"chi_tra", "zh-Hant"}, {"srp_latn", "sr-Latn"}, {"aze_cyrl", "az-Cyrl"},
+      {"enm", "enm"},          {"frk", "frk"},         {"chi_sim_vert", std::nullopt},
+      {"script/Latin", std::nullopt}, {"osd_x", std::nullopt},
+  };
+  for (const auto& [kod, znacka] : pripady) {
+    EXPECT_EQ(znacka_jazyka(kod), znacka) << kod;
+    if (!znacka) continue;
+    auto zpet = kody_tesseractu(*znacka);
+    ASSERT_FALSE(zpet.empty()) << *znacka;
+    EXPECT_EQ(zpet.front(), kod) << *znacka;
+  }
+  EXPECT_EQ(kody_tesseractu("en-US"), std::vector<std::string>{"eng"});
+}
+
 }  // namespace

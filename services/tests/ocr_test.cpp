@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "ocr_fixtures.h"
@@ -281,13 +284,17 @@ TEST_F(Ocr, LanguageListInTesseractOrderWithoutHelperData) {
   zapis(slozka / "script" / "Latin.traineddata", "x");
   fs::create_directory_symlink("..", slozka / "script" / "loop");
   prostredi_.nastav("TESSDATA_PREFIX", slozka.string());
+  auto data = services::ocr::jazyky_ve_slozce(slozka);
+  ASSERT_TRUE(data.ok()) << data.error();
+  // Only the first steps round the loop back up are listed.
+  EXPECT_EQ(data->at(0), "ces");
+  EXPECT_EQ(data->at(1), "eng");
+  EXPECT_EQ(data->at(2), "script/Latin");
+  EXPECT_EQ(data->at(3), "script/loop/ces");
+  // The pages get language tags, each once; script data is no language of its own.
   auto jazyky = services::ocr_jazyky();
   ASSERT_TRUE(jazyky.ok()) << jazyky.error();
-  // Only the first steps round the loop back up are listed.
-  EXPECT_EQ(jazyky->at(0), "ces");
-  EXPECT_EQ(jazyky->at(1), "eng");
-  EXPECT_EQ(jazyky->at(2), "script/Latin");
-  EXPECT_EQ(jazyky->at(3), "script/loop/ces");
+  EXPECT_EQ(*jazyky, json::array({"cs", "en"}));
 
   prostredi_.nastav("TESSDATA_PREFIX", (slozka / "notes.txt").string());
   auto chyba = services::ocr_jazyky();
@@ -370,3 +377,62 @@ TEST(OcrVlakna, AJobCapsTesseractTeamsOnItsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// Resident memory in KiB from /proc/self/status ("VmRSS", "VmHWM").
+long pamet_kib(const char* pole) {
+  std::ifstream in("/proc/self/status");
+  std::string radek;
+  while (std::getline(in, radek))
+    if (radek.rfind(pole, 0) == 0) return std::atol(radek.c_str() + std::strlen(pole) + 1);
+  return -1;
+}
+
+}  // namespace
+
+// A huge attachment is refused without being read into memory; a large PDF below the limit
+// is read where it lies, not copied into memory first.
+TEST_F(Ocr, AHugeFileIsRefusedWithoutFillingMemory) {
+  struct Pripad {
+    const char* jmeno;
+    const char* zacatek;
+    uint64_t velikost;
+    std::string chyba;  // a text ending in ": " is a prefix, the cause being the library's
+  } pripady[] = {
+      {"velky.pdf", "%PDF-1.4\n", 3ull << 30,
+       "PDF se nepodařilo otevřít: soubor je větší než 1024 MiB, víc než se dá číst"},
+      {"velky.png", "\x89PNG\r\n\x1a\n", 3ull << 30,
+       "přílohu se nepodařilo přečíst: soubor je větší než 512 MiB, víc než se dá číst"},
+      {"poskozeny.pdf", "%PDF-1.4\n", 256ull << 20, "PDF se nepodařilo otevřít: "},
+  };
+  for (const auto& p : pripady) {
+    fs::path soubor = slozka_ / p.jmeno;
+    zapis(soubor, p.zacatek);
+    fs::resize_file(soubor, p.velikost);  // sparse: no disk space taken
+    // Resets the peak so that it measures this read only.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    long pred = pamet_kib("VmRSS:");
+    auto pocet = services::ocr_pocet_stran(soubor.string());
+    long spicka = pamet_kib("VmHWM:");
+    std::string chyba;
+    if (services::ocr::je_pdf(p.jmeno)) {
+      ASSERT_FALSE(pocet.ok()) << p.jmeno;
+      chyba = pocet.error();
+    } else {
+      // The reader alone: a job also loads its recogniser, which has nothing to do with the file.
+      auto obsah = services::ocr::precti_soubor(soubor.string());
+      spicka = pamet_kib("VmHWM:");
+      ASSERT_FALSE(obsah.ok()) << p.jmeno;
+      auto cteni = precti(soubor, 1, 1);
+      ASSERT_FALSE(cteni.odpoved.ok()) << p.jmeno;
+      chyba = cteni.odpoved.error();
+    }
+    if (p.chyba.ends_with(": "))
+      EXPECT_EQ(chyba.rfind(p.chyba, 0), 0u) << p.jmeno << ": " << chyba;
+    else
+      EXPECT_EQ(chyba, p.chyba) << p.jmeno;
+    if (pred > 0 && spicka > 0) EXPECT_LT(spicka - pred, 64 * 1024) << p.jmeno << ": the peak grew by " << spicka - pred << " KiB";
+    fs::remove(soubor);
+  }
+}

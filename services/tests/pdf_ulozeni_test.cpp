@@ -205,6 +205,30 @@ TEST(UlozeniPdf, ALeftOverPrintWindowGoesAndExportsAtOnceTakeTurns) {
   smaz_slozku(slozka);
 }
 
+// An export's limit counts from the call: one whose time ran out in the queue is answered when
+// its turn comes, without loading its sheet.
+TEST(UlozeniPdf, TimeInTheQueueCountsAgainstTheLimit) {
+  if (!framework::testing::have_display())
+    GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
+  MistniServer server({{"/pomalu", {200, kList, true}}});
+  std::string slozka = docasna_slozka();
+  Vysledek prvni, druhy;
+  ASSERT_EQ(v_aplikaci([&](const App& app) {
+              std::thread vpredu([&] {
+                prvni = uloz(app, server.adresa("/pomalu"), slozka + "/a.pdf", std::chrono::milliseconds(3000));
+              });
+              while (server.dotazu("/pomalu") == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              druhy = uloz(app, server.adresa("/pomalu"), slozka + "/b.pdf", std::chrono::milliseconds(500));
+              vpredu.join();
+            }),
+            0);
+  EXPECT_EQ(prvni.text, services::kChybaDlouho);
+  EXPECT_EQ(druhy.text, services::kChybaDlouho);
+  EXPECT_EQ(server.dotazu("/pomalu"), 1) << "the second sheet is never asked for";
+  EXPECT_EQ(soubory_ve_slozce(slozka), std::vector<std::string>{});
+  smaz_slozku(slozka);
+}
+
 // GTK names its file printer in the user's language; the export must find it all the same.
 // ctest runs this once more as services_pdf_cesky, with GTK's messages in Czech.
 TEST(UlozeniPdf, TheFilePrinterIsFoundUnderATranslatedName) {

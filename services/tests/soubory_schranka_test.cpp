@@ -90,7 +90,7 @@ TEST(Schranka, APictureComesAsPngAndTextAsNoBytes) {
 // picture arrives as PNG bytes in a binary answer.
 TEST(Schranka, ThePageGetsThePictureThroughTheDispatcher) {
   if (!framework::testing::have_display()) GTEST_SKIP() << "needs a display and a session bus (make test provides both)";
-  app_lib::sluzby().obrazek_ze_schranky = services::obrazek_ze_schranky;
+  app_lib::sluzby().obrazek_ze_schranky = services::spust_obrazek_ze_schranky;
   framework::testing::Recorder zaznam;
   framework::testing::TestApp test;
   test.pages["/index.html"] = "<!doctype html><html><body><script type=\"module\" src=\"/test.js\"></script></body></html>";

@@ -3,6 +3,7 @@
 
 #include "engine_supervision/hlidani.h"
 #include "engine_supervision/motor.h"
+#include "engine_supervision/start_motoru.h"
 #include "installation/prikazy_instalace.h"
 #include "services/kapatko.h"
 #include "services/nabidka_textu.h"
@@ -30,7 +31,7 @@ void zapoj_sluzby() {
   v.uklid_kapatko_pri_konci = services::kapatko::uklid_kapatko_pri_konci;
   v.zapoj_nabidku_textu = services::nabidka::zapoj_nabidku_textu;
 
-  presun_dat() = [](const framework::App& app) { return installation::prestehuj_data(app); };
+  presun_dat() = [](const framework::App& app) { return installation::prestehuj_data(app, priprav_node); };
 
   auto& s = sluzby();
   s.kapatko = services::kapatko::kapatko;
@@ -46,7 +47,7 @@ void zapoj_sluzby() {
                     std::function<void(framework::Result<framework::Json>)> hotovo) {
     services::spust_tisk_pdf(app, services::tisk_z_volani(call), std::move(hotovo));
   };
-  s.obrazek_ze_schranky = services::obrazek_ze_schranky;
+  s.obrazek_ze_schranky = services::spust_obrazek_ze_schranky;
   s.zastav_motor = zastav_motor;
   s.spust_motor_znovu = spust_motor_znovu;
   s.ocr_jazyky = [] { return jako_json(services::ocr_jazyky()); };

@@ -10,7 +10,7 @@
 #include "framework_testing/loopback_page.h"
 #include "framework_testing/test_app.h"
 #include "shell/prikazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace framework;
 using framework::testing::Recorder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/odkazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace app_lib;
 
@@ -52,7 +52,7 @@ TEST(LinkGuard, DecidesEveryKindOfAddress) {
   for (const auto& c : cases) EXPECT_EQ(verdikt(c.url, c.port), c.expected) << c.url << " at " << c.port;
 }
 
-TEST(LinkGuard, OnlyANavigationTheUserStartedOpensTheBrowser) {
+TEST(LinkGuard, OnlyANavigationOrWindowTheUserStartedOpensTheBrowser) {
   framework::Context k;
   k.identifier = "x";
   auto app = framework::App::headless(k);
@@ -65,7 +65,9 @@ TEST(LinkGuard, OnlyANavigationTheUserStartedOpensTheBrowser) {
   EXPECT_EQ(obsluz_navigaci(app, {"https://example.com/refresh", false}, otevri), NavigationDecision::Cancel);
   EXPECT_EQ(obsluz_navigaci(app, {"http://127.0.0.1:3001/tisk", false}, otevri), NavigationDecision::Allow);
   EXPECT_EQ(obsluz_navigaci(app, {"javascript:alert(1)", true}, otevri), NavigationDecision::Cancel);
-  obsluz_nove_okno(app, "about:blank", otevri);
-  obsluz_nove_okno(app, "https://example.org/", otevri);
+  // A new-window request follows the same rule.
+  obsluz_nove_okno(app, {"about:blank", true}, otevri);
+  obsluz_nove_okno(app, {"https://example.org/", true}, otevri);
+  obsluz_nove_okno(app, {"https://example.org/window-open", false}, otevri);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/", "https://example.org/"}));
 }

@@ -7,7 +7,7 @@
 #include "program_pomocnik.h"
 #include "shell/prikazy.h"
 #include "shell/start.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 using namespace pomocnik;
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "framework_testing/fake_window.h"
+#include "shell/okno.h"
 #include "shell/poloha.h"
 
 namespace fs = std::filesystem;
@@ -121,4 +122,47 @@ TEST(PlacementRestore, UsesAUsableRectangleOnAConnectedWorkArea) {
       EXPECT_EQ(w.outer.height, 959u) << c.name;
     }
   }
+}
+
+// okno.json is the user's to edit: values at the ends of the 32-bit range must neither wrap
+// round into a placement on screen nor trip the arithmetic; the window gets the fitted default.
+TEST(PlacementRestore, ValuesAtTheEndsOfTheRangeGiveTheFittedDefault) {
+  const char* cases[] = {
+      R"({"x":2147483647,"y":2147483647,"w":2147483647,"h":2147483647})",
+      R"({"x":2147483000,"y":0,"w":1456,"h":959})",
+      R"({"x":-2147483648,"y":-2147483648,"w":4294967295,"h":4294967295})",
+      R"({"x":0,"y":0,"w":4294967296,"h":959})",
+      R"({"x":2147483648,"y":0,"w":1456,"h":959})",
+      R"({"x":0,"y":-2147483649,"w":1456,"h":959})",
+  };
+  for (const char* text : cases) {
+    TempDir dir;
+    UkladaniPolohy u;
+    u.mistni_soubor = dir.path / "okno.json";
+    std::ofstream(u.mistni_soubor) << text;
+    FakeWindow w;
+    w.monitors = {plocha(0, 0, 1920, 1040)};
+    u.obnov(w);
+    EXPECT_TRUE(w.actions.empty()) << text << ": nothing restored";
+    srovnej_okno(w);
+    // The configured size, wholly inside the work area.
+    EXPECT_EQ(w.outer, (framework::PhysicalSize{1456, 959})) << text;
+    EXPECT_TRUE(w.position.x >= 0 && w.position.x + 1456 <= 1920) << text;
+    EXPECT_TRUE(w.position.y >= 0 && w.position.y + 959 <= 1040) << text;
+  }
+}
+
+// The temporary twin of okno.json never outlives a save, also when the rename fails.
+TEST(PlacementSave, AFailedRenameLeavesNoTemporaryFile) {
+  TempDir dir;
+  UkladaniPolohy u;
+  u.mistni_soubor = dir.path / "okno.json";
+  fs::create_directories(u.mistni_soubor / "obsazeno");  // a folder in the way: the rename fails
+  FakeWindow w;
+  u.uloz(w, true);
+  EXPECT_FALSE(fs::exists(dir.path / "okno.json.novy"));
+  fs::remove_all(u.mistni_soubor);
+  u.uloz(w, true);
+  EXPECT_EQ(read_all(u.mistni_soubor), R"({"x":0,"y":0,"w":1456,"h":959,"m":false})");
+  EXPECT_FALSE(fs::exists(dir.path / "okno.json.novy"));
 }

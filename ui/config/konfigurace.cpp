@@ -118,9 +118,11 @@ framework::Context vytvor_kontext() {
   k.updater.install_mode = "passive";
   k.default_window_icon = vychozi_ikona();
   // Our pages hold the engine key and reach every command: no inline script, no eval, and
-  // connections only to themselves and the engine on the loopback address.
+  // connections only to themselves and the engine on the loopback address. The scheme is named
+  // beside 'self' because a sandboxed message frame inherits this policy with an opaque origin,
+  // and WebKit then no longer reads 'self' as our scheme; the scheme serves our files only.
   k.content_security_policy =
-      "default-src 'self'; script-src 'self'; object-src 'none'; base-uri 'none'; "
+      "default-src 'self'; script-src 'self' korvelin:; object-src 'none'; base-uri 'none'; "
       "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: http://127.0.0.1:*; "
       "font-src 'self' data:; connect-src 'self' http://127.0.0.1:*; "
       "frame-src 'self' blob: data: about: http://127.0.0.1:*; worker-src 'self' blob:; "

@@ -29,6 +29,11 @@ function trasyMotoru(env: NodeJS.ProcessEnv): { metoda: string; vzor: string }[]
   return JSON.parse(execFileSync(NODE, ['-e', skript], { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
 }
 
+// Members whose route the engine does not serve yet. A member missing from the engine and not
+// named here fails the test, and so does a name here that the engine has come to serve.
+// officePdfUrl: the engine converts no office documents (it answers office-support unavailable).
+const ZNAME_MEZERY: string[] = ['officePdfUrl'];
+
 function obsluhuje(metoda: string, cesta: string): boolean {
   const casti = cesta.split('?')[0].split('/');
   return trasy.some((t) => {
@@ -67,9 +72,10 @@ describe.runIf(jeMotor)('engine client against the engine', () => {
       __KORVELIN__: { invoke: async (c: string) => (c === 'engine_port' ? port : KLIC), listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
     });
     const { klientMotoru } = await import('./klient_motoru');
-    const vsechny = [...OPERACE_POSTY, ...OPERACE_SLUZEB, ...OPERACE_PODPISU].filter((o) => o.vraci !== 'url');
-    const obslouzene = vsechny.filter((o) => obsluhuje(o.m!, o.p));
-    expect(obslouzene.length).toBeGreaterThan(0);
+    const vsechny = [...OPERACE_POSTY, ...OPERACE_SLUZEB, ...OPERACE_PODPISU];
+    const bezTrasy = vsechny.filter((o) => !obsluhuje(o.m ?? 'GET', o.p)).map((o) => o.clen).sort();
+    expect(bezTrasy).toEqual([...ZNAME_MEZERY].sort());
+    const obslouzene = vsechny.filter((o) => o.vraci !== 'url' && obsluhuje(o.m!, o.p));
     const nedosly: string[] = [];
     for (const o of obslouzene) {
       const clen = (klientMotoru as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>)[o.clen];

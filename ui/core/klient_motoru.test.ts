@@ -15,7 +15,7 @@ beforeAll(async () => {
       res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
       res.end(Buffer.from('%PDF'));
     } else json(res, 200, ODPOVED);
-  });
+  }, 0, KLIC);
   zaklad = `http://127.0.0.1:${motor.port}`;
 });
 afterAll(async () => {

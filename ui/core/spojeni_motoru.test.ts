@@ -1,15 +1,15 @@
 // @vitest-environment node
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest';
-import { spustDvojnikaMotoru, json, volnyPort } from '../tests/motor_dvojnik';
+import { spustDvojnikaMotoru, json, volnyPort, dukazKlice, vyzvaZCesty } from '../tests/motor_dvojnik';
 
 type Spojeni = typeof import('./spojeni_motoru');
 let s: Spojeni;
 const KLIC = 'ab'.repeat(32);
 const uklid: (() => Promise<void>)[] = [];
 
-function shell(port: unknown, klic: unknown, selze = false) {
+function shell(port: unknown, klic: unknown, selze: boolean | ((cmd: string) => boolean) = false) {
   const invoke = vi.fn(async (cmd: string) => {
-    if (selze) throw 'odmítnuto';
+    if (selze === true || (typeof selze === 'function' && selze(cmd))) throw 'odmítnuto';
     if (cmd === 'engine_port') return port;
     if (cmd === 'engine_klic') return klic;
     throw `neznámý ${cmd}`;
@@ -32,8 +32,8 @@ afterEach(async () => {
   while (uklid.length) await uklid.pop()!();
 });
 
-async function motor(...args: Parameters<typeof spustDvojnikaMotoru>) {
-  const m = await spustDvojnikaMotoru(...args);
+async function motor(obsluha: Parameters<typeof spustDvojnikaMotoru>[0], klic: string | null = KLIC) {
+  const m = await spustDvojnikaMotoru(obsluha, 0, klic);
   uklid.push(m.zavri);
   return m;
 }
@@ -50,15 +50,25 @@ describe('handshake', () => {
   });
 
   it.each([
-    ['port 0', 0, KLIC, false, 'http://127.0.0.1:3001', `http://127.0.0.1:3001/x?klic=${KLIC}`],
-    ['a port that is no number', '4000', KLIC, false, 'http://127.0.0.1:3001', `http://127.0.0.1:3001/x?klic=${KLIC}`],
-    ['an empty key', 4000, '', false, 'http://127.0.0.1:4000', 'http://127.0.0.1:4000/x'],
-    ['a refusing shell', 4000, KLIC, true, 'http://127.0.0.1:3001', 'http://127.0.0.1:3001/x'],
-  ])('%s keeps the defaults', async (_, port, klic, selze, adresa, sKlicem) => {
+    ['port 0', 0, KLIC, false, 'http://127.0.0.1:3001'],
+    ['a port that is no number', '4000', KLIC, false, 'http://127.0.0.1:3001'],
+    ['an empty key', 4000, '', false, 'http://127.0.0.1:4000'],
+    ['a refusing shell', 4000, KLIC, true, 'http://127.0.0.1:3001'],
+  ])('%s keeps the defaults', async (_, port, klic, selze, adresa) => {
     shell(port, klic, selze);
     await s.pripravSpojeni();
     expect(s.adresaMotoru()).toBe(adresa);
-    expect(s.adresaSKlicem('/x')).toBe(sKlicem);
+    // No engine has proved the key yet: addresses go without it.
+    expect(s.adresaSKlicem('/x')).toBe(`${adresa}/x`);
+  });
+
+  it('a failing engine_port does not cost the key: both are asked again until both answer', async () => {
+    const m = await motor((p, res) => json(res, 200, { ok: true }));
+    let selhani = 2;
+    const invoke = shell(m.port, KLIC, (cmd) => cmd === 'engine_port' && selhani-- > 0);
+    await s.zeptejSeMotoru('/api/accounts');
+    expect(invoke.mock.calls.filter((c) => c[0] === 'engine_port')).toHaveLength(3);
+    expect(m.pozadavky.map((p) => p.hlavicky.authorization)).toEqual([`Bearer ${KLIC}`]);
   });
 
   it('without a key requests go without Authorization', async () => {
@@ -66,6 +76,54 @@ describe('handshake', () => {
     shell(m.port, null);
     await s.zeptejSeMotoru('/api/health');
     expect(m.pozadavky[0].hlavicky.authorization).toBeUndefined();
+  });
+});
+
+describe('the key goes only to an engine that proved it knows it', () => {
+  const podvodnik = async (dukaz: (vyzva: string, port: number) => unknown) => {
+    let port = 0;
+    const m = await motor((p, res) => {
+      const vyzva = vyzvaZCesty(p.cesta);
+      if (vyzva !== null) json(res, 200, { ok: true, dukaz: dukaz(vyzva, port) });
+      else json(res, 200, { ok: true });
+    }, null);
+    port = m.port;
+    return m;
+  };
+
+  it.each([
+    ['answers health without a proof', () => undefined],
+    ['guesses a proof', () => 'ab'.repeat(32)],
+    ['passes on our engine\'s proof for the engine\'s own port', (vyzva: string, port: number) => dukazKlice(KLIC, port + 1, vyzva)],
+    ['proves another key', (vyzva: string, port: number) => dukazKlice('cd'.repeat(32), port, vyzva)],
+  ])('a process that %s never receives the key', async (_, dukaz) => {
+    const m = await podvodnik(dukaz);
+    shell(m.port, KLIC);
+    const e: any = await s.zeptejSeMotoru('/api/accounts').catch((x) => x);
+    expect([e instanceof s.ChybaMotoru, e.status, e.data.kod]).toEqual([true, 401, 'klic']);
+    expect(s.adresaSKlicem('/x')).toBe(`http://127.0.0.1:${m.port}/x`);
+    for (const p of m.pozadavky) {
+      expect(p.hlavicky.authorization).toBeUndefined();
+      expect(p.cesta).not.toContain(KLIC);
+    }
+    expect(m.pozadavky.every((p) => vyzvaZCesty(p.cesta) !== null)).toBe(true);
+  });
+
+  it('after a failed proof the shell is asked for the port again, and the engine found there gets the key', async () => {
+    const cizi = await podvodnik(() => undefined);
+    const nas = await motor((p, res) => json(res, 200, { ok: true }));
+    let port = cizi.port;
+    const invoke = vi.fn(async (cmd: string) => (cmd === 'engine_port' ? port : KLIC));
+    vi.stubGlobal('window', {
+      location: { href: 'korvelin://app.localhost/index.html' },
+      __KORVELIN__: { invoke, listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
+    });
+    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.ChybaMotoru);
+    port = nas.port;
+    await expect(s.zeptejSeMotoru('/api/accounts')).rejects.toBeInstanceOf(s.ChybaMotoru);
+    await expect(s.zeptejSeMotoru('/api/accounts')).resolves.toEqual({ ok: true });
+    expect(nas.pozadavky.map((p) => p.hlavicky.authorization)).toEqual([`Bearer ${KLIC}`]);
+    expect(s.adresaSKlicem('/x')).toBe(`http://127.0.0.1:${nas.port}/x?klic=${KLIC}`);
   });
 });
 
@@ -131,12 +189,14 @@ describe('answers and errors', () => {
 
 describe('addresses with the key', () => {
   it('appends the key with ? or &, percent-encoded', async () => {
-    shell(4100, 'a+b/c');
-    await s.pripravSpojeni();
-    expect(s.adresaSKlicem('/api/print/sheet')).toBe('http://127.0.0.1:4100/api/print/sheet?klic=a%2Bb%2Fc');
-    expect(s.adresaSKlicem('/api/attachment?uid=3')).toBe('http://127.0.0.1:4100/api/attachment?uid=3&klic=a%2Bb%2Fc');
+    const m = await motor((p, res) => json(res, 200, { ok: true }), 'a+b/c');
+    shell(m.port, 'a+b/c');
+    await s.zeptejSeMotoru('/api/health');
+    const z = `http://127.0.0.1:${m.port}`;
+    expect(s.adresaSKlicem('/api/print/sheet')).toBe(`${z}/api/print/sheet?klic=a%2Bb%2Fc`);
+    expect(s.adresaSKlicem('/api/attachment?uid=3')).toBe(`${z}/api/attachment?uid=3&klic=a%2Bb%2Fc`);
     expect(s.adresaUdalosti('a&b', 'Odeslaná pošta/2024')).toBe(
-      'http://127.0.0.1:4100/api/events?account=a%26b&folder=Odeslan%C3%A1%20po%C5%A1ta%2F2024&klic=a%2Bb%2Fc',
+      `${z}/api/events?account=a%26b&folder=Odeslan%C3%A1%20po%C5%A1ta%2F2024&klic=a%2Bb%2Fc`,
     );
   });
 });

@@ -11,6 +11,8 @@ let zakladniAdresa = VYCHOZI_ADRESA;
 let klic: string | null = null;
 let spojeni: Promise<void> | null = null;
 
+const cekej = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
+
 /** The fetch itself failed: nothing answered (engine not listening, connection reset, timed out). */
 export class EngineDownError extends Error {
   constructor() {
@@ -46,17 +48,25 @@ async function klicZeStranky(): Promise<string | null> {
   }
 }
 
+// The shell answers both values from memory; a refusal is a passing hiccup of the start, so the
+// pair is asked again a few times rather than leaving the page without a key for the whole run.
+const POKUSY_SHELLU = 5;
+const PAUZA_SHELLU_MS = 200;
+
+function prijmiPort(port: unknown): void {
+  if (typeof port === 'number' && Number.isInteger(port) && port > 0 && port < 65536) {
+    zakladniAdresa = `http://127.0.0.1:${port}`;
+  }
+}
+
 async function zjistiSpojeni(): Promise<void> {
   if (veShellu()) {
-    try {
-      const port = await prikaz<unknown>('engine_port');
-      if (typeof port === 'number' && Number.isInteger(port) && port > 0 && port < 65536) {
-        zakladniAdresa = `http://127.0.0.1:${port}`;
-      }
-      const k = await prikaz<unknown>('engine_klic');
-      if (typeof k === 'string' && k !== '') klic = k;
-    } catch {
-      // defaults stay
+    for (let pokus = 0; pokus < POKUSY_SHELLU; pokus++) {
+      const [port, k] = await Promise.allSettled([prikaz<unknown>('engine_port'), prikaz<unknown>('engine_klic')]);
+      if (port.status === 'fulfilled') prijmiPort(port.value);
+      if (k.status === 'fulfilled' && typeof k.value === 'string' && k.value !== '') klic = k.value;
+      if (port.status === 'fulfilled' && k.status === 'fulfilled') break;
+      if (pokus < POKUSY_SHELLU - 1) await cekej(PAUZA_SHELLU_MS);
     }
   }
   if (klic === null) klic = await klicZeStranky();
@@ -66,6 +76,73 @@ async function zjistiSpojeni(): Promise<void> {
 export function pripravSpojeni(): Promise<void> {
   spojeni ??= zjistiSpojeni();
   return spojeni;
+}
+
+// Another local process may listen where we expect the engine (it took the port first). Before
+// the key leaves the page, whoever answers there must prove it knows the key: an HMAC over a
+// challenge we chose and the port we reached, which a process relaying to our engine cannot give.
+let overenaAdresa: string | null = null;
+let overovani: Promise<Overeni> | null = null;
+
+function nahodnaVyzva(): string {
+  const bajty = crypto.getRandomValues(new Uint8Array(24));
+  return btoa(String.fromCharCode(...bajty)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+async function hmacHex(k: string, zprava: string): Promise<string> {
+  const kodovani = new TextEncoder();
+  const klicHmac = await crypto.subtle.importKey('raw', kodovani.encode(k), { name: 'HMAC', hash: 'SHA-256' }, false, ['sign']);
+  const podpis = new Uint8Array(await crypto.subtle.sign('HMAC', klicHmac, kodovani.encode(zprava)));
+  return Array.from(podpis, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+const NESEDI = { error: 'chybí nebo nesedí klíč enginu', kod: 'klic' };
+
+/** `ok`: proved; `nedostupny`: nothing answered; `nesedi`: something answered but proved nothing. */
+type Overeni = 'ok' | 'nedostupny' | 'nesedi';
+
+async function overMotor(k: string, adresa: string, signal?: AbortSignal | null): Promise<Overeni> {
+  const vyzva = nahodnaVyzva();
+  let res: Response;
+  try {
+    res = await fetch(`${adresa}/api/health?vyzva=${vyzva}`, { cache: 'no-store', signal: signal ?? undefined });
+  } catch {
+    return 'nedostupny';
+  }
+  let dukaz: unknown;
+  try {
+    dukaz = ((await res.json()) as { dukaz?: unknown })?.dukaz;
+  } catch {
+    return 'nesedi';
+  }
+  const port = new URL(adresa).port;
+  return res.ok && typeof dukaz === 'string' && dukaz === (await hmacHex(k, `korvelin-motor|${port}|${vyzva}`)) ? 'ok' : 'nesedi';
+}
+
+async function overeni(k: string, signal?: AbortSignal | null): Promise<Overeni> {
+  if (overenaAdresa === zakladniAdresa) return 'ok';
+  overovani ??= (async () => {
+    try {
+      const adresa = zakladniAdresa;
+      const vysledek = await overMotor(k, adresa, signal);
+      if (vysledek === 'ok') {
+        overenaAdresa = adresa;
+        return vysledek;
+      }
+      // The engine may have had to take another port: the shell knows which.
+      if (veShellu()) {
+        try {
+          prijmiPort(await prikaz<unknown>('engine_port'));
+        } catch {
+          // asked again at the next request
+        }
+      }
+      return vysledek;
+    } finally {
+      overovani = null;
+    }
+  })();
+  return overovani;
 }
 
 export function adresaMotoru(): string {
@@ -91,6 +168,11 @@ export async function zeptejSeMotoru<T = unknown>(cesta: string, volby: RequestI
   await pripravSpojeni();
   let init = volby;
   if (klic !== null) {
+    // The key stays here unless the engine proved it: nothing answering is an engine that is down;
+    // an answer without the proof is what a wrong key meets, a refusal of the key.
+    const stav = await overeni(klic, volby.signal);
+    if (stav === 'nedostupny') throw new EngineDownError();
+    if (stav === 'nesedi') throw new ChybaMotoru(NESEDI.error, { ...NESEDI }, 401);
     const hlavicky = new Headers(volby.headers);
     hlavicky.set('Authorization', `Bearer ${klic}`);
     init = { ...volby, headers: hlavicky };
@@ -121,18 +203,16 @@ export function posliMotoru<T = unknown>(cesta: string, telo: unknown = {}, volb
 
 /**
  * Address for elements that cannot send headers (images, frames, downloads, the event stream).
- * Synchronous: valid once one request of the page has completed.
+ * Synchronous: valid once one request of the page has completed (and with it the engine's proof).
  */
 export function adresaSKlicem(cesta: string): string {
-  if (klic === null) return zakladniAdresa + cesta;
+  if (klic === null || overenaAdresa !== zakladniAdresa) return zakladniAdresa + cesta;
   return `${zakladniAdresa}${cesta}${cesta.includes('?') ? '&' : '?'}klic=${encodeURIComponent(klic)}`;
 }
 
 export function adresaUdalosti(ucet: string, slozka: string): string {
   return adresaSKlicem(`/api/events?account=${encodeURIComponent(ucet)}&folder=${encodeURIComponent(slozka)}`);
 }
-
-const cekej = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 
 /**
  * Health wait: true at the first successful `/api/health`, false after the last failed try;

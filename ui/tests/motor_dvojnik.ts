@@ -1,3 +1,4 @@
+import { createHmac } from 'node:crypto';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 
@@ -10,8 +11,22 @@ export interface Pozadavek {
 
 export type Obsluha = (p: Pozadavek, res: ServerResponse) => void;
 
-/** A stand-in engine on 127.0.0.1 that records every request and answers through `obsluha`. */
-export async function spustDvojnikaMotoru(obsluha: Obsluha, port = 0) {
+/** The engine's proof that it knows `klic`, for a page's challenge on `port`. */
+export function dukazKlice(klic: string, port: number | string, vyzva: string): string {
+  return createHmac('sha256', klic).update(`korvelin-motor|${port}|${vyzva}`).digest('hex');
+}
+
+/** The challenge of a `/api/health?vyzva=…` request, or null for any other request. */
+export function vyzvaZCesty(cesta: string): string | null {
+  const url = new URL(cesta, 'http://127.0.0.1');
+  return url.pathname === '/api/health' ? url.searchParams.get('vyzva') : null;
+}
+
+/**
+ * A stand-in engine on 127.0.0.1 that records every request and answers through `obsluha`.
+ * With `klic` it answers a page's key challenge itself, as the engine does, without recording it.
+ */
+export async function spustDvojnikaMotoru(obsluha: Obsluha, port = 0, klic: string | null = null) {
   const pozadavky: Pozadavek[] = [];
   const otevrene = new Set<ServerResponse>();
   const server = createServer((req, res) => {
@@ -20,6 +35,11 @@ export async function spustDvojnikaMotoru(obsluha: Obsluha, port = 0) {
     req.on('data', (d) => (telo += d));
     req.on('end', () => {
       const p = { metoda: req.method ?? '', cesta: req.url ?? '', hlavicky: req.headers, telo };
+      const vyzva = klic === null ? null : vyzvaZCesty(p.cesta);
+      if (vyzva !== null) {
+        json(res, 200, { ok: true, dukaz: dukazKlice(klic!, (server.address() as AddressInfo).port, vyzva) });
+        return;
+      }
       pozadavky.push(p);
       otevrene.add(res);
       res.on('close', () => otevrene.delete(res));

@@ -20,4 +20,14 @@ function klicSedi(ocekavany, kandidat) {
   return crypto.timingSafeEqual(a, b);
 }
 
-module.exports = { klicZPozadavku, klicSedi };
+// A page's challenge: random text it chose, long enough that an answer cannot be kept for later.
+const VYZVA_VZOR = /^[A-Za-z0-9_-]{16,128}$/;
+
+// Before a page sends the key it asks whoever listens on the port to prove it knows the key.
+// The proof covers the port the engine itself listens on, so a process on another port cannot
+// pass our answer on as its own.
+function dukazKlice(klic, port, vyzva) {
+  return crypto.createHmac('sha256', klic).update(`korvelin-motor|${port}|${vyzva}`).digest('hex');
+}
+
+module.exports = { klicZPozadavku, klicSedi, dukazKlice, VYZVA_VZOR };

@@ -1,6 +1,8 @@
 'use strict';
 const http = require('node:http');
-const { klicZPozadavku, klicSedi } = require('./klic.cjs');
+const { klicZPozadavku, klicSedi, dukazKlice, VYZVA_VZOR } = require('./klic.cjs');
+const { hostitelSedi } = require('./hostitel.cjs');
+const { StrazceSpojeni } = require('./strazce_spojeni.cjs');
 const { nastavCors, odpovezPreflight } = require('./cors.cjs');
 const { prectiTelo } = require('./telo.cjs');
 const { ChybaPozadavku, posliJson, posliChybu } = require('./odpovedi.cjs');
@@ -10,8 +12,16 @@ const METODY_S_TELEM = new Set(['POST', 'PUT', 'DELETE', 'PATCH']);
 
 // Routes answer a value (sent as JSON) or write the answer themselves.
 // `verejne`: the one-time addresses, whose token stands in for the key.
-function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null }) {
+// `skryteCesty`: folders whose paths never reach an answer (the data folders).
+function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, spojeni = {}, skryteCesty = [] }) {
+  const strazce = new StrazceSpojeni(spojeni);
+  const nasPort = () => server.address()?.port;
+
   async function obsluz(req, res) {
+    if (!hostitelSedi(req.headers.host, nasPort())) {
+      posliChybu(res, 421, 'požadavek nepatří tomuto enginu', 'pozadavek.hostitel');
+      return;
+    }
     let url;
     try {
       url = new URL(req.url, 'http://127.0.0.1');
@@ -35,10 +45,20 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null }) {
       }
     }
     nastavCors(req, res);
+    const vyzva = req.method === 'GET' && url.pathname === '/api/health' ? url.searchParams.get('vyzva') : null;
+    if (vyzva !== null) {
+      if (!VYZVA_VZOR.test(vyzva)) {
+        posliChybu(res, 400, 'výzva má 16 až 128 znaků A-Z, a-z, 0-9, _ a -', 'pozadavek.vyzva');
+        return;
+      }
+      posliJson(res, 200, { ok: true, dukaz: dukazKlice(klic, nasPort(), vyzva) });
+      return;
+    }
     if (!klicSedi(klic, klicZPozadavku(req, url))) {
       posliChybu(res, 401, 'chybí nebo nesedí klíč enginu', 'klic');
       return;
     }
+    strazce.overeno(req.socket);
     if (req.method === 'GET' && url.pathname === '/api/events') {
       udalosti.otevri(req, res, url);
       return;
@@ -70,7 +90,7 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null }) {
     }
     // Only method and path: a query may carry the key or personal data.
     protokol.chyba(`chyba při obsluze ${req.method} ${url.pathname}`, err);
-    if (!res.headersSent) posliChybu(res, 500, err && err.message ? err.message : 'vnitřní chyba enginu', 'interni');
+    if (!res.headersSent) posliChybu(res, 500, textVnitrniChyby(err, skryteCesty), 'interni');
     else res.destroy();
   }
 
@@ -81,7 +101,20 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null }) {
     });
   });
   server.keepAliveTimeout = 65000;
+  // A client that trickles its headers holds a connection; the program's own requests are small.
+  server.headersTimeout = 10_000;
+  server.on('connection', (socket) => strazce.prijmi(socket));
+  server.strazceSpojeni = strazce;
   return server;
+}
+
+// File-system errors name the file they failed on, and with it the user's data folder: the
+// page gets a plain text instead, the log keeps the details.
+function textVnitrniChyby(err, skryteCesty) {
+  if (err && typeof err === 'object' && (err.syscall || err.path)) return 'operace se souborem v úložišti enginu selhala';
+  let text = err && err.message ? String(err.message) : 'vnitřní chyba enginu';
+  for (const cesta of skryteCesty) if (cesta && cesta.length > 1) text = text.split(cesta).join('…');
+  return text;
 }
 
 module.exports = { vytvorServerHttp };

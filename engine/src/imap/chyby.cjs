@@ -25,6 +25,8 @@ function druhChyby(err) {
   if (!err) return 'jina';
   if (jePretizeni(err)) return 'pretizeni';
   if (jeOdmitnutiPrihlaseni(err)) return 'heslo';
+  // The server answered but offers no STARTTLS: the password would travel in the clear.
+  if (err.tlsFailed) return 'sifrovani';
   const kod = err.code || (err.cause && err.cause.code);
   if (KODY_TLS.has(kod)) return 'tls';
   if (KODY_NENALEZENI.has(kod)) return 'nenalezen';
@@ -41,6 +43,8 @@ function chybaSpojeni(err, { host, ucet }) {
       return new ChybaPozadavku(502, `Server ${host} odmítl přihlášení k účtu ${ucet} — zkontroluj heslo.`, 'prihlaseni');
     case 'tls':
       return new ChybaPozadavku(502, `Certifikát serveru ${host} není důvěryhodný — spojení jsem nenavázal.`, 'tls');
+    case 'sifrovani':
+      return new ChybaPozadavku(502, `Server ${host} nenabízí šifrované spojení — heslo bez šifrování neposílám.`, 'tls');
     case 'nenalezen':
       return new ChybaPozadavku(502, `Server ${host} se nepodařilo najít. Zkontroluj adresu serveru.`, 'spojeni');
     case 'nedostupny':

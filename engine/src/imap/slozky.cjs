@@ -39,6 +39,7 @@ class Slozky {
       cesty: db.prepare('SELECT cesta FROM slozky WHERE ucet = ?'),
       smaz: db.prepare('DELETE FROM slozky WHERE ucet = ? AND cesta = ?'),
       smazZpravy: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      smazPodslozky: db.prepare("DELETE FROM zpravy WHERE ucet = ? AND slozka LIKE ? ESCAPE '\\'"),
     };
   }
 
@@ -99,9 +100,30 @@ class Slozky {
     return { created: Boolean(vysledek.created), path: vysledek.path };
   }
 
+  oddelovac(ucetId, cesta) {
+    const radek = this.db.prepare('SELECT zaznam FROM slozky WHERE ucet = ? AND cesta = ?').get(ucetId, cesta);
+    try {
+      return radek ? JSON.parse(radek.zaznam).delimiter || null : null;
+    } catch {
+      return null;
+    }
+  }
+
+  // The delimiter of a stored folder, or null when the folder is not stored.
+  oddelovac(ucetId, cesta) {
+    const radek = this.db.prepare('SELECT zaznam FROM slozky WHERE ucet = ? AND cesta = ?').get(ucetId, cesta);
+    try {
+      return radek ? JSON.parse(radek.zaznam).delimiter || null : null;
+    } catch {
+      return null;
+    }
+  }
+
   async prejmenuj(ucetId, cesta, novaCesta) {
     if (typeof cesta !== 'string' || typeof novaCesta !== 'string' || !novaCesta.trim()) throw new ChybaPozadavku(400, 'chybí název složky', 'slozka.nazev');
+    let oddelovac = this.oddelovac(ucetId, cesta);
     await this.spojeni.sKlientem(ucetId, async (k) => {
+      oddelovac ??= (k.namespace && k.namespace.delimiter) || null;
       try {
         await k.mailboxRename(cesta, novaCesta);
       } catch (err) {
@@ -109,7 +131,9 @@ class Slozky {
         throw err;
       }
     });
-    this.db.prepare('DELETE FROM zpravy WHERE ucet = ? AND (slozka = ? OR slozka LIKE ? ESCAPE \'\\\')').run(ucetId, cesta, `${cesta.replace(/[\\%_]/g, '\\$&')}_%`);
+    // The folder and its subfolders ("<path><delimiter>…") only: "Projekty" must not take "Projekty 2" along.
+    this.q.smazZpravy.run(ucetId, cesta);
+    if (oddelovac) this.q.smazPodslozky.run(ucetId, `${cesta}${oddelovac}`.replace(/[\\%_]/g, '\\$&') + '%');
     return { ok: true };
   }
 

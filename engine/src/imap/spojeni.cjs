@@ -55,7 +55,10 @@ class SpravaSpojeni {
         this.ucty.nastavZastaveno(ucet.id, true);
         protokol.chyba(`server odmítl heslo účtu ${ucet.id} — přihlašování zastaveno`);
       }
-      throw this.zaznamenej(ucet.id, chybaSpojeni(err, { host: ucet.host, ucet: this.ucty.nazev(ucet) }) || err);
+      // Whatever kept us from signing in, the account is failing and shows so.
+      const mapovana = chybaSpojeni(err, { host: ucet.host, ucet: this.ucty.nazev(ucet) });
+      if (!mapovana) protokol.chyba(`účet ${ucet.id}: připojení k serveru selhalo`, err);
+      throw this.zaznamenej(ucet.id, mapovana || new ChybaPozadavku(502, `K serveru ${ucet.host} se nepodařilo připojit.`, 'spojeni'));
     }
     this.zdravi.uspech(ucet.id);
     return klient;

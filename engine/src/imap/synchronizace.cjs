@@ -1,6 +1,6 @@
 'use strict';
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
-const { stitkyZPriznaku } = require('../posta/sklad_zprav.cjs');
+const { stitkyZPriznaku, zkratPole } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
 
 const VELIKOST_DAVKY = 2000;
@@ -28,10 +28,10 @@ function hlavickaZeZpravy(m) {
     uid: m.uid,
     messageId: e.messageId || null,
     inReplyTo: e.inReplyTo || null,
-    predmet: e.subject || '',
-    od: adresaText(od),
-    odAdresa: od && od.address ? od.address.toLowerCase() : '',
-    komu: (e.to || []).map(adresaText).join(', '),
+    predmet: zkratPole(e.subject || ''),
+    od: zkratPole(adresaText(od)),
+    odAdresa: od && od.address ? zkratPole(od.address.toLowerCase()) : '',
+    komu: zkratPole((e.to || []).slice(0, 100).map(adresaText).join(', ')),
     datum: (e.date instanceof Date && !Number.isNaN(e.date.getTime()) ? e.date : m.internalDate instanceof Date ? m.internalDate : new Date(0)).getTime(),
     precteno: m.flags ? m.flags.has('\\Seen') : false,
     oznaceno: m.flags ? m.flags.has('\\Flagged') : false,

@@ -4,7 +4,7 @@
 const crypto = require('node:crypto');
 const ICAL = require('ical.js');
 const MailComposer = require('nodemailer/lib/mail-composer');
-const { simpleParser } = require('mailparser');
+const { rozeber } = require('../posta/rozbor.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { odesliSmtp } = require('../odesilani/smtp.cjs');
 const { chybaProStranku } = require('../odesilani/odesilani.cjs');
@@ -140,7 +140,7 @@ class Pozvanky {
   }
 
   async nacti(ucetId, slozka, uid) {
-    const zprava = await simpleParser(await this.zpravy.zdroj(ucetId, slozka, uid));
+    const zprava = await rozeber(await this.zpravy.zdroj(ucetId, slozka, uid));
     const pozvanka = prectiPozvanku(zprava);
     if (!pozvanka) throw new ChybaPozadavku(404, 'zpráva nenese pozvánku', 'pozvanka.neni');
     const ucet = this.ucty.najdi(ucetId);

@@ -15,6 +15,11 @@ function otisk(...casti) {
   return crypto.createHash('sha256').update(casti.join('\0')).digest('hex').slice(0, 32);
 }
 
+function pripona(jmeno) {
+  const m = /\.([A-Za-z0-9]{1,10})$/.exec(jmenoSouboru(jmeno, ''));
+  return m ? `.${m[1].toLowerCase()}` : '';
+}
+
 class OcrSklad {
   constructor({ konfigurace, ucty, zpravy }) {
     this.koren = path.join(konfigurace.data, 'ocr');
@@ -40,7 +45,9 @@ class OcrSklad {
   async soubor(dotaz, telo) {
     const { ucet, slozka, uid, index, misto } = this.pozadavek(dotaz, telo);
     const { priloha } = await this.zpravy.vnorena(await this.zpravy.zdroj(ucet.id, slozka, uid), [index]);
-    const cesta = path.join(misto, jmenoSouboru(priloha.filename, `priloha-${index}`));
+    // The sender names the attachment: of that name only a plain extension is kept (the reader
+    // tells the type by it), so no name can replace the stored pages or outgrow the file system.
+    const cesta = path.join(misto, `priloha${pripona(priloha.filename)}`);
     fs.writeFileSync(cesta, priloha.content, { mode: 0o600 });
     return { cesta };
   }

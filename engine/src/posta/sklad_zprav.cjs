@@ -8,14 +8,27 @@ const RAZENI = {
   seen: 'precteno',
 };
 
+// A list row shows one line of each field: a sender can fill a subject or the recipients with
+// hundreds of kilobytes, which a list of thousands of rows must not carry. The message itself
+// still shows everything.
+const NEJDELSI_POLE_RADKU = 1000;
+
+function zkratPole(text, nejvic = NEJDELSI_POLE_RADKU) {
+  const t = String(text ?? '');
+  if (t.length <= nejvic) return t;
+  // Never split a surrogate pair.
+  const konec = /[\uD800-\uDBFF]/.test(t[nejvic - 2]) ? nejvic - 2 : nejvic - 1;
+  return `${t.slice(0, konec)}…`;
+}
+
 function radekNaZaznam(r, { sUctem = false } = {}) {
   const z = {
     uid: r.uid,
     folder: r.slozka,
-    subject: r.predmet,
-    from: r.od,
-    fromAddress: r.od_adresa,
-    to: r.komu,
+    subject: zkratPole(r.predmet),
+    from: zkratPole(r.od),
+    fromAddress: zkratPole(r.od_adresa),
+    to: zkratPole(r.komu),
     date: r.datum,
     seen: Boolean(r.precteno),
     flagged: Boolean(r.oznaceno),
@@ -175,4 +188,4 @@ class SkladZprav {
   }
 }
 
-module.exports = { SkladZprav, radekNaZaznam, stitkyZPriznaku };
+module.exports = { zkratPole, SkladZprav, radekNaZaznam, stitkyZPriznaku };

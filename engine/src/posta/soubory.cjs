@@ -16,10 +16,25 @@ function cilovaCesta(v, co) {
 }
 
 // A name suggested by a message or the page names a file, never a place: only its last part counts.
+// It is cut to what a file system takes (255 bytes), keeping a short extension.
 function jmenoSouboru(jmeno, nahradni = 'soubor') {
   const posledni = String(jmeno || '').split(/[\\/]/).pop();
   const t = bezpecneJmeno(posledni, '').replace(/^[.\s]+/, '').trim();
-  return t || nahradni;
+  return zkrat(t || nahradni, NEJDELSI_JMENO);
+}
+
+const NEJDELSI_JMENO = 200;
+
+function zkrat(jmeno, bajtu) {
+  if (Buffer.byteLength(jmeno) <= bajtu) return jmeno;
+  const { name, ext } = path.parse(jmeno);
+  const pripona = Buffer.byteLength(ext) <= 16 ? ext : '';
+  let zaklad = '';
+  for (const znak of name) {
+    if (Buffer.byteLength(zaklad + znak + pripona) > bajtu) break;
+    zaklad += znak;
+  }
+  return zaklad + pripona;
 }
 
 function existuje(cesta) {
@@ -42,15 +57,17 @@ function volneJmeno(cesta) {
   throw new ChybaPozadavku(409, 'volné jméno souboru se nenašlo', 'soubor.jmeno');
 }
 
-const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW } = fs.constants;
+const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW, O_NONBLOCK, O_NOCTTY } = fs.constants;
 
 // The file the user chose is written in place, but never through a symbolic link planted there;
 // a free name in a folder is created new (O_EXCL), so nothing that appeared meanwhile is overwritten.
+// The open never blocks (a FIFO without a reader would hold the engine), and only a regular file is written.
 function zapis(cesta, bajty, { novy = false } = {}) {
   let fd;
   try {
-    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | (novy ? O_EXCL : O_TRUNC), 0o644);
+    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (novy ? O_EXCL : O_TRUNC), 0o644);
   } catch (err) {
+    if (err.code === 'ENXIO') throw new ChybaPozadavku(409, `${cesta} není obyčejný soubor`, 'soubor.zapis');
     if (err.code === 'ELOOP') throw new ChybaPozadavku(409, `${cesta} je symbolický odkaz — neukládám přes něj`, 'soubor.odkaz');
     if (err.code === 'EEXIST') throw new ChybaPozadavku(409, `${cesta} už existuje`, 'soubor.existuje');
     throw new ChybaPozadavku(500, `soubor se nepodařilo uložit: ${err.code || err.message}`, 'soubor.zapis');
@@ -168,7 +185,7 @@ class Soubory {
     const zdroj = await this.zpravy.zdroj(ucet.id, slozka, uid);
     const prilohy = [];
     for (const i of indexy) prilohy.push((await this.zpravy.vnorena(zdroj, [...vnorena, i])).priloha);
-    const jmena = unikatni(prilohy.map((a, n) => bezpecneJmeno(a.filename, `priloha-${indexy[n]}`)));
+    const jmena = unikatni(prilohy.map((a, n) => jmenoSouboru(a.filename, `priloha-${indexy[n]}`)));
     const obsah = {};
     prilohy.forEach((a, n) => { obsah[jmena[n]] = new Uint8Array(a.content); });
     posliBajty(res, Buffer.from(zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'prilohy'), vzdyStahnout: true });
@@ -188,7 +205,7 @@ class Soubory {
     for (const polozka of polozky) {
       const uid = p.uid(polozka.uid);
       obsahy.push(await this.zpravy.zdroj(ucet.id, p.slozka(polozka.folder), uid));
-      jmena.push(bezpecneJmeno(String(polozka.name || `zprava-${uid}`).replace(/(\.eml)?$/i, '.eml')));
+      jmena.push(jmenoSouboru(String(polozka.name || ''), `zprava-${uid}`).replace(/(\.eml)?$/i, '.eml'));
     }
     const obsah = {};
     unikatni(jmena).forEach((j, n) => { obsah[j] = new Uint8Array(obsahy[n]); });

@@ -1,6 +1,6 @@
 'use strict';
 // One message: source fetched on demand and cached, parsed detail, attachments (also nested ones).
-const { simpleParser } = require('mailparser');
+const { rozeber } = require('./rozbor.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { posliBajty } = require('./bezpecny_obsah.cjs');
 const p = require('../http/parametry.cjs');
@@ -92,13 +92,13 @@ class Zpravy {
 
   // Follows the attachment path into attached messages: [1, 2] is attachment 2 of the message attached as 1.
   async vnorena(zdroj, cesta) {
-    let zprava = await simpleParser(zdroj);
+    let zprava = await rozeber(zdroj);
     for (let i = 0; i < cesta.length; i++) {
       const a = zprava.attachments[cesta[i]];
       if (!a) throw new ChybaPozadavku(404, 'příloha neexistuje', 'priloha.nenalezena');
       if (i === cesta.length - 1) return { zprava, priloha: a };
       if (!jePrilozenaZprava(a)) throw new ChybaPozadavku(404, 'příloha není zpráva', 'priloha.nenalezena');
-      zprava = await simpleParser(a.content);
+      zprava = await rozeber(a.content);
     }
     return { zprava, priloha: null };
   }
@@ -106,7 +106,7 @@ class Zpravy {
   async detail(dotaz) {
     const { ucet, slozka, uid } = this.misto(dotaz);
     const zdroj = await this.zdroj(ucet.id, slozka, uid);
-    const parsovana = await simpleParser(zdroj);
+    const parsovana = await rozeber(zdroj);
     const detail = detailZParsovane(parsovana);
     if (!p.pravda(dotaz.get('peek'))) {
       const radek = this.sklad.jedna(ucet.id, slozka, uid);
@@ -134,7 +134,7 @@ class Zpravy {
     const cesta = [p.cele(dotaz.get('index'), 'index'), ...p.vnorena(dotaz.get('vnorena'))];
     const { priloha } = await this.vnorena(await this.zdroj(ucet.id, slozka, uid), cesta);
     if (!jePrilozenaZprava(priloha)) throw new ChybaPozadavku(404, 'příloha není zpráva', 'priloha.nenalezena');
-    return { uid, folder: slozka, account: ucet.id, ...detailZParsovane(await simpleParser(priloha.content)) };
+    return { uid, folder: slozka, account: ucet.id, ...detailZParsovane(await rozeber(priloha.content)) };
   }
 
   async priloha(dotaz, res) {

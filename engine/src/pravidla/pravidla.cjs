@@ -3,7 +3,7 @@
 // and, when a rule is made, to what the Inbox already holds; the suggestion after a move; the block list
 // and status labels at moves.
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
-const { simpleParser } = require('mailparser');
+const { rozeber } = require('../posta/rozbor.cjs');
 const protokol = require('../protokol.cjs');
 const { rozeberVzor, sedi } = require('./blokovani.cjs');
 
@@ -98,7 +98,7 @@ class Pravidla {
     if (ulozene) return slozit(ulozene.telo).includes(slozit(r.text));
     if (!stahnout) return false;
     try {
-      const z = await simpleParser(await this.zpravy.zdroj(ucetId, slozka, radek.uid), { skipImageLinks: true });
+      const z = await rozeber(await this.zpravy.zdroj(ucetId, slozka, radek.uid), { skipImageLinks: true });
       return slozit(z.text || '').includes(slozit(r.text));
     } catch {
       return false;

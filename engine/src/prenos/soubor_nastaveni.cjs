@@ -4,9 +4,9 @@
 // summary (counts, account addresses and servers, for the preview) is encrypted with AES-256-GCM under a
 // key derived from the user's password by scrypt.
 const crypto = require('node:crypto');
-const fs = require('node:fs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
+const { prectiSoubor, ChybaCteni } = require('../posta/cteni_souboru.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
 const VERZE = 1;
@@ -56,7 +56,8 @@ function prectiText(text) {
 }
 
 class SouborNastaveni {
-  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kalendar, podpis }) {
+  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kontakty, kalendar, podpis }) {
+    this.kontakty = kontakty;
     this.podpis = podpis;
     this.db = db;
     this.ucty = ucty;
@@ -110,15 +111,14 @@ class SouborNastaveni {
     return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu };
   }
 
-  precti(telo, zObsahu) {
+  async precti(telo, zObsahu) {
     if (zObsahu) return prectiText(typeof telo.obsah === 'string' ? telo.obsah : '');
+    const cesta = cilovaCesta(telo.odkud, 'odkud');
     let text;
     try {
-      const cesta = cilovaCesta(telo.odkud, 'odkud');
-      if (fs.statSync(cesta).size > NEJVETSI_SOUBOR) return { chyba: 'nelzeCist' };
-      text = fs.readFileSync(cesta, 'utf8');
+      text = (await prectiSoubor(cesta, NEJVETSI_SOUBOR)).toString('utf8');
     } catch (err) {
-      if (err instanceof ChybaPozadavku) throw err;
+      if (!(err instanceof ChybaCteni)) throw err;
       return { chyba: 'nelzeCist' };
     }
     return prectiText(text);
@@ -128,8 +128,8 @@ class SouborNastaveni {
     return this.ucty.seznam().find((u) => String(u.user).toLowerCase() === String(zaznam.user).toLowerCase());
   }
 
-  nahled(telo, zObsahu = false) {
-    const { soubor, chyba } = this.precti(telo, zObsahu);
+  async nahled(telo, zObsahu = false) {
+    const { soubor, chyba } = await this.precti(telo, zObsahu);
     if (chyba) return { chyba };
     const plan = (soubor.plan || []).map((x) => {
       const tu = this.mistniUcet({ user: x.adresa });
@@ -139,13 +139,13 @@ class SouborNastaveni {
   }
 
   async pouzij(telo, zObsahu = false) {
-    const { soubor, chyba } = this.precti(telo, zObsahu);
+    const { soubor, chyba } = await this.precti(telo, zObsahu);
     if (chyba) return { chyba };
     if (typeof telo.heslo !== 'string' || !telo.heslo) return { chyba: 'chybiHeslo' };
     const obsah = rozsifruj(soubor.sifra, telo.heslo);
     if (obsah === undefined) return { chyba: 'nelzeCist' };
     if (obsah === null) return { chyba: 'spatneHeslo' };
-    const v = { uctyPridane: 0, uctyAktualizovane: 0, uctyPreskocene: 0, uctyNezalozene: 0, pravidla: 0, stitky: 0, datovkyPridane: 0, udalostiPridane: 0, kontaktyPridane: 0, kabatky: 0, suplik: 0, podpisyNeprenesene: 0 };
+    const v = { uctyPridane: 0, uctyAktualizovane: 0, uctyPreskocene: 0, uctyNezalozene: 0, pravidla: 0, stitky: 0, datovkyPridane: 0, udalostiPridane: 0, kontaktyPridane: 0, kontaktyAktualizovane: 0, kabatky: 0, suplik: 0, podpisyNeprenesene: 0 };
     const mapaUctu = new Map();
     for (const u of obsah.ucty || []) {
       const tu = this.mistniUcet(u.zaznam);
@@ -192,9 +192,10 @@ class SouborNastaveni {
       }
     }
     for (const k of obsah.kontakty || []) {
-      const id = this.zaznamy.dalsiId('kontakt');
-      this.zaznamy.uloz('kontakt', id, { ...k, id });
-      v.kontaktyPridane++;
+      try {
+        const prevzato = this.kontakty.prevezmi(k);
+        if (prevzato) v[prevzato.pridan ? 'kontaktyPridane' : 'kontaktyAktualizovane']++;
+      } catch { /* a record the store refuses (no name, company or e-mail) is left out */ }
     }
     const zname = new Set(this.kalendar.vse().map((u) => u.uid));
     for (const u of obsah.kalendar || []) {

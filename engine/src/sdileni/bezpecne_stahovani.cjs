@@ -16,21 +16,45 @@ for (const [adresa, prefix] of [
 ]) ZAKAZANE.addSubnet(adresa, prefix, 'ipv4');
 for (const [adresa, prefix] of [
   ['::', 128], ['::1', 128], ['fc00::', 7], ['fe80::', 10], ['fec0::', 10], ['ff00::', 8], ['100::', 64], ['2001:db8::', 32],
+  // NAT64 for a local network: where it leads only that network's translator knows.
+  ['64:ff9b:1::', 48],
 ]) ZAKAZANE.addSubnet(adresa, prefix, 'ipv6');
 
 const NEJVIC_PRESMEROVANI = 5;
 const CAS_MS = 8000;
+// The whole fetch, redirects and a slowly trickling body included: a preview that takes longer
+// is no longer wanted.
+const CELKEM_MS = 15000;
 
-// IPv4 carried inside IPv6 (mapped, compatible, NAT64) is judged as the IPv4 it carries.
-function vnitrniIpv4(adresa) {
-  const m = /^(?:::ffff:|::|64:ff9b::)(\d+\.\d+\.\d+\.\d+)$/i.exec(adresa);
-  if (m) return m[1];
-  const h = /^(?:::ffff:|64:ff9b::)([0-9a-f]{1,4}):([0-9a-f]{1,4})$/i.exec(adresa);
-  if (h) {
-    const a = parseInt(h[1], 16);
-    const b = parseInt(h[2], 16);
-    return `${a >> 8}.${a & 255}.${b >> 8}.${b & 255}`;
+// The eight 16-bit groups of an IPv6 address. The URL parser writes every spelling
+// (`::127.0.0.1`, `0:0::7F00:1`, …) in one canonical hex form, which is simple to expand.
+function skupinyIpv6(adresa) {
+  let kanonicka;
+  try {
+    kanonicka = new URL(`http://[${adresa}]/`).hostname.slice(1, -1);
+  } catch {
+    return null;
   }
+  const [pred, po] = kanonicka.includes('::') ? kanonicka.split('::') : [kanonicka, null];
+  const a = pred ? pred.split(':') : [];
+  const b = po === null ? [] : po ? po.split(':') : [];
+  const skupiny = [...a, ...Array(8 - a.length - b.length).fill('0'), ...b].map((g) => parseInt(g, 16));
+  return skupiny.length === 8 && skupiny.every((g) => g >= 0 && g <= 0xffff) ? skupiny : null;
+}
+
+const ctyri = (hi, lo) => `${hi >> 8}.${hi & 255}.${lo >> 8}.${lo & 255}`;
+
+// Every IPv6 form that carries an IPv4 address leads where that IPv4 address leads, so it is
+// judged as that address: IPv4-compatible and IPv4-mapped (::/96, ::ffff:0:0/96), the translated
+// form (::ffff:0:0:0/96), NAT64 (64:ff9b::/96), 6to4 (2002::/16) and Teredo's client (2001::/32).
+function vnitrniIpv4(skupiny) {
+  const [g0, g1, g2, g3, g4, g5, g6, g7] = skupiny;
+  const nuly = (...g) => g.every((x) => x === 0);
+  if (nuly(g0, g1, g2, g3, g4) && (g5 === 0 || g5 === 0xffff)) return ctyri(g6, g7);
+  if (nuly(g0, g1, g2, g3) && g4 === 0xffff && g5 === 0) return ctyri(g6, g7);
+  if (g0 === 0x64 && g1 === 0xff9b && nuly(g2, g3, g4, g5)) return ctyri(g6, g7);
+  if (g0 === 0x2002) return ctyri(g1, g2);
+  if (g0 === 0x2001 && g1 === 0) return ctyri(g6 ^ 0xffff, g7 ^ 0xffff);
   return null;
 }
 
@@ -39,7 +63,9 @@ function jeZakazana(adresa) {
   const rodina = net.isIP(a);
   if (!rodina) return true;
   if (rodina === 4) return ZAKAZANE.check(a, 'ipv4');
-  const v4 = vnitrniIpv4(a);
+  const skupiny = skupinyIpv6(a);
+  if (!skupiny) return true;
+  const v4 = vnitrniIpv4(skupiny);
   if (v4) return ZAKAZANE.check(v4, 'ipv4');
   return ZAKAZANE.check(a, 'ipv6');
 }
@@ -77,11 +103,12 @@ async function overNazev(hostname, { resolve = dns.promises.lookup, zakazana = j
   return adresy[0];
 }
 
-function jedenPozadavek(url, cil, nejvic) {
+function jedenPozadavek(url, cil, nejvic, signal) {
   const modul = url.protocol === 'https:' ? https : http;
   return new Promise((hotovo, chyba) => {
     const req = modul.request(url, {
       method: 'GET',
+      signal,
       headers: { 'User-Agent': 'Mozilla/5.0 (X11; Linux x86_64) korvelin', Accept: '*/*', 'Accept-Encoding': 'identity' },
       // The connection goes to the checked address, whatever the name resolves to a moment later.
       lookup: (_jmeno, volby, zpet) => (volby && volby.all ? zpet(null, [cil]) : zpet(null, cil.address, cil.family)),
@@ -103,17 +130,46 @@ function jedenPozadavek(url, cil, nejvic) {
       res.on('error', chyba);
     });
     req.on('timeout', () => req.destroy(new Error('timed out')));
-    req.on('error', (err) => chyba(new ChybaPozadavku(502, `Stránku se nepodařilo načíst: ${err.code || err.message}`, 'web.spojeni')));
+    req.on('error', (err) => {
+      if (signal && signal.aborted) chyba(duvodPreruseni(signal));
+      else chyba(new ChybaPozadavku(502, `Stránku se nepodařilo načíst: ${err.code || err.message}`, 'web.spojeni'));
+    });
     req.end();
   });
 }
 
+function duvodPreruseni(signal) {
+  return signal.reason instanceof ChybaPozadavku
+    ? signal.reason
+    : new ChybaPozadavku(499, 'načítání bylo zrušeno', 'web.zruseno');
+}
+
+// Runs `krok` unless the fetch was stopped; a step that cannot be cancelled (name resolution)
+// is left to finish on its own while the fetch answers at once.
+function dokudBezi(signal, krok) {
+  if (signal.aborted) return Promise.reject(duvodPreruseni(signal));
+  return new Promise((hotovo, chyba) => {
+    const stop = () => chyba(duvodPreruseni(signal));
+    signal.addEventListener('abort', stop, { once: true });
+    krok().then(hotovo, chyba).finally(() => signal.removeEventListener('abort', stop));
+  });
+}
+
 // `resolve` and `zakazana` stand in for name resolution and the address policy in tests.
-async function stahni(adresa, { nejvic = 1024 * 1024, resolve, zakazana } = {}) {
+// `signal`: the fetch stops when it aborts (the page's request went away).
+async function stahni(adresa, { nejvic = 1024 * 1024, resolve, zakazana, signal, celkemMs = CELKEM_MS } = {}) {
   let url = zkontrolujUrl(adresa);
+  const termin = AbortSignal.timeout(celkemMs);
+  const ovladac = new AbortController();
+  const zastav = (duvod) => { if (!ovladac.signal.aborted) ovladac.abort(duvod); };
+  termin.addEventListener('abort', () => zastav(new ChybaPozadavku(504, 'Stránka se nenačetla včas.', 'web.cas')), { once: true });
+  if (signal) {
+    if (signal.aborted) zastav();
+    else signal.addEventListener('abort', () => zastav(), { once: true });
+  }
   for (let i = 0; i <= NEJVIC_PRESMEROVANI; i++) {
-    const cil = await overNazev(url.hostname, { resolve, zakazana });
-    const o = await jedenPozadavek(url, cil, nejvic);
+    const cil = await dokudBezi(ovladac.signal, () => overNazev(url.hostname, { resolve, zakazana }));
+    const o = await dokudBezi(ovladac.signal, () => jedenPozadavek(url, cil, nejvic, ovladac.signal));
     if (!o.presmerovani) return { ...o, url: url.href };
     url = zkontrolujUrl(new URL(o.presmerovani, url).href);
   }

@@ -77,22 +77,31 @@ function trasySdileni(s, verejne, { ucty, zpravy, jednorazove }) {
   verejne.get('/tisk/:token', jednou);
   verejne.get('/odkaz/:token', jednou);
 
-  s.get('/api/nahled-odkazu', async ({ dotaz }) => {
-    const o = await stahni(dotaz.get('url'));
+  s.get('/api/nahled-odkazu', async ({ req, res, dotaz }) => {
+    const o = await stahni(dotaz.get('url'), { signal: zrusenoStrankou(req, res) });
     if (o.status < 200 || o.status > 299) throw new ChybaPozadavku(502, `Stránka odpověděla ${o.status}.`, 'web.status');
     const typ = String(o.hlavicky['content-type'] || '');
     if (!/html/i.test(typ)) return { url: o.url, titulek: null, popis: null, obrazek: null, web: new URL(o.url).hostname };
     return nahledZHtml(o.telo.toString('utf8'), o.url);
   });
 
-  s.get('/api/obrazek-z-webu', async ({ dotaz }) => {
-    const o = await stahni(dotaz.get('url'), { nejvic: NEJVETSI_OBRAZEK });
+  s.get('/api/obrazek-z-webu', async ({ req, res, dotaz }) => {
+    const o = await stahni(dotaz.get('url'), { nejvic: NEJVETSI_OBRAZEK, signal: zrusenoStrankou(req, res) });
     if (o.status < 200 || o.status > 299 || o.useknuto) throw new ChybaPozadavku(502, 'Obrázek se nepodařilo načíst.', 'web.obrazek');
     // Only pictures whose bytes prove their type; never markup such as SVG.
     const typ = typProZobrazeni(o.hlavicky['content-type'], o.telo);
     if (!typ || !typ.startsWith('image/')) throw new ChybaPozadavku(415, 'Na adrese není obrázek.', 'web.neniObrazek');
     return { data: `data:${typ};base64,${o.telo.toString('base64')}` };
   });
+}
+
+// Aborts when the page's request goes away before we answered it.
+function zrusenoStrankou(req, res) {
+  const ovladac = new AbortController();
+  res.once('close', () => {
+    if (!res.writableFinished) ovladac.abort();
+  });
+  return ovladac.signal;
 }
 
 module.exports = { trasySdileni, nahledZHtml, CSP_TISKU };

@@ -18,6 +18,7 @@ async function overImap(ucet, heslo) {
     const druh = druhChyby(err);
     if (druh === 'heslo') return /too many|try again later|\[LIMIT\]/i.test(err.responseText || '') ? 'moc-pokusu' : 'heslo';
     if (druh === 'pretizeni') return 'moc-pokusu';
+    if (druh === 'sifrovani') return 'bez-sifrovani';
     return 'nedostupny';
   }
 }

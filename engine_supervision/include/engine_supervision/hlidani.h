@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "framework/app.h"
 #include "framework/child_process.h"
@@ -22,6 +24,9 @@ uint64_t generace_motoru();
 
 // The data-folder move run before the first start (installed by the program).
 std::function<framework::Result<int>(const framework::App&)>& presun_dat();
+
+// The port in the engine's line "engine naslouchá na 127.0.0.1:<port>", if the line is that one.
+std::optional<uint16_t> port_z_vystupu(const std::string& radek);
 
 // "OUT …"/"ERR …": invalid UTF-8 replaced, trailing white space removed.
 std::string radek_vystupu(const char* predpona, const std::string& bajty);

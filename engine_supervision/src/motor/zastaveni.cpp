@@ -2,7 +2,7 @@
 
 #include "engine_supervision/motor.h"
 #include "engine_supervision/start_motoru.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 using framework::App;

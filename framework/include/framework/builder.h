@@ -25,7 +25,13 @@ struct Plugin {
   std::function<void(const App&)> setup;  // after the application is built
   // Consulted for every navigation of every web view; any Cancel wins.
   std::function<NavigationDecision(const NavigationRequest&)> on_navigation;
-  std::string page_script;  // injected into every top frame
+  // Injected into the top frame of every window, after the bridge, in registration order.
+  std::string page_script;
+  // When set, the page script goes only into windows that the capability grants this command:
+  // a script whose every call would be refused must not take clicks away from the others.
+  std::string page_script_needs;
+  // The "plugin:<area>|…" commands are served only while a plugin of that area is registered.
+  std::string command_area;
 };
 
 using SecondInstanceHandler =

@@ -13,6 +13,8 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // A task that throws is logged to standard error and ends; the pool goes on. Callers that
+  // owe someone an answer catch their own failures first.
   void spawn(std::function<void()> task);
   void spawn_blocking(std::function<void()> task);
 

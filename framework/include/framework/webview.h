@@ -25,7 +25,7 @@ class NativeWebView {
   // Called for every navigation of the top frame and of sub-frames.
   virtual void on_navigation_starting(std::function<NavigationDecision(const NavigationRequest&)> handler) = 0;
   // A page asked for a new window; the program never creates one this way.
-  virtual void on_new_window_requested(std::function<void(const std::string& url)> handler) = 0;
+  virtual void on_new_window_requested(std::function<void(const NavigationRequest&)> handler) = 0;
   virtual void set_browser_accelerator_keys_enabled(bool enabled) = 0;
   virtual void load_url(const std::string& url) = 0;
   // Platform services (printing, the text menu) reach the toolkit object itself.

@@ -93,6 +93,21 @@ const char* private_bridge_script() {
 })();)JS";
 }
 
+const char* drop_guard_script() {
+  // Listens on the window in the bubbling phase, so the page's own handlers come first. WebKit
+  // loads whatever the document does not accept, so the guard accepts the drag itself and then
+  // drops it on the floor; text dragged into a field keeps its default.
+  return R"JS((() => {
+  if (window.top !== window) return;
+  const soubory = (e) => !!e.dataTransfer && Array.from(e.dataTransfer.types || []).includes('Files');
+  const upravitelny = (t) => t instanceof Element &&
+    (t.closest('input, textarea') !== null || (t instanceof HTMLElement && t.isContentEditable));
+  const prevezmi = (e) => !e.defaultPrevented && (soubory(e) || !upravitelny(e.target));
+  window.addEventListener('dragover', (e) => { if (prevezmi(e)) e.preventDefault(); });
+  window.addEventListener('drop', (e) => { if (prevezmi(e)) e.preventDefault(); });
+})();)JS";
+}
+
 std::string event_script(const std::string& event, const std::string& payload_json) {
   return "window.postMessage({__korvelin:'event',event:" + nlohmann::json(event).dump(-1, ' ', true) +
          ",payload:" + payload_json + "},'*');";

@@ -14,6 +14,9 @@ inline constexpr const char* kBridgeHandler = "korvelin";
 
 std::string page_bridge_script(const std::string& label);
 const char* private_bridge_script();
+// For a window whose native drag and drop is off: a drop the page does not take itself is no
+// drop at all, so the web view never opens a dropped file or address in place of the page.
+const char* drop_guard_script();
 // Delivers an event to the page (run in the private world).
 std::string event_script(const std::string& event, const std::string& payload_json);
 

@@ -211,8 +211,11 @@ class GtkBackend : public Backend {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, page_bridge_script(config.label).c_str(), nullptr);
     add_script(content, private_bridge_script(), kBridgeWorld);
+    if (!config.drag_drop_enabled) add_script(content, drop_guard_script(), kBridgeWorld);
     for (const auto& p : core->plugins)
-      if (!p.page_script.empty()) add_script(content, p.page_script.c_str(), nullptr);
+      if (!p.page_script.empty() &&
+          (p.page_script_needs.empty() || capability_allows(core->context, config.label, p.page_script_needs)))
+        add_script(content, p.page_script.c_str(), nullptr);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, kBridgeWorld);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
@@ -312,7 +315,7 @@ class GtkBackend : public Backend {
     r.url = uri;
     r.user_gesture = webkit_navigation_action_is_user_gesture(action);
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      win->notify_new_window(r.url);
+      win->notify_new_window(r);
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -327,7 +330,10 @@ class GtkBackend : public Backend {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    static_cast<GtkWin*>(self)->notify_new_window(uri ? uri : "");
+    NavigationRequest r;
+    r.url = uri ? uri : "";
+    r.user_gesture = webkit_navigation_action_is_user_gesture(action);
+    static_cast<GtkWin*>(self)->notify_new_window(r);
     return nullptr;
   }
 

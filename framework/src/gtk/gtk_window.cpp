@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "browser_keys.h"
 #include "main_thread.h"
 
 namespace framework::gtk {
@@ -42,10 +43,7 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 gboolean on_key_press(GtkWidget*, GdkEventKey* key, gpointer self) {
-  // With browser keys off, reload and similar keys never reach the web view's own handling.
-  (void)key;
-  (void)self;
-  return FALSE;
+  return static_cast<GtkWin*>(self)->filter_browser_key(key) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -367,12 +365,25 @@ void GtkWin::on_navigation_starting(std::function<NavigationDecision(const Navig
   navigation_handlers_.push_back(std::move(handler));
 }
 
-void GtkWin::on_new_window_requested(std::function<void(const std::string&)> handler) {
+void GtkWin::on_new_window_requested(std::function<void(const NavigationRequest&)> handler) {
   std::lock_guard lock(mutex_);
   new_window_handlers_.push_back(std::move(handler));
 }
 
-void GtkWin::set_browser_accelerator_keys_enabled(bool enabled) { accelerator_keys_ = enabled; }
+void GtkWin::set_browser_accelerator_keys_enabled(bool enabled) {
+  accelerator_keys_ = enabled;
+  // Caret browsing is the one such key WebKit itself answers (F7); off, it has nothing to toggle.
+  if (!enabled && view_) webkit_settings_set_enable_caret_browsing(webkit_web_view_get_settings(view_), FALSE);
+}
+
+bool GtkWin::filter_browser_key(GdkEventKey* key) {
+  if (accelerator_keys_ || !view_ || !is_browser_shortcut(key->keyval, static_cast<GdkModifierType>(key->state)))
+    return false;
+  // The page still gets the key (it may use it itself); the window's and the toolkit's own
+  // handling, which come after the page, never see it.
+  if (gtk_widget_has_focus(GTK_WIDGET(view_))) gtk_widget_event(GTK_WIDGET(view_), reinterpret_cast<GdkEvent*>(key));
+  return true;
+}
 
 void GtkWin::load_url(const std::string& url) {
   if (view_) webkit_web_view_load_uri(view_, url.c_str());
@@ -389,13 +400,13 @@ NavigationDecision GtkWin::decide_navigation(const NavigationRequest& request) {
   return NavigationDecision::Allow;
 }
 
-void GtkWin::notify_new_window(const std::string& url) {
-  std::vector<std::function<void(const std::string&)>> copy;
+void GtkWin::notify_new_window(const NavigationRequest& request) {
+  std::vector<std::function<void(const NavigationRequest&)>> copy;
   {
     std::lock_guard lock(mutex_);
     copy = new_window_handlers_;
   }
-  for (auto& h : copy) h(url);
+  for (auto& h : copy) h(request);
 }
 
 }  // namespace framework::gtk

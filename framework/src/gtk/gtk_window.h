@@ -51,7 +51,7 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
 
   // NativeWebView
   void on_navigation_starting(std::function<NavigationDecision(const NavigationRequest&)> handler) override;
-  void on_new_window_requested(std::function<void(const std::string&)> handler) override;
+  void on_new_window_requested(std::function<void(const NavigationRequest&)> handler) override;
   void set_browser_accelerator_keys_enabled(bool enabled) override;
   void load_url(const std::string& url) override;
   WebKitWebView* raw() override { return view_; }
@@ -60,8 +60,10 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   bool alive() const { return window_ != nullptr; }
   // Consulted by the backend's policy handler.
   NavigationDecision decide_navigation(const NavigationRequest& request);
-  void notify_new_window(const std::string& url);
+  void notify_new_window(const NavigationRequest& request);
   void dispatch(const WindowEvent& event);
+  // With the browser keys off, takes a browser shortcut: the page gets it, nothing else does.
+  bool filter_browser_key(GdkEventKey* key);
 
  private:
   template <class T>
@@ -80,7 +82,7 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   std::mutex mutex_;  // listeners may be added from any thread
   std::vector<std::function<void(const WindowEvent&)>> listeners_;
   std::vector<std::function<NavigationDecision(const NavigationRequest&)>> navigation_handlers_;
-  std::vector<std::function<void(const std::string&)>> new_window_handlers_;
+  std::vector<std::function<void(const NavigationRequest&)>> new_window_handlers_;
 };
 
 Monitor describe_monitor(GdkMonitor* monitor);

@@ -1,9 +1,8 @@
 #pragma once
 // Everything the shell and the engine supervision call of the installation maintenance:
 //   uklid_instalace_z_webu()                 the --uklid-instalaci-z-webu switch (exit code, always 0)
-//   prestehuj_data(app)                      the data-folder move on the engine start thread
-//   uloz_vysledek_stehovani(stav, vysledek)  its outcome into StavStehovani
-//   stav_stehovani(app), zkus_stehovani_znovu(app)
+//   prestehuj_data(app, priprav_node)        the data-folder move on the engine start thread
+//   stav_stehovani(stav), zkus_stehovani_znovu(stav, spust)
 //   druh_instalace(), tvar_instalace(), muze_spravovat()
 #include "installation/instalace.h"
 #include "installation/prikazy_stehovani.h"

@@ -8,7 +8,7 @@
 
 #include "framework/app.h"
 #include "framework/result.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace installation {
 
@@ -24,17 +24,8 @@ std::string preved_zpravu_na_json(const ZpravaStehovani& zprava);
 // The same as a JSON value that keeps the member order.
 nlohmann::ordered_json zprava_jako_json(const ZpravaStehovani& zprava);
 
-// The command as the shell calls it: the managed StavStehovani of the application.
-nlohmann::ordered_json stav_stehovani(const framework::App& app);
-
 // Body of `zkus_stehovani_znovu`: only from `selhalo`, which becomes `bezi` before `spust` starts
 // a new engine start thread (outside the lock). Returns whether it started one.
 bool zkus_stehovani_znovu(app_lib::StavStehovani& stav, const std::function<void()>& spust);
-// The command as the shell calls it: the port from the managed state, the start thread of the
-// engine supervision. The page receives null.
-nlohmann::json zkus_stehovani_znovu(const framework::App& app);
-
-// What the engine start thread stores after a move: 4 → obe, other codes → hotovo, error → selhalo.
-void uloz_vysledek_stehovani(app_lib::StavStehovani& stav, const framework::Result<int>& vysledek);
 
 }  // namespace installation

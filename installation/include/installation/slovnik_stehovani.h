@@ -20,9 +20,12 @@ inline constexpr const char* kPripona = ".stehuje-se-kopie";
 
 inline constexpr std::array<std::string_view, 3> kJmenaZnacek = {".stehuje-se", "PRESTEHOVANO.txt",
                                                                  ".stehuje-se-zkouska"};
-inline constexpr std::array<std::string_view, 10> kNedatovaJmena = {
-    "EBWebView", "logs",       "engine.log", "engine.log.1",     "okno.json",
-    "engine.json", "naplanovane.log", ".stehuje-se", "PRESTEHOVANO.txt", ".stehuje-se-zkouska"};
+// The program's own files, which the new folder may hold before any data arrives. The window's
+// placement is written beside okno.json under its temporary name and renamed over it, so a
+// program killed in between leaves that name behind.
+inline constexpr std::array<std::string_view, 11> kNedatovaJmena = {
+    "EBWebView",   "logs",          "engine.log",      "engine.log.1",     "okno.json",          "okno.json.novy",
+    "engine.json", "naplanovane.log", ".stehuje-se",     "PRESTEHOVANO.txt", ".stehuje-se-zkouska"};
 
 inline constexpr const char* kTextZkousky = "korvelin";
 inline constexpr const char* kVarovnaZnacka = "korvelino právě stěhuje data — nesahat.\r\n";

@@ -9,6 +9,7 @@
 #include "installation/slovnik_stehovani.h"
 #include "installation/soubory.h"
 #include "installation/srovnani_databaze.h"
+#include "common/stav_aplikace.h"
 
 namespace installation {
 
@@ -16,7 +17,7 @@ namespace installation {
 inline constexpr int kPrejmenovano = 0;
 inline constexpr int kZkopirovano = 1;
 inline constexpr int kNeniCoStehovat = 2;
-inline constexpr int kNaObouMistech = 4;
+inline constexpr int kNaObouMistech = app_lib::kKodNaObouMistech;
 
 // Folds the database journal into mail.db; an error text does not stop the move.
 using SrovnaniDatabaze = std::function<framework::Result<void>(const fs::path& databaze)>;
@@ -28,7 +29,8 @@ framework::Result<int> proved_stehovani(Soubory& soubory, const fs::path& old, c
 framework::Result<int> prestehuj_data(const framework::PathResolver& cesty, Soubory& soubory,
                                       const SrovnaniDatabaze& srovnej);
 
-// The move as the engine start thread runs it: the runtime beside the program for the checkpoint.
-framework::Result<int> prestehuj_data(const framework::App& app);
+// The move as the engine start thread runs it, with the runtime beside the program for the
+// checkpoint.
+framework::Result<int> prestehuj_data(const framework::App& app, const PripravaNode& priprav_node);
 
 }  // namespace installation

@@ -15,8 +15,8 @@ namespace services {
 // Name of the event that carries each page record to the pages.
 inline constexpr const char* kUdalostOcrStrana = "ocr-strana";
 
-// The installed recognition languages as Tesseract codes ("ces", "eng", …), in Tesseract's
-// own order; an empty array when none is installed.
+// The installed recognition languages as language tags ("cs", "en", "zh-Hans", …), in the
+// order Tesseract lists its data; an empty array when none is installed.
 framework::Result<nlohmann::json> ocr_jazyky();
 
 // Page count of a PDF (the path ends in ".pdf", any case); 1 for any other path, which is

@@ -31,7 +31,11 @@ framework::Result<std::vector<std::string>> jazyky_ve_slozce(const std::filesyst
 // Tesseract codes for the user's languages from LANGUAGE, then LC_ALL, LC_MESSAGES or LANG,
 // in order of preference (duplicates dropped).
 std::vector<std::string> jazyky_profilu();
-// One locale entry ("cs_CZ.UTF-8", "en", "sr@latin", "ces") as Tesseract codes to try.
+// The language tag the pages get for an installed language ("ces" → "cs", "chi_sim" →
+// "zh-Hans", "srp_latn" → "sr-Latn"); none for data that is no language of its own.
+std::optional<std::string> znacka_jazyka(std::string_view kod_tesseractu);
+// One locale entry or language tag ("cs_CZ.UTF-8", "en-US", "sr@latin", "zh-Hant", "ces") as
+// Tesseract codes to try.
 std::vector<std::string> kody_tesseractu(std::string_view polozka_locale);
 
 // ---- pictures in memory --------------------------------------------------------------
@@ -85,9 +89,20 @@ framework::Result<std::string> precti_text_obrazku(const std::string& bajty, Cte
 
 // ---- files and PDF -------------------------------------------------------------------
 
+// A picture file is read whole into memory, so files above this are refused unread. Its
+// decoded picture is bounded by kMaxPixelu anyway, and no picture format that size needs
+// more bytes than this.
+inline constexpr uint64_t kMaxVelikostSouboru = 512ull << 20;
+// A PDF is read where it lies, page by page, but a damaged one is searched through whole;
+// files above this are refused unopened.
+inline constexpr uint64_t kMaxVelikostPdf = 1ull << 30;
+// The system's message for an error number, with " (os error N)".
+std::string text_chyby_os(int cislo);
+
 // The path ends in ".pdf", ASCII letters in any case.
 bool je_pdf(std::string_view cesta);
-// The whole file; the error is the system's message with " (os error N)".
+// The whole file, at most kMaxVelikostSouboru; the error is the system's message with
+// " (os error N)", or that the file is too large.
 framework::Result<std::string> precti_soubor(const std::string& cesta);
 // First and last page of a run; none when the run lies past the last page.
 std::optional<std::pair<uint32_t, uint32_t>> rozsah_stran(uint32_t od, uint32_t pocet, uint32_t pocet_stran);

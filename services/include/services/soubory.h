@@ -1,6 +1,7 @@
 #pragma once
 // The clipboard and file commands of the Linux and phone builds.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/app.h"
@@ -8,8 +9,14 @@
 
 namespace services {
 
-// The body of obrazek_ze_schranky: the clipboard's picture as PNG bytes, no bytes when the
-// clipboard holds no picture. Waits for the main thread, so never call it from there.
+using HotovoSchranky = std::function<void(framework::Result<std::vector<uint8_t>>)>;
+
+// The body of obrazek_ze_schranky: asks the main loop for the clipboard's picture and returns
+// at once; `hotovo` gets PNG bytes (no bytes when the clipboard holds no picture) or the error
+// text exactly once, on the main thread. No thread waits meanwhile.
+void spust_obrazek_ze_schranky(const framework::App& app, HotovoSchranky hotovo);
+
+// The same, waiting for the answer (for tools and tests). Never call it from the main thread.
 framework::Result<std::vector<uint8_t>> obrazek_ze_schranky(const framework::App& app);
 
 }  // namespace services

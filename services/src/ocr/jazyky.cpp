@@ -140,8 +140,35 @@ std::vector<std::string> kody_tesseractu(std::string_view polozka) {
   }
   if (jazyk == "sr" && (male(modifikator) == "latin" || zbytek == "latn")) return {"srp_latn", "srp"};
   for (const auto& k : kKody)
-    if (jazyk == k.iso) return {k.tesseract};
+    if (jazyk == k.iso) {
+      // A tag with a script ("az-Cyrl") names Tesseract's data for that script first.
+      auto pismo = zbytek.substr(0, zbytek.find_first_of("_-"));
+      if (pismo.size() == 4) return {std::string(k.tesseract) + "_" + pismo, k.tesseract};
+      return {k.tesseract};
+    }
   return {};
+}
+
+std::optional<std::string> znacka_jazyka(std::string_view kod) {
+  // Scripts and vertical text are variants of a language, not languages of their own.
+  if (kod.find('/') != std::string_view::npos || kod.ends_with("_vert")) return std::nullopt;
+  if (kod == "chi_sim") return "zh-Hans";
+  if (kod == "chi_tra") return "zh-Hant";
+  if (kod == "nor") return "no";
+  if (auto oddel = kod.find('_'); oddel != std::string_view::npos) {
+    // "srp_latn", "aze_cyrl", "uzb_cyrl": a language in another script.
+    auto jazyk = znacka_jazyka(kod.substr(0, oddel));
+    std::string pismo(kod.substr(oddel + 1));
+    if (!jazyk || pismo.size() != 4) return std::nullopt;
+    pismo[0] = static_cast<char>(pismo[0] - 'a' + 'A');
+    return *jazyk + "-" + pismo;
+  }
+  for (const auto& k : kKody)
+    if (kod == k.tesseract) return std::string(k.iso);
+  // Tesseract names the other languages by their three-letter ISO 639 codes, which are tags too.
+  if (kod.size() == 3 && std::all_of(kod.begin(), kod.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return std::string(kod);
+  return std::nullopt;
 }
 
 std::vector<std::string> jazyky_profilu() {
@@ -175,7 +202,12 @@ namespace services {
 framework::Result<nlohmann::json> ocr_jazyky() {
   auto jazyky = ocr::jazyky_ve_slozce(ocr::slozka_jazyku());
   if (!jazyky.ok()) return framework::error(jazyky.error());
-  return nlohmann::json(*jazyky);
+  auto znacky = nlohmann::json::array();
+  for (const auto& kod : *jazyky) {
+    auto znacka = ocr::znacka_jazyka(kod);
+    if (znacka && std::find(znacky.begin(), znacky.end(), *znacka) == znacky.end()) znacky.push_back(*znacka);
+  }
+  return znacky;
 }
 
 }  // namespace services

@@ -2,6 +2,12 @@
 #include <cairo.h>
 #include <poppler.h>
 
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 
 #include "services/ocr_casti.h"
@@ -19,15 +25,25 @@ DokumentPdf::DokumentPdf(std::unique_ptr<Poppler> p) : p_(std::move(p)) {}
 DokumentPdf::~DokumentPdf() = default;
 
 framework::Result<std::unique_ptr<DokumentPdf>> otevri_pdf(const std::string& cesta) {
-  auto obsah = precti_soubor(cesta);
-  if (!obsah.ok()) return framework::error("přílohu se nepodařilo přečíst: " + obsah.error());
-  auto* data = new std::string(std::move(*obsah));
-  GBytes* bajty = g_bytes_new_with_free_func(data->data(), data->size(),
-                                             [](gpointer d) { delete static_cast<std::string*>(d); }, data);
+  // Opened from the file, not read into memory: Poppler reads only the parts it needs, so an
+  // attachment of any size costs no more memory than its pages.
+  int fd = ::open(cesta.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return framework::error("přílohu se nepodařilo přečíst: " + text_chyby_os(errno));
+  struct stat st {};
+  int cislo = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  ::close(fd);
+  if (cislo) return framework::error("přílohu se nepodařilo přečíst: " + text_chyby_os(cislo));
+  // A damaged file is searched through whole for its objects, which at this size takes minutes.
+  if (static_cast<uint64_t>(st.st_size) > kMaxVelikostPdf)
+    return framework::error("PDF se nepodařilo otevřít: soubor je větší než " + std::to_string(kMaxVelikostPdf >> 20) +
+                            " MiB, víc než se dá číst");
   GError* chyba = nullptr;
   auto p = std::make_unique<DokumentPdf::Poppler>();
-  p->dokument = poppler_document_new_from_bytes(bajty, nullptr, &chyba);
-  g_bytes_unref(bajty);
+  GFile* soubor = g_file_new_for_path(cesta.c_str());
+  gchar* uri = g_file_get_uri(soubor);
+  g_object_unref(soubor);
+  p->dokument = poppler_document_new_from_file(uri, nullptr, &chyba);
+  g_free(uri);
   if (!p->dokument) {
     std::string pricina = "neznámá chyba";
     if (chyba && chyba->domain == POPPLER_ERROR && chyba->code == POPPLER_ERROR_ENCRYPTED)

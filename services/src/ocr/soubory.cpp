@@ -11,12 +11,16 @@
 
 namespace services::ocr {
 
-namespace {
-
 std::string text_chyby_os(int cislo) {
   char buf[256];
   const char* zprava = strerror_r(cislo, buf, sizeof buf);
   return std::string(zprava) + " (os error " + std::to_string(cislo) + ")";
+}
+
+namespace {
+
+std::string velky_soubor() {
+  return "soubor je větší než " + std::to_string(kMaxVelikostSouboru >> 20) + " MiB, víc než se dá číst";
 }
 
 }  // namespace
@@ -26,11 +30,22 @@ framework::Result<std::string> precti_soubor(const std::string& cesta) {
   if (fd < 0) return framework::error(text_chyby_os(errno));
   std::string obsah;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) obsah.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<uint64_t>(st.st_size) > kMaxVelikostSouboru) {
+      ::close(fd);
+      return framework::error(velky_soubor());
+    }
+    obsah.reserve(static_cast<size_t>(st.st_size));
+  }
   char buf[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
+      // The size may grow while it is read, or not be known at all (a pipe).
+      if (obsah.size() + static_cast<size_t>(n) > kMaxVelikostSouboru) {
+        ::close(fd);
+        return framework::error(velky_soubor());
+      }
       obsah.append(buf, static_cast<size_t>(n));
     } else if (n == 0) {
       break;

@@ -35,7 +35,8 @@ struct Vyvoz {
   std::string url;
   std::string cesta;
   HotovoUlozeni hotovo;
-  std::chrono::milliseconds limit;
+  // The limit counts from the call: time spent waiting behind other exports is part of it.
+  std::chrono::steady_clock::time_point konec;
 
   bool skonceno = false;
   guint casovac = 0;
@@ -237,7 +238,9 @@ void zacni(const std::shared_ptr<Vyvoz>& v) {
   // A print window left from before goes first; the label allows only one.
   if (auto stare = v->app.get_window(kOknoProTisk)) (void)stare->destroy();
 
-  v->casovac = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(v->limit.count()), po_limitu,
+  auto zbyva = std::chrono::ceil<std::chrono::milliseconds>(v->konec - std::chrono::steady_clock::now());
+  if (zbyva.count() <= 0) return dokonci(v, framework::error(kChybaDlouho));
+  v->casovac = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(zbyva.count()), po_limitu,
                                   Drzak<Vyvoz>::novy(v), [](gpointer d) { delete static_cast<Drzak<Vyvoz>*>(d); });
 
   // The framework would read an address without a scheme as one of our own pages.
@@ -292,7 +295,8 @@ void dalsi() {
 
 void spust_ulozeni_pdf(const framework::App& app, std::string url, std::string cesta, HotovoUlozeni hotovo,
                        std::chrono::milliseconds limit) {
-  auto v = std::make_shared<Vyvoz>(Vyvoz{app, std::move(url), std::move(cesta), std::move(hotovo), limit});
+  auto v = std::make_shared<Vyvoz>(
+      Vyvoz{app, std::move(url), std::move(cesta), std::move(hotovo), std::chrono::steady_clock::now() + limit});
   auto zarazeno = app.run_on_main_thread([v] {
     fronta.push_back(v);
     dalsi();

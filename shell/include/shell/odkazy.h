@@ -28,7 +28,9 @@ RozhodnutiOdkazu posud_odkaz(std::string_view adresa, uint16_t port_motoru);
 // What a navigation of a web view leads to; the opener is called for Otevrit.
 framework::NavigationDecision obsluz_navigaci(const framework::App& app, const framework::NavigationRequest& request,
                                               const std::function<void(const std::string&)>& otevri);
-void obsluz_nove_okno(const framework::App& app, const std::string& adresa,
+// A request for a new window never creates one; like a navigation, it opens the browser only
+// when the user started it.
+void obsluz_nove_okno(const framework::App& app, const framework::NavigationRequest& request,
                       const std::function<void(const std::string&)>& otevri);
 
 // Attaches the guard to one web view (main thread).

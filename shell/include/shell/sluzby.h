@@ -34,7 +34,9 @@ struct Sluzby {
   std::function<void(const framework::App&, const framework::Invoke&,
                      std::function<void(framework::Result<Json>)> hotovo)>
       tiskni_pdf;
-  std::function<framework::Result<std::vector<uint8_t>>(const framework::App&)> obrazek_ze_schranky;
+  // Answers through `hotovo` from the main loop; the clipboard owner may take its time.
+  std::function<void(const framework::App&, std::function<void(framework::Result<std::vector<uint8_t>>)> hotovo)>
+      obrazek_ze_schranky;
   // installation
   std::function<Json()> druh_instalace;
   std::function<Json()> tvar_instalace;

@@ -11,12 +11,13 @@
 
 #include "engine_supervision/klic_a_port.h"
 #include "engine_supervision/start_motoru.h"
+#include "framework/plugins.h"
 #include "shell/odkazy.h"
 #include "shell/okno.h"
 #include "shell/poloha.h"
 #include "shell/prikazy.h"
-#include "shell/protokol.h"
-#include "shell/stav_aplikace.h"
+#include "common/protokol.h"
+#include "common/stav_aplikace.h"
 #include "ui_config/konfigurace.h"
 
 namespace app_lib {
@@ -61,7 +62,13 @@ void* vytvor_kontext_ve_vlakne(void* data) {
 std::mutex zamek_stitku;
 std::set<std::string> obslouzene_stitky;
 
-framework::Plugin plugin(const char* jmeno) { return framework::Plugin{jmeno, nullptr, nullptr, {}}; }
+// Lets every navigation through: the guard that decides sits on each web view.
+framework::Plugin hlidac_odkazu() {
+  framework::Plugin p;
+  p.name = "hlidac-odkazu";
+  p.on_navigation = [](const framework::NavigationRequest&) { return framework::NavigationDecision::Allow; };
+  return p;
+}
 
 }  // namespace
 
@@ -70,15 +77,13 @@ int run() {
 
   framework::Builder builder;
   builder.single_instance(obsluz_druhe_spusteni)
-      .plugin(plugin("updater"))
-      .plugin(plugin("process"))
-      .plugin(plugin("shell"))
-      .plugin(plugin("opener"))
-      .plugin(plugin("notification"))
-      .plugin(plugin("dialog"))
-      .plugin(framework::Plugin{"hlidac-odkazu", nullptr,
-                                [](const framework::NavigationRequest&) { return framework::NavigationDecision::Allow; },
-                                {}});
+      .plugin(framework::plugins::updater())
+      .plugin(framework::plugins::process())
+      .plugin(framework::plugins::child_process())
+      .plugin(framework::plugins::opener(true))
+      .plugin(framework::plugins::notification())
+      .plugin(framework::plugins::dialog())
+      .plugin(hlidac_odkazu());
 
   auto klic = vytvor_klic();
   if (!klic) {
@@ -137,6 +142,7 @@ void nastav_aplikaci(const App& app) {
   if (auto local = app.path().app_local_data_dir()) {
     std::error_code ec;
     std::filesystem::create_directories(*local, ec);
+    std::filesystem::permissions(*local, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     CESTA_PROTOKOLU.nastav(*local / "engine.log");
     CESTA_OKNA.nastav(*local / "okno.json");
   }

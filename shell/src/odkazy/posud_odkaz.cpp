@@ -1,7 +1,7 @@
 #include "framework/opener.h"
 #include "framework/text.h"
 #include "shell/odkazy.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 
 namespace app_lib {
 namespace {
@@ -80,18 +80,20 @@ framework::NavigationDecision obsluz_navigaci(const framework::App& app, const f
   return framework::NavigationDecision::Cancel;
 }
 
-void obsluz_nove_okno(const framework::App& app, const std::string& adresa,
+void obsluz_nove_okno(const framework::App& app, const framework::NavigationRequest& request,
                       const std::function<void(const std::string&)>& otevri) {
   uint16_t port = app.state<EnginePort>().value.load(std::memory_order_relaxed);
-  auto verdikt = posud_odkaz(adresa, port);
-  if (auto* o = std::get_if<Otevrit>(&verdikt)) otevri(o->adresa);
+  auto verdikt = posud_odkaz(request.url, port);
+  // A script's window.open, in a mail or anywhere else, opens nothing.
+  if (auto* o = std::get_if<Otevrit>(&verdikt); o && request.user_gesture) otevri(o->adresa);
 }
 
 void nastav_hlidani_odkazu(const framework::App& app, framework::NativeWebView& webview) {
   auto otevri = [](const std::string& adresa) { (void)framework::open_url(adresa); };
   webview.on_navigation_starting(
       [app, otevri](const framework::NavigationRequest& r) { return obsluz_navigaci(app, r, otevri); });
-  webview.on_new_window_requested([app, otevri](const std::string& adresa) { obsluz_nove_okno(app, adresa, otevri); });
+  webview.on_new_window_requested(
+      [app, otevri](const framework::NavigationRequest& r) { obsluz_nove_okno(app, r, otevri); });
 }
 
 }  // namespace app_lib

@@ -3,10 +3,11 @@
 #include <glib.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "framework/text.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 namespace app_lib {
 using namespace framework;
@@ -73,16 +74,22 @@ void UkladaniPolohy::uloz(Window& okno, bool okamzite, Hodiny::time_point ted) {
     std::lock_guard lock(zamek_m_);
     m = m_;
   }
-  // Written aside and renamed over, so a crash mid-write never leaves a truncated file.
+  // Written aside and renamed over, so a crash mid-write never leaves a truncated file. The
+  // temporary name is one the data-folder move knows as the program's own, not the user's data.
   auto docasny = mistni_soubor;
   docasny += ".novy";
+  std::error_code ec;
   {
     std::ofstream out(docasny, std::ios::binary | std::ios::trunc);
     out << poloha_jako_text(p.x, p.y, p.w, p.h, m);
-    if (!out.flush()) return;
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(docasny, ec);
+      return;
+    }
   }
-  std::error_code ec;
   std::filesystem::rename(docasny, mistni_soubor, ec);
+  if (ec) std::filesystem::remove(docasny, ec);
 }
 
 void UkladaniPolohy::obsluz_udalost(Window& okno, const WindowEvent& udalost) {
@@ -116,16 +123,19 @@ void UkladaniPolohy::obnov(Window& okno) {
   auto x = precti_cislo_z_json(*text, "x"), y = precti_cislo_z_json(*text, "y");
   auto w = precti_cislo_z_json(*text, "w"), h = precti_cislo_z_json(*text, "h");
   if (!x || !y || !w || !h || *w < 320 || *h < 240) return zapis_radek_okna(vychozi);
+  // The file is the user's to edit: a value the window system cannot take is no placement.
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  if (*x < kMin || *x > kMax || *y < kMin || *y > kMax || *w > kMax || *h > kMax) return zapis_radek_okna(vychozi);
   const int32_t sx = static_cast<int32_t>(*x), sy = static_cast<int32_t>(*y);
   const uint32_t sw = static_cast<uint32_t>(*w), sh = static_cast<uint32_t>(*h);
   auto monitory = okno.available_monitors();
   bool nalezen = false;
   if (monitory)
     for (const auto& m : *monitory) {
-      int32_t wx = m.work_position.x, wy = m.work_position.y;
-      int32_t ww = static_cast<int32_t>(m.work_size.width), wh = static_cast<int32_t>(m.work_size.height);
-      int32_t vodorovne = std::min(wx + ww, sx + static_cast<int32_t>(sw)) - std::max(wx, sx);
-      int32_t svisle = std::min(wy + wh, sy + static_cast<int32_t>(sh)) - std::max(wy, sy);
+      // In 64 bits: the saved edges plus the sizes overflow 32 bits near the ends of the range.
+      const int64_t wx = m.work_position.x, wy = m.work_position.y, ww = m.work_size.width, wh = m.work_size.height;
+      const int64_t vodorovne = std::min(wx + ww, *x + *w) - std::max(wx, *x);
+      const int64_t svisle = std::min(wy + wh, *y + *h) - std::max(wy, *y);
       if (vodorovne >= 120 && svisle >= 40) {
         nalezen = true;
         break;

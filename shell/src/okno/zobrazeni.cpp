@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "shell/okno.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 namespace app_lib {
 using namespace framework;
@@ -42,7 +42,8 @@ Srovnani spocitej_srovnani(const Monitor& m, PhysicalSize vnejsi, PhysicalSize v
   const int32_t ow = static_cast<int32_t>(vnejsi.width), oh = static_cast<int32_t>(vnejsi.height);
   const int32_t fw = ow - static_cast<int32_t>(vnitrni.width), fh = oh - static_cast<int32_t>(vnitrni.height);
   const int32_t maxW = std::max(ww - 24, 320), maxH = std::max(wh - 24, 320);
-  if (pozice && pozice->x >= wx && pozice->y >= wy && pozice->x + ow <= wx + ww && pozice->y + oh <= wy + wh) {
+  if (pozice && pozice->x >= wx && pozice->y >= wy && int64_t{pozice->x} + ow <= int64_t{wx} + ww &&
+      int64_t{pozice->y} + oh <= int64_t{wy} + wh) {
     s.vejde_se = true;
     return s;
   }

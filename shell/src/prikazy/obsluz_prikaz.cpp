@@ -3,9 +3,9 @@
 #include "argumenty.h"
 #include "shell/okno.h"
 #include "shell/prikazy.h"
-#include "shell/protokol.h"
+#include "common/protokol.h"
 #include "shell/sluzby.h"
-#include "shell/stav_aplikace.h"
+#include "common/stav_aplikace.h"
 #include "engine_supervision/start_motoru.h"
 #include "installation/prikazy_stehovani.h"
 #include "framework/opener.h"
@@ -29,6 +29,7 @@ framework::Result<std::filesystem::path> urci_cestu_protokolu(const App& app) {
 namespace {
 
 constexpr const char* kJenAndroid = "jen Android";
+constexpr const char* kChybaPrikazu = "příkaz se nepodařilo provést: ";
 
 template <class T>
 void odpovez(const Invoke& call, const framework::Result<T>& r) {
@@ -36,9 +37,25 @@ void odpovez(const Invoke& call, const framework::Result<T>& r) {
   else call.responder.reject(r.error());
 }
 
+// Runs a body and turns anything it throws into its failure text, so that the call is still
+// answered (a later answer is ignored) and the thread it ran on lives on.
+void proved(const Invoke& call, const std::string& predpona, const std::function<void()>& telo) {
+  try {
+    telo();
+  } catch (const std::exception& e) {
+    call.responder.reject(predpona + e.what());
+  } catch (...) {
+    call.responder.reject(predpona + "neznámá chyba");
+  }
+}
+
 // An async body: started on the runtime, answered when it ends; the dispatcher does not wait.
-void asynchronne(const App& app, Invoke& call, std::function<void(const App&, Invoke&)> telo) {
-  app.runtime().spawn([app, call, telo = std::move(telo)]() mutable { telo(app, call); });
+void asynchronne(const App& app, Invoke& call, const char* chyba,
+                 std::function<void(const App&, Invoke&)> telo) {
+  std::string predpona = chyba;
+  app.runtime().spawn([app, call, telo = std::move(telo), predpona]() mutable {
+    proved(call, predpona, [&] { telo(app, call); });
+  });
 }
 
 // The same for bodies whose work belongs on the blocking pool.
@@ -46,11 +63,11 @@ void blokujici(const App& app, Invoke& call, const char* chyba_spusteni,
                std::function<void(const App&, Invoke&)> telo) {
   std::string predpona = chyba_spusteni;
   app.runtime().spawn([app, call, telo = std::move(telo), predpona]() mutable {
-    try {
-      app.runtime().spawn_blocking([app, call, telo]() mutable { telo(app, call); });
-    } catch (const std::exception& e) {
-      call.responder.reject(predpona + e.what());
-    }
+    proved(call, predpona, [&] {
+      app.runtime().spawn_blocking([app, call, telo, predpona]() mutable {
+        proved(call, predpona, [&] { telo(app, call); });
+      });
+    });
   });
 }
 
@@ -126,7 +143,7 @@ void prikaz_spust_motor_znovu(const App& app, Invoke& call) {
 
 void prikaz_ulozit_pdf(const App& app, Invoke& call) {
   // Arguments are read inside the task, as the framework does for async commands.
-  asynchronne(app, call, [](const App& app, Invoke& call) {
+  asynchronne(app, call, "uložení do PDF se nepodařilo spustit: ", [](const App& app, Invoke& call) {
     std::string url, cesta;
     if (!a::text(call, "url", url) || !a::text(call, "cesta", cesta)) return;
     if (!sluzby().ulozit_pdf) return call.responder.reject(kNeniKDispozici);
@@ -139,7 +156,7 @@ void prikaz_ulozit_pdf(const App& app, Invoke& call) {
 }
 
 void prikaz_tiskni_pdf(const App& app, Invoke& call) {
-  asynchronne(app, call, [](const App& app, Invoke& call) {
+  asynchronne(app, call, "tisk PDF se nepodařilo spustit: ", [](const App& app, Invoke& call) {
     if (!sluzby().tiskni_pdf) return call.responder.reject(kNeniKDispozici);
     auto responder = call.responder;
     sluzby().tiskni_pdf(app, call, [responder](framework::Result<Json> r) {
@@ -150,11 +167,13 @@ void prikaz_tiskni_pdf(const App& app, Invoke& call) {
 }
 
 void prikaz_obrazek_ze_schranky(const App& app, Invoke& call) {
-  asynchronne(app, call, [](const App& app, Invoke& call) {
+  asynchronne(app, call, "schránku se nepodařilo přečíst: ", [](const App& app, Invoke& call) {
     if (!sluzby().obrazek_ze_schranky) return call.responder.resolve_binary({});
-    auto r = sluzby().obrazek_ze_schranky(app);
-    if (!r) return call.responder.reject(r.error());
-    call.responder.resolve_binary(std::move(*r));
+    auto responder = call.responder;
+    sluzby().obrazek_ze_schranky(app, [responder](framework::Result<std::vector<uint8_t>> r) {
+      if (!r) return responder.reject(r.error());
+      responder.resolve_binary(std::move(*r));
+    });
   });
 }
 
@@ -168,8 +187,10 @@ void prikaz_ocr_pocet_stran(const App& app, Invoke& call) {
   if (!a::text(call, "cesta", cesta)) return;
   // Opening a large PDF takes a while: never on the main thread, which every window needs.
   app.runtime().spawn_blocking([call, cesta] {
-    if (!sluzby().ocr_pocet_stran) return call.responder.reject(kNeniKDispozici);
-    odpovez(call, sluzby().ocr_pocet_stran(cesta));
+    proved(call, "počet stran se nepodařilo zjistit: ", [&] {
+      if (!sluzby().ocr_pocet_stran) return call.responder.reject(kNeniKDispozici);
+      odpovez(call, sluzby().ocr_pocet_stran(cesta));
+    });
   });
 }
 
@@ -198,7 +219,7 @@ void prikaz_vyber_z_nabidky_textu(const App& app, Invoke& call) {
 }
 
 void prikaz_vyber_soubory(const App& app, Invoke& call) {
-  asynchronne(app, call, [](const App&, Invoke& call) {
+  asynchronne(app, call, kChybaPrikazu, [](const App&, Invoke& call) {
     bool vice = false;
     if (!a::logicka(call, "vice", vice)) return;
     call.responder.reject(kJenAndroid);
@@ -206,7 +227,7 @@ void prikaz_vyber_soubory(const App& app, Invoke& call) {
 }
 
 void prikaz_s_cestou_jen_android(const App& app, Invoke& call) {
-  asynchronne(app, call, [](const App&, Invoke& call) {
+  asynchronne(app, call, kChybaPrikazu, [](const App&, Invoke& call) {
     std::string cesta;
     if (!a::text(call, "cesta", cesta)) return;
     call.responder.reject(kJenAndroid);
@@ -214,7 +235,7 @@ void prikaz_s_cestou_jen_android(const App& app, Invoke& call) {
 }
 
 void prikaz_uloz_do_stazenych(const App& app, Invoke& call) {
-  asynchronne(app, call, [](const App&, Invoke& call) {
+  asynchronne(app, call, kChybaPrikazu, [](const App&, Invoke& call) {
     std::string cesta;
     std::optional<std::string> jmeno;
     if (!a::text(call, "cesta", cesta) || !a::volitelny_text(call, "jmeno", jmeno)) return;
@@ -288,7 +309,8 @@ Telo najdi_prikaz(const std::string& jmeno) {
 bool obsluz_prikaz(const App& app, Invoke& call) {
   Telo telo = najdi_prikaz(call.command);
   if (!telo) return false;
-  telo(app, call);
+  // A synchronous body runs inside a toolkit callback, where an exception would end the program.
+  proved(call, kChybaPrikazu, [&] { telo(app, call); });
   return true;
 }
 

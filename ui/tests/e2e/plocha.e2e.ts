@@ -73,7 +73,7 @@ describe('start screens with a stand-in bridge', () => {
   let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
   beforeAll(async () => {
     motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-    prevadec = await spustPrevadec(motor.port);
+    prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   });
   afterAll(async () => {
     await prevadec?.zavri();
@@ -136,7 +136,7 @@ describe('navigation against the engine and a mail server', () => {
     klicenka = await spustKlicenku();
     server = await spustServer([ALENA, BOHDAN]);
     motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: prostredi() });
-    prevadec = await spustPrevadec(motor.port);
+    prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     const pridej = async (u: object) => ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(u) })) as { id: string }).id;
     idA = await pridej(server.ucet(ALENA, 'Alena'));
     idB = await pridej(server.ucet(BOHDAN, 'Bohdan'));

@@ -2,6 +2,7 @@ import { createServer, request, type IncomingMessage, type Server } from 'node:h
 import type { AddressInfo } from 'node:net';
 import { createReadStream, existsSync, statSync } from 'node:fs';
 import { extname, join, normalize, sep } from 'node:path';
+import { dukazKlice, vyzvaZCesty } from '../motor_dvojnik';
 
 // The test's own servers on 127.0.0.1: the built page, and a relay in front of the engine.
 
@@ -26,7 +27,7 @@ function zavri(server: Server): Promise<void> {
 }
 
 /** Serves the built front end; the page itself for `/`, nothing outside the folder. */
-export async function spustStranku(dist: string) {
+export async function spustStranku(dist: string, hlavicky: Record<string, string> = {}) {
   const server = createServer((req, res) => {
     const cesta = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const soubor = normalize(join(dist, cesta === '/' ? 'index.html' : cesta));
@@ -34,7 +35,7 @@ export async function spustStranku(dist: string) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store', ...hlavicky });
     createReadStream(soubor).pipe(res);
   });
   const port = await naslouchej(server);
@@ -54,9 +55,23 @@ export interface Preneseno {
  * to the browser; everything else (preflights, the key, the event stream) passes unchanged.
  * While the engine is down the page's connection is dropped, as a missing engine would.
  */
-export async function spustPrevadec(portMotoru: number, puvodProgramu = 'korvelin://app.localhost') {
+export async function spustPrevadec(portMotoru: number, puvodProgramu = 'korvelin://app.localhost', klic: string | null = null) {
   const zaznam: Preneseno[] = [];
   const server = createServer((req: IncomingMessage, res) => {
+    // The engine proves the key for its own port; a relay the test trusts proves it for its port.
+    const vyzva = klic === null ? null : vyzvaZCesty(req.url ?? '');
+    if (vyzva !== null) {
+      zaznam.push({ metoda: req.method ?? '', cesta: req.url ?? '', telo: '', cas: Date.now() });
+      const ven = request({ host: '127.0.0.1', port: portMotoru, path: req.url, headers: { host: `127.0.0.1:${portMotoru}` } }, (odp) => {
+        odp.resume();
+        if (odp.statusCode !== 200) return void res.writeHead(odp.statusCode ?? 502).end();
+        res.writeHead(200, { 'Content-Type': 'application/json', 'Access-Control-Allow-Origin': req.headers.origin ?? '*' });
+        res.end(JSON.stringify({ ok: true, dukaz: dukazKlice(klic!, (server.address() as AddressInfo).port, vyzva) }));
+      });
+      ven.on('error', () => res.destroy());
+      ven.end();
+      return;
+    }
     const kusy: Buffer[] = [];
     req.on('data', (d: Buffer) => kusy.push(d));
     req.on('end', () => {

@@ -47,7 +47,7 @@ async function otevri(n: NastaveniMostu): Promise<{ kontext: BrowserContext; pag
 /** The engine behind the relay the page talks to. */
 async function motorSPrevadecem(klic = novyKlic()) {
   const motor = await spustMotor({ port: await volnyPort(), klic });
-  const prevadec = await spustPrevadec(motor.port);
+  const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
   return { motor, prevadec };
 }

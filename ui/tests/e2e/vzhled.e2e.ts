@@ -53,7 +53,7 @@ async function otevri(adresa: string, most: NastaveniMostu, volby: VolbyKontextu
 /** An engine of the test's own behind the relay: no preference of another test leaks in. */
 async function motorSPrevadecem(port?: number) {
   const motor = await spustMotor({ port: port ?? (await volnyPort()), klic: novyKlic() });
-  const prevadec = await spustPrevadec(motor.port);
+  const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
   return { motor, prevadec };
 }
@@ -227,9 +227,9 @@ describe.runIf(pripraveno)('the look of the page in Chromium', () => {
 
     it('an engine unreachable from the start turns it red without a toast; its coming up shows "Connected again"', async () => {
       const port = await volnyPort();
-      const prevadec = await spustPrevadec(port);
-      uklid.push(() => prevadec.zavri());
       const klic = novyKlic();
+      const prevadec = await spustPrevadec(port, undefined, klic);
+      uklid.push(() => prevadec.zavri());
       // the main view mounts after its 10 s wait for the engine
       const { page } = await sIndikatorem({ port: prevadec.port, klic });
       await expect.poll(() => stav(page), { timeout: 10_000 }).toBe('offline');

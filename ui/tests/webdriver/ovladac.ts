@@ -76,7 +76,8 @@ export async function spustOvladac(prostredi: Record<string, string> = {}) {
         }
       }
       ovladac.kill();
-      rmSync(domov, { recursive: true, force: true });
+      // the ended program may still be flushing its caches into the folder for a moment
+      rmSync(domov, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
 }

@@ -7,6 +7,7 @@ import DvaArchy from './DvaArchy.svelte';
 import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
 import IndikatorSpojeni from '../../../look/IndikatorSpojeni.svelte';
+import './obsah';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
 // product's own script, so what a handle opens is drawn by the page's real widgets and stores.

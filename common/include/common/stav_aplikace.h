@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/child_process.h"
+#include "framework/result.h"
 
 namespace app_lib {
 
@@ -42,12 +43,18 @@ struct EngineRestarts {
 // Status of the data-folder move.
 enum class Stehovani { bezi, hotovo, obe, selhalo };
 
+// The move's outcome code for data found in both places, left where they are.
+inline constexpr int kKodNaObouMistech = 4;
+
 struct StavStehovani {
   std::mutex mutex;
   Stehovani stav = Stehovani::bezi;
   std::string chyba;  // with selhalo only
 
   void nastav(Stehovani novy, std::string chyba_textu = {});
+  // What the engine start thread stores after a move: an error → selhalo with its text,
+  // kKodNaObouMistech → obe, any other code → hotovo.
+  void uloz_vysledek(const framework::Result<int>& vysledek);
 };
 
 }  // namespace app_lib

@@ -1,4 +1,4 @@
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

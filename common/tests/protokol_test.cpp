@@ -1,4 +1,4 @@
-#include "shell/protokol.h"
+#include "common/protokol.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

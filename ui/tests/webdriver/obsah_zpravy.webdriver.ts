@@ -1,0 +1,160 @@
+// Hostile mail in the real program: the content document as the message view builds it, shown in
+// a sandboxed frame of the program's own page in WebKitGTK, under the program's own policy.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { JSDOM } from 'jsdom';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { over, spustOvladac } from './ovladac';
+import { nepratelskeZpravy } from '../nepratelska_posta';
+
+// The document is built here, in Node, by the same code the page runs.
+const okno = new JSDOM('').window;
+Object.assign(globalThis, { DOMParser: okno.DOMParser, Node: okno.Node });
+const { sestavDokumentZpravy, novyToken, SOUBOR_SKRIPTU } = await import('../../reading/dokument_zpravy');
+const { SANDBOX_TISKU, sPolitikouTisku } = await import('../../reading/tiskovy_ramec');
+
+interface ZpravaVeStrance {
+  data: Record<string, unknown>;
+  zRamce: boolean;
+}
+
+declare global {
+  interface Window {
+    __zpravyRamce: ZpravaVeStrance[];
+  }
+}
+
+const chvile = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+describe('hostile mail in the real program', () => {
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver;
+  let server: Server;
+  let host = '';
+  let puvod = '';
+  const pozadavky: string[] = [];
+
+  beforeAll(async () => {
+    over();
+    server = createServer((req, res) => {
+      pozadavky.push(req.url ?? '');
+      res.writeHead(200, { 'Content-Type': 'image/gif' }).end();
+    });
+    await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+    host = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+    ovladac = await spustOvladac();
+    driver = await ovladac.relace(['--automation']);
+    await driver.wait(async () => (await driver.executeScript<string | undefined>(() => document.documentElement.dataset.most)) === 'ok', 30_000);
+    puvod = await driver.executeScript<string>(() => location.origin);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await ovladac?.zastav();
+    server?.closeAllConnections();
+    await new Promise((r) => server?.close(() => r(null)));
+  });
+
+  /** Shows the document in a sandboxed frame of the program's page; answers when our script spoke. */
+  async function ukaz(html: string, blokovat: boolean): Promise<string> {
+    const token = novyToken();
+    const dokument = sestavDokumentZpravy(html, {
+      blokovat, funkce: { links: true, selection: true, find: true, menu: true, zoom: true }, barvy: null,
+      texty: { brokenImage: 'broken' }, skript: puvod + SOUBOR_SKRIPTU, token,
+    });
+    await driver.executeScript(
+      (text: string) => {
+        document.getElementById('kx-test-ramec')?.remove();
+        if (!window.__zpravyRamce) {
+          window.__zpravyRamce = [];
+          window.addEventListener('message', (e) => {
+            const r = document.getElementById('kx-test-ramec') as HTMLIFrameElement | null;
+            window.__zpravyRamce.push({ data: e.data, zRamce: !!r && e.source === r.contentWindow });
+          });
+        }
+        window.__zpravyRamce.length = 0;
+        const f = document.createElement('iframe');
+        f.id = 'kx-test-ramec';
+        f.setAttribute('sandbox', 'allow-scripts');
+        f.style.cssText = 'position:fixed;left:0;top:0;width:800px;height:600px;z-index:1000;background:#fff;border:0';
+        f.srcdoc = text;
+        document.body.append(f);
+      },
+      dokument,
+    );
+    await driver.wait(
+      async () => (await zpravy()).some((z) => z.zRamce && z.data.k === token && typeof z.data.korvelinNaSirku === 'number'),
+      10_000,
+      'the frame script did not run in the content frame',
+    );
+    return token;
+  }
+
+  const zpravy = () => driver.executeScript<ZpravaVeStrance[]>(() => window.__zpravyRamce ?? []);
+
+  it('our frame script runs under the program policy and every hostile message stays silent and harmless', async () => {
+    for (const { nazev, html } of nepratelskeZpravy(host)) {
+      await ukaz(html, true);
+      await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
+      const vRamci = await driver.executeScript<{ utok: unknown; most: boolean; adresa: string }>(() => ({
+        utok: (window as unknown as { __utok?: unknown }).__utok ?? null,
+        most: '__KORVELIN__' in window || !!(window as unknown as { webkit?: { messageHandlers?: unknown } }).webkit?.messageHandlers,
+        adresa: location.href,
+      }));
+      await driver.switchTo().defaultContent();
+      expect(vRamci, nazev).toEqual({ utok: null, most: false, adresa: 'about:srcdoc' });
+    }
+    await chvile(1500);
+    expect(pozadavky).toEqual([]);
+    expect(await driver.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null)).toBeNull();
+  });
+
+  it('links: a data link does nothing, a web link is handed to the page with the token', async () => {
+    const token = await ukaz('<p><a id="data" href="data:text/html,<b>x</b>">data</a> <a id="web" href="https://example.test/">example</a></p>', true);
+    await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
+    await driver.findElement(By.id('data')).click();
+    await chvile(300);
+    await driver.findElement(By.id('web')).click();
+    await driver.switchTo().defaultContent();
+    await driver.wait(async () => (await zpravy()).some((z) => 'korvelinOpen' in z.data), 5000, 'the web link was not reported');
+    const otevreni = (await zpravy()).filter((z) => 'korvelinOpen' in z.data);
+    expect(otevreni).toEqual([{ zRamce: true, data: { k: token, korvelinOpen: 'https://example.test/', korvelinOpenText: 'example' } }]);
+    await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
+    expect(await driver.executeScript(() => location.href)).toBe('about:srcdoc');
+    await driver.switchTo().defaultContent();
+  });
+
+  it('a meta refresh does not move the frame, and pictures load only when not blocked', async () => {
+    await ukaz(`<meta http-equiv="refresh" content="0;url=${host}/pryc"><p>stay</p>`, true);
+    await chvile(1500);
+    expect(pozadavky).toEqual([]);
+    await ukaz(`<img src="${host}/povoleno.png" width="600">`, false);
+    await driver.wait(async () => pozadavky.includes('/povoleno.png'), 5000, 'an allowed picture did not load');
+  });
+
+  it('a print frame of each hostile message loads nothing, and our page can reach its print dialog', async () => {
+    await driver.executeScript(() => document.getElementById('kx-test-ramec')?.remove());
+    pozadavky.length = 0;
+    for (const { nazev, html } of nepratelskeZpravy(host)) {
+      const list = sPolitikouTisku(`<html><head><title>t</title></head><body>${html}</body></html>`, true);
+      const vysledek = await driver.executeAsyncScript<string>(
+        (text: string, sandbox: string, hotovo: (v: string) => void) => {
+          document.getElementById('kx-test-tisk')?.remove();
+          const f = document.createElement('iframe');
+          f.id = 'kx-test-tisk';
+          f.setAttribute('sandbox', sandbox);
+          f.srcdoc = text;
+          f.addEventListener('load', () => hotovo(typeof f.contentWindow?.print === 'function' && f.contentDocument ? 'ok' : 'bez tisku'), { once: true });
+          document.body.append(f);
+        },
+        list,
+        SANDBOX_TISKU,
+      );
+      expect(vysledek, nazev).toBe('ok');
+    }
+    await chvile(1500);
+    expect(pozadavky).toEqual([]);
+    expect(await driver.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null)).toBeNull();
+  });
+});
