@@ -247,6 +247,23 @@ const MIGRACE = [
    CREATE TRIGGER pocty_telo_odeslo AFTER DELETE ON hledani_mista WHEN old.s_telem > 0 BEGIN
      UPDATE pocty_slozek SET tel = tel - 1 WHERE ucet = old.ucet AND slozka = old.slozka;
    END;`,
+  // Data-box logins (passwords in the keyring) and their messages; documents live in the data folder.
+  `CREATE TABLE isds_ucty (
+     login TEXT PRIMARY KEY,
+     poradi INTEGER NOT NULL,
+     label TEXT NOT NULL DEFAULT '',
+     base TEXT NOT NULL DEFAULT '',
+     box_id TEXT
+   );
+   CREATE TABLE isds_zpravy (
+     login TEXT NOT NULL REFERENCES isds_ucty(login) ON DELETE CASCADE,
+     id TEXT NOT NULL,
+     smer TEXT NOT NULL,
+     data TEXT NOT NULL,
+     dokumenty TEXT,
+     zfo INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (login, id)
+   );`,
 ];
 
 module.exports = { MIGRACE };

@@ -55,6 +55,8 @@ const { Nastroje } = require('./ai/nastroje.cjs');
 const { Konektory } = require('./ai/konektory.cjs');
 const { trasyAi } = require('./ai/trasy_ai.cjs');
 const { NavrhyKontaktu, trasyNavrhuKontaktu } = require('./ai/navrhy_kontaktu.cjs');
+const { Datovky } = require('./datovky/datovky.cjs');
+const { trasyDatovek } = require('./datovky/trasy_datovek.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -102,6 +104,7 @@ function sestavMotor(konfigurace) {
   k.konektory = new Konektory(k);
   k.navrhyKontaktu = new NavrhyKontaktu(k);
   k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
+  k.datovky = new Datovky(k);
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -128,6 +131,7 @@ function sestavMotor(konfigurace) {
   trasyUdrzby(smerovac, k);
   trasyOcr(smerovac, k);
   trasyPodpisu(smerovac, k);
+  trasyDatovek(smerovac, k);
 
   const server = vytvorServerHttp({
     klic: konfigurace.klic,

@@ -1,6 +1,6 @@
 'use strict';
-// Services this build cannot reach from the user's machine (data boxes, translation models, the hosted
-// edition's AI consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
+// Services this build cannot reach from the user's machine (translation models, the hosted edition's AI
+// consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
 // Each answers in the shape the page already treats as "not available": never a pretended success.
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('./http/odpovedi.cjs');
@@ -9,7 +9,6 @@ function nedostupne(kod, text) {
   return () => { throw new ChybaPozadavku(503, text, kod); };
 }
 
-const DATOVKY = 'Datové schránky tahle verze neumí — přihlas se do nich na webu datových schránek.';
 const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
@@ -26,19 +25,8 @@ function trasyNedostupnych(s, { db }) {
     return { id: JSON.parse(db.prepare("SELECT hodnota FROM nastaveni WHERE klic = 'instalace'").get().hodnota) };
   });
 
-  s.get('/api/isds/accounts', () => []);
-  s.post('/api/isds/accounts', nedostupne('isds.nedostupne', DATOVKY));
-  s.put('/api/isds/accounts/:login', nedostupne('isds.nedostupne', DATOVKY));
-  s.delete('/api/isds/accounts/:login', () => ({ ok: true }));
-  s.post('/api/isds/check', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/messages', () => []);
-  s.post('/api/isds/fetch', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/message', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/zfo', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/search', () => []);
-  s.post('/api/isds/send', nedostupne('isds.nedostupne', DATOVKY));
-  s.post('/api/isds/save', nedostupne('isds.nedostupne', DATOVKY));
-  s.get('/api/isds/dokument', nedostupne('isds.nedostupne', DATOVKY));
+// Services this build cannot reach from the user's machine (translation models, the hosted edition's AI
+// consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
 
   // Text recognition runs in the desktop shell; the engine offers none of its own.
   s.get('/api/ocr/server/jazyky', () => ({ jazyky: [] }));
