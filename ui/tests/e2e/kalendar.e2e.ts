@@ -44,7 +44,7 @@ describe.runIf(pripraveno)('calendar invitations in Chromium against the engine'
     const sink = await spustSink({ uzivatel: ALENA.jmeno, heslo: ALENA.heslo });
     uklid.push(() => klicenka.zastav(), () => server.zastav(), () => sink.zastav());
     const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
-    const prevadec = await spustPrevadec(motor.port);
+    const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
     const { id } = (await motor.api('/api/accounts', {
       method: 'POST',

@@ -42,7 +42,7 @@ type Kontext = { motor: Motor; prevadec: Awaited<ReturnType<typeof spustPrevadec
 
 async function otevri(): Promise<Kontext> {
   const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-  const prevadec = await spustPrevadec(motor.port);
+  const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
   uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
   const { kontext, page } = await otevriStranku(chrom.prohlizec, zkusebni.adresa + CESTA_ZKUSEBNI, { port: prevadec.port, klic: motor.klic }, {}, [
     zaznamenavejHlasky,
@@ -201,7 +201,7 @@ describe.runIf(pripraveno)('contacts in Chromium against the engine', () => {
       const server = await spustServer([ALENA]);
       uklid.push(() => klicenka.zastav(), () => server.zastav());
       const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
-      const prevadec = await spustPrevadec(motor.port);
+      const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
       uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
       await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) });
       const produkt = await spustStranku(DIST);

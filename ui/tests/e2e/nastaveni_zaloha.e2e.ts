@@ -33,7 +33,7 @@ describe.runIf(pripraveno)('settings file in Chromium against the engine', () =>
 
   it('an export without a password, or with a 9-character one, sends nothing and says why', async () => {
     const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic() });
-    const prevadec = await spustPrevadec(motor.port);
+    const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
     const { kontext, page } = await otevriStranku(chrom.prohlizec, zkusebni.adresa + CESTA_ZKUSEBNI, { port: prevadec.port, klic: motor.klic });
     uklid.push(() => kontext.close());
