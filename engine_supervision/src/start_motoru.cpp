@@ -77,13 +77,17 @@ Result<void> spust_motor(const App& app, uint16_t port) {
   node->set_env("PORT", std::to_string(port));
   node->set_env("KORVELIN_KLIC", app.state<KlicMotoru>().value);
   node->set_env("KORVELIN_PARENT_PID", std::to_string(::getpid()));
+  // Spawned and stored under the lock the exit path takes to kill it: an exit that comes first
+  // starts no engine, one that comes after finds the child to kill. Never a child left running.
+  auto& engine = app.state<EngineChild>();
+  std::lock_guard lock(engine.mutex);
+  if (app.state<ShuttingDown>().value.load(std::memory_order_relaxed))
+    return framework::error("the program is ending");
   dalsi_generace_motoru();
   auto child = framework::spawn(*node, udalosti_motoru(app, log, port));
   if (!child) return framework::error(child.error());
-  zapis_do_protokolu(log, "sidecar spawned on port " + std::to_string(port));
-  auto& engine = app.state<EngineChild>();
-  std::lock_guard lock(engine.mutex);
   engine.child = *child;
+  zapis_do_protokolu(log, "sidecar spawned on port " + std::to_string(port));
   return {};
 }
 

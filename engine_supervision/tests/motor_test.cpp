@@ -213,6 +213,14 @@ TEST_F(Engine, StopAndStartOnCommand) {
   EXPECT_FALSE(app->state<ShuttingDown>().value.load());
 }
 
+TEST_F(Engine, AStartOnceTheProgramIsEndingStartsNoEngine) {
+  // The exit path kills the stored child; a child spawned after it looked would run on alone.
+  app->state<ShuttingDown>().value = true;
+  EXPECT_FALSE(spust_motor(*app, vyber_port()).ok());
+  EXPECT_EQ(child_pid(), -1);
+  EXPECT_EQ(read_all(log()).find("sidecar spawned"), std::string::npos) << read_all(log());
+}
+
 TEST_F(Engine, ARestartPlannedBeforeAStartOnCommandDoesNotStartASecondEngine) {
   uint16_t port = vyber_port();
   app->state<EnginePort>().value = port;

@@ -129,10 +129,11 @@ TEST(MainWindow, ASecondStartBringsTheMinimisedWindowBack) {
 }
 
 namespace {
+// Reports ready at once; ends when the test says the safeguard's time is over.
 const char* kPripravena = R"JS(
 const b = window.__KORVELIN__;
-setTimeout(() => b.invoke('app_ready'), 300);
-setTimeout(() => b.invoke('hotovo'), 3000);
+b.listen('konec', () => b.invoke('hotovo'));
+b.invoke('app_ready');
 )JS";
 }  // namespace
 
@@ -160,26 +161,42 @@ TEST(MainWindow, APageThatReportsReadyIsShownAtOnceWithoutTheSafeguard) {
         .manage<app_lib::EngineRestarts>()
         .manage<app_lib::StavStehovani>();
   };
-  test.setup = app_lib::nastav_aplikaci;
-  bool visible_at_end = false;
-  auto shown_after = std::chrono::steady_clock::duration::max();
-  auto started = std::chrono::steady_clock::now();
+  // The safeguard starts its 2 s with the application's setup.
+  std::chrono::steady_clock::time_point pojistka_od;
+  test.setup = [&](const framework::App& app) {
+    pojistka_od = std::chrono::steady_clock::now();
+    app_lib::nastav_aplikaci(app);
+  };
+  bool hidden_before = false, shown_by_ready = false, visible_at_end = false;
+  auto visible = [](const framework::App& app) {
+    auto v = app.get_window("main")->is_visible();
+    return v.ok() && *v;
+  };
   test.commands = [&](const framework::App& app, framework::Invoke& call) {
     if (call.command == "hotovo") {
-      auto v = app.get_window("main")->is_visible();
-      visible_at_end = v.ok() && *v;
+      visible_at_end = visible(app);
       call.responder.resolve(nullptr);
       app.exit(0);
       return true;
     }
+    if (call.command == "app_ready") hidden_before = !visible(app);
     bool handled = app_lib::obsluz_prikaz(app, call);
-    if (call.command == "app_ready") shown_after = std::chrono::steady_clock::now() - started;
+    if (call.command == "app_ready") {
+      // Shown by the command itself, not later by anything else.
+      shown_by_ready = visible(app);
+      // The page ends once the safeguard has had its look, which it takes 2 s after setup.
+      std::thread([app, until = pojistka_od + 3s] {
+        std::this_thread::sleep_until(until);
+        app.emit("konec", nullptr);
+      }).detach();
+    }
     return handled;
   };
   ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(30)), 0);
   auto log = read_all(box.root / "data" / "cz.lumeka.korvelin.zkouska" / "engine.log");
+  EXPECT_TRUE(hidden_before) << "the page reported ready only after the safeguard had shown the window\n" << log;
+  EXPECT_TRUE(shown_by_ready);
   EXPECT_TRUE(visible_at_end);
-  EXPECT_LT(shown_after, std::chrono::seconds(2));
   EXPECT_NE(log.find("[okno] srovnávám v app_ready (okno se za chvíli ukáže)"), std::string::npos) << log;
   EXPECT_EQ(log.find(kPojistka), std::string::npos) << log;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Windows and their web views as the application sees them. Every operation may be called from
 // any thread; the work runs on the main thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,13 @@
 #include "framework/result.h"
 
 namespace framework {
+
+// A page that listens for this event decides itself whether its window closes on a user's
+// request: it destroys the window or leaves it open.
+inline constexpr const char* kCloseRequestedEvent = "korvelin://close-requested";
+// How long such a page has to show it got the request; a page that is hung or gone must never
+// hold its window open.
+inline constexpr std::chrono::milliseconds kCloseAnswerLimit{10000};
 
 struct PhysicalPosition {
   int32_t x = 0, y = 0;
@@ -78,7 +86,7 @@ class Window {
   virtual Result<void> request_user_attention(std::optional<bool> critical) = 0;
   virtual Result<void> set_zoom(double factor) = 0;
   virtual Result<void> close() = 0;  // asks; the close-request listeners may still keep it
-  virtual Result<void> destroy() = 0;
+  virtual Result<void> destroy() = 0;  // never kept
 
   virtual Result<std::optional<Monitor>> current_monitor() = 0;
   virtual Result<std::vector<Monitor>> available_monitors() = 0;

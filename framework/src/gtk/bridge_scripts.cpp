@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/window.h"
+
 namespace framework::gtk {
 
 std::string page_bridge_script(const std::string& label) {
@@ -11,6 +13,10 @@ std::string page_bridge_script(const std::string& label) {
   let next = 1;
   const pending = new Map();
   const listeners = new Map();
+  // The native side keeps a window's close only while the page listens for the request, and
+  // closes it anyway when the page does not confirm it got the request.
+  const CLOSE = %CLOSE%;
+  const guard = (state) => window.postMessage({ __korvelin: 'guard', state }, '*');
   window.addEventListener('message', (e) => {
     const d = e.data;
     if (e.source !== window || !d || typeof d !== 'object') return;
@@ -27,7 +33,9 @@ std::string page_bridge_script(const std::string& label) {
       } else p.resolve(d.value);
     } else if (d.__korvelin === 'event') {
       const set = listeners.get(d.event);
-      if (set) for (const h of [...set]) { try { h(d.payload); } catch (err) { console.error(err); } }
+      const handlers = set ? [...set] : [];
+      for (const h of handlers) { try { h(d.payload); } catch (err) { console.error(err); } }
+      if (d.event === CLOSE) guard(handlers.length ? 'answered' : 'off');
     }
   });
   function invoke(cmd, args, options) {
@@ -49,8 +57,12 @@ std::string page_bridge_script(const std::string& label) {
   function listen(event, handler) {
     let set = listeners.get(event);
     if (!set) listeners.set(event, set = new Set());
+    const first = set.size === 0;
     set.add(handler);
-    return () => set.delete(handler);
+    if (event === CLOSE && first && set.size === 1) guard('on');
+    return () => {
+      if (set.delete(handler) && event === CLOSE && set.size === 0) guard('off');
+    };
   }
   function once(event, handler) {
     const off = listen(event, (p) => { off(); handler(p); });
@@ -65,6 +77,7 @@ std::string page_bridge_script(const std::string& label) {
   });
 })();)JS";
   script.replace(script.find("%LABEL%"), 7, nlohmann::json(label).dump());
+  script.replace(script.find("%CLOSE%"), 7, nlohmann::json(kCloseRequestedEvent).dump());
   return script;
 }
 
@@ -79,7 +92,13 @@ const char* private_bridge_script() {
   };
   window.addEventListener('message', async (e) => {
     const d = e.data;
-    if (e.source !== window || !d || typeof d !== 'object' || d.__korvelin !== 'invoke') return;
+    if (e.source !== window || !d || typeof d !== 'object') return;
+    if (d.__korvelin === 'guard') {
+      if (d.state === 'on' || d.state === 'off' || d.state === 'answered')
+        handler.postMessage(JSON.stringify({ guard: d.state })).catch(() => {});
+      return;
+    }
+    if (d.__korvelin !== 'invoke') return;
     let reply;
     try {
       const call = { cmd: d.cmd, args: d.args === undefined ? null : d.args };

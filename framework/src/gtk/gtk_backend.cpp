@@ -237,6 +237,7 @@ class GtkBackend : public Backend {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), win.get());
     g_signal_connect(view, "create", G_CALLBACK(on_create), win.get());
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(win->gtk_window(), "destroy", G_CALLBACK(on_destroy), this);
     if (core->webview_created && app_handle_) core->webview_created(*app_handle_, *win);
     std::string url = config.url.find("://") != std::string::npos ? config.url : std::string(kOrigin) + "/" + config.url;
@@ -290,12 +291,20 @@ class GtkBackend : public Backend {
 
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* backend = static_cast<GtkBackend*>(self);
+    // The new document has no listeners yet; it announces its own.
+    if (event == WEBKIT_LOAD_COMMITTED)
+      if (auto win = backend->find_view(view)) win->forget_close_guard();
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
     auto core = backend->core_.lock();
     auto win = backend->find_view(view);
     if (!core || !win || !core->page_load) return;
     core->page_load(*backend->app_handle_, win,
                     event == WEBKIT_LOAD_STARTED ? PageLoadEvent::Started : PageLoadEvent::Finished);
+  }
+
+  // A page that is gone decides nothing: its window closes on the next request.
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {
+    if (auto win = static_cast<GtkBackend*>(self)->find_view(view)) win->forget_close_guard();
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -387,6 +396,15 @@ class GtkBackend : public Backend {
     gchar* text = jsc_value_to_string(value);
     nlohmann::json call = nlohmann::json::parse(text ? text : "", nullptr, false);
     g_free(text);
+    if (call.is_object() && call.contains("guard") && call["guard"].is_string()) {
+      const auto& state = call["guard"].get_ref<const std::string&>();
+      if (state == "on" || state == "off")
+        win->set_close_guard(state == "on");
+      else if (state == "answered")
+        win->close_answered();
+      send({{"ok", true}, {"value", nullptr}});
+      return TRUE;
+    }
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
       send({{"ok", false}, {"error", "invalid call"}});
       return TRUE;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bridge_scripts.h"
 #include "browser_keys.h"
 #include "main_thread.h"
 
@@ -25,8 +26,9 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer self) {
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkWin*>(self)->dispatch(WindowEvent{WindowEventKind::CloseRequested});
-  return FALSE;  // the default closes the window
+  auto* win = static_cast<GtkWin*>(self);
+  win->dispatch(WindowEvent{WindowEventKind::CloseRequested});
+  return win->keep_on_close() ? TRUE : FALSE;  // FALSE: the default closes the window
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
@@ -117,6 +119,8 @@ GtkWin::~GtkWin() = default;
 void GtkWin::dispatch(const WindowEvent& event) {
   // A destroyed window answers no more queries, also to the listeners of its destruction.
   if (event.kind == WindowEventKind::Destroyed) {
+    stop_close_timer();
+    close_guard_ = close_unanswered_ = false;
     window_ = nullptr;
     view_ = nullptr;
   }
@@ -368,6 +372,65 @@ void GtkWin::on_navigation_starting(std::function<NavigationDecision(const Navig
 void GtkWin::on_new_window_requested(std::function<void(const NavigationRequest&)> handler) {
   std::lock_guard lock(mutex_);
   new_window_handlers_.push_back(std::move(handler));
+}
+
+void GtkWin::stop_close_timer() {
+  if (close_timer_) g_source_remove(close_timer_);
+  close_timer_ = 0;
+}
+
+void GtkWin::set_close_guard(bool on) {
+  close_guard_ = on;
+  if (on || !close_unanswered_) return;
+  // The last listener went away with a request still open: nobody is left to decide, so the
+  // request goes through.
+  close_unanswered_ = false;
+  stop_close_timer();
+  if (window_) gtk_widget_destroy(window_);
+}
+
+void GtkWin::close_answered() {
+  close_unanswered_ = false;
+  stop_close_timer();
+}
+
+void GtkWin::forget_close_guard() {
+  close_guard_ = false;
+  close_unanswered_ = false;
+  stop_close_timer();
+}
+
+bool GtkWin::keep_on_close() {
+  if (!close_guard_ || !view_ || !window_) return false;
+  if (close_unanswered_) {
+    // The page is still silent about the last request: within the limit it may yet answer, past
+    // it, it never will.
+    if (std::chrono::steady_clock::now() - close_asked_at_ < kCloseAnswerLimit) return true;
+    g_warning("window '%s': the page did not answer a close request, closing anyway", label_.c_str());
+    forget_close_guard();
+    return false;
+  }
+  close_unanswered_ = true;
+  close_asked_at_ = std::chrono::steady_clock::now();
+  std::string script = event_script(kCloseRequestedEvent, "null");
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+  stop_close_timer();
+  close_timer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(kCloseAnswerLimit.count()), &GtkWin::on_close_limit,
+      new std::weak_ptr<GtkWin>(weak_from_this()), [](gpointer d) { delete static_cast<std::weak_ptr<GtkWin>*>(d); });
+  return true;
+}
+
+gboolean GtkWin::on_close_limit(gpointer holder) {
+  auto win = static_cast<std::weak_ptr<GtkWin>*>(holder)->lock();
+  if (!win) return G_SOURCE_REMOVE;
+  win->close_timer_ = 0;
+  if (win->close_unanswered_ && win->window_) {
+    g_warning("window '%s': the page did not answer a close request, closing anyway", win->label_.c_str());
+    win->forget_close_guard();
+    gtk_widget_destroy(win->window_);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 void GtkWin::set_browser_accelerator_keys_enabled(bool enabled) {

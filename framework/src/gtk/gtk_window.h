@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -62,6 +63,14 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   NavigationDecision decide_navigation(const NavigationRequest& request);
   void notify_new_window(const NavigationRequest& request);
   void dispatch(const WindowEvent& event);
+  // The close guard (main thread only). The page tells whether it listens for close requests;
+  // a new document or a dead web process forgets it.
+  void set_close_guard(bool on);
+  void close_answered();
+  void forget_close_guard();
+  // On a close request: true when the request went to the page instead, which then destroys
+  // the window or keeps it.
+  bool keep_on_close();
   // With the browser keys off, takes a browser shortcut: the page gets it, nothing else does.
   bool filter_browser_key(GdkEventKey* key);
 
@@ -73,7 +82,13 @@ class GtkWin : public Window, public NativeWebView, public std::enable_shared_fr
   // A hidden window stays mapped, parked away from every screen, so that its page keeps
   // running (animation frames stop in an unmapped web view); its position is kept here.
   void park();
+  void stop_close_timer();
+  static gboolean on_close_limit(gpointer holder);
   std::string label_;
+  bool close_guard_ = false;
+  bool close_unanswered_ = false;
+  std::chrono::steady_clock::time_point close_asked_at_;
+  guint close_timer_ = 0;
   bool parked_ = false;
   PhysicalPosition parked_position_;
   GtkWidget* window_;
