@@ -56,6 +56,7 @@ bench: build
 	$(BUILD)/bench/ocr_bench
 	cd engine && sh bench/spust.sh
 	cd ui && npx vitest run --config bench/vitest.config.ts
+	cd ui && npx vite-node ../bench/kontakty/kontakty.bench.ts
 
 # Pictures of every screen of the real program (light and dark, 1280×800 and 590×900) and of the
 # look (themes, pictures, icons) in build/snimky/, to be looked at.

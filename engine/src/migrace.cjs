@@ -192,6 +192,61 @@ const MIGRACE = [
      duvod TEXT,
      PRIMARY KEY (ucet, message_id, prijemce)
    );`,
+  // Lists, thread parents and search at 100,000 messages a folder:
+  // - every list order has an index the page can be walked in (ties newest first in both directions);
+  // - a thread parent is found by Message-ID in an index that also holds its thread;
+  // - a search row's rowid runs against the message date ((2^43 - 1 - ms) × 2^20 + a serial within the
+  //   millisecond), so FTS5's natural ascending order is newest first and stops after the page's rows,
+  //   and a period is a rowid range (the next free serial is read from the index's own row table).
+  `CREATE INDEX zpravy_rodic ON zpravy (ucet, message_id, vlakno);
+   DROP INDEX zpravy_message_id;
+   CREATE INDEX zpravy_od_vzestupne ON zpravy (ucet, slozka, od COLLATE NOCASE ASC, datum DESC, uid DESC);
+   CREATE INDEX zpravy_od_sestupne ON zpravy (ucet, slozka, od COLLATE NOCASE DESC, datum DESC, uid DESC);
+   CREATE INDEX zpravy_predmet_vzestupne ON zpravy (ucet, slozka, predmet COLLATE NOCASE ASC, datum DESC, uid DESC);
+   CREATE INDEX zpravy_predmet_sestupne ON zpravy (ucet, slozka, predmet COLLATE NOCASE DESC, datum DESC, uid DESC);
+   CREATE INDEX zpravy_precteno_vzestupne ON zpravy (ucet, slozka, precteno ASC, datum DESC, uid DESC);
+   CREATE INDEX zpravy_precteno_sestupne ON zpravy (ucet, slozka, precteno DESC, datum DESC, uid DESC);
+   CREATE TEMP TABLE hledani_prevod (stary INTEGER PRIMARY KEY, novy INTEGER NOT NULL);
+   INSERT INTO hledani_prevod (stary, novy)
+     SELECT rowid, (8796093022207 - MIN(MAX(COALESCE(datum, 0), 0), 8796093022207)) * 1048576
+       + ROW_NUMBER() OVER (PARTITION BY MIN(MAX(COALESCE(datum, 0), 0), 8796093022207) ORDER BY rowid) - 1
+     FROM hledani;
+   UPDATE hledani SET rowid = (SELECT novy FROM hledani_prevod WHERE stary = hledani.rowid);
+   UPDATE hledani_mista SET radek = (SELECT novy FROM hledani_prevod WHERE stary = hledani_mista.radek);
+   DROP TABLE hledani_prevod;
+   DROP TRIGGER zpravy_do_hledani;
+   CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy BEGIN
+     INSERT INTO hledani (rowid, predmet, od, komu, telo, ucet, slozka, uid, datum)
+       VALUES ((SELECT COALESCE(MAX(id) + 1, (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576) FROM hledani_content
+                WHERE id BETWEEN (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576
+                         AND (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576 + 1048575),
+               new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
+     INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
+   END;
+   -- Counts of a folder's messages and indexed bodies, kept by the store itself (any connection that
+   -- writes keeps them right), so lists and the index status never count 100,000 rows.
+   CREATE TABLE pocty_slozek (
+     ucet TEXT NOT NULL,
+     slozka TEXT NOT NULL,
+     zprav INTEGER NOT NULL DEFAULT 0,
+     tel INTEGER NOT NULL DEFAULT 0,
+     PRIMARY KEY (ucet, slozka)
+   ) WITHOUT ROWID;
+   INSERT INTO pocty_slozek (ucet, slozka, zprav) SELECT ucet, slozka, COUNT(*) FROM zpravy GROUP BY ucet, slozka;
+   UPDATE pocty_slozek SET tel = (SELECT COUNT(*) FROM hledani_mista m WHERE m.ucet = pocty_slozek.ucet AND m.slozka = pocty_slozek.slozka AND m.s_telem > 0);
+   CREATE TRIGGER pocty_zprava_prisla AFTER INSERT ON zpravy BEGIN
+     INSERT INTO pocty_slozek (ucet, slozka, zprav) VALUES (new.ucet, new.slozka, 1)
+       ON CONFLICT(ucet, slozka) DO UPDATE SET zprav = zprav + 1;
+   END;
+   CREATE TRIGGER pocty_zprava_odesla AFTER DELETE ON zpravy BEGIN
+     UPDATE pocty_slozek SET zprav = zprav - 1 WHERE ucet = old.ucet AND slozka = old.slozka;
+   END;
+   CREATE TRIGGER pocty_telo AFTER UPDATE OF s_telem ON hledani_mista WHEN (new.s_telem > 0) <> (old.s_telem > 0) BEGIN
+     UPDATE pocty_slozek SET tel = tel + (CASE WHEN new.s_telem > 0 THEN 1 ELSE -1 END) WHERE ucet = new.ucet AND slozka = new.slozka;
+   END;
+   CREATE TRIGGER pocty_telo_odeslo AFTER DELETE ON hledani_mista WHEN old.s_telem > 0 BEGIN
+     UPDATE pocty_slozek SET tel = tel - 1 WHERE ucet = old.ucet AND slozka = old.slozka;
+   END;`,
 ];
 
 module.exports = { MIGRACE };

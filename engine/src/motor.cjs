@@ -1,5 +1,6 @@
 'use strict';
 // Assembles the engine: store, services, routes, HTTP server.
+const path = require('node:path');
 const { Smerovac } = require('./http/smerovac.cjs');
 const { vytvorServerHttp } = require('./http/server_http.cjs');
 const { Udalosti } = require('./udalosti.cjs');
@@ -49,7 +50,7 @@ function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
   opravExistujici(konfigurace.dataPuvodni);
   const udalosti = new Udalosti();
-  const k = { konfigurace, db, udalosti };
+  const k = { konfigurace, db, udalosti, cestaDb: path.join(konfigurace.data, 'mail.db') };
   k.volby = new Volby(db);
   k.klicenka = new Klicenka();
   k.ucty = new Ucty(db, k.klicenka);

@@ -14,6 +14,8 @@ function otevriUloziste(slozkaDat) {
   db.exec('PRAGMA synchronous = NORMAL');
   db.exec('PRAGMA foreign_keys = ON');
   db.exec('PRAGMA busy_timeout = 5000');
+  // Inserts run triggers and keep a statement journal each: in memory rather than in temp files.
+  db.exec('PRAGMA temp_store = MEMORY');
   proved(db, MIGRACE);
   return db;
 }
@@ -34,8 +36,10 @@ function proved(db, migrace) {
   }
 }
 
+// IMMEDIATE: a transaction that reads before it writes must not find the store changed meanwhile by
+// another connection (the sync's writing thread); it waits for its turn instead.
 function vTransakci(db, fn) {
-  db.exec('BEGIN');
+  db.exec('BEGIN IMMEDIATE');
   try {
     const v = fn();
     db.exec('COMMIT');

@@ -359,7 +359,14 @@ describe('mail over a real IMAP server', () => {
       for (let i = 0; i < 2; i++) await k.append('Docasna', vyrobZpravu(i, { predmet: `Nova ${i}` }));
     });
     await new Promise((h) => setTimeout(h, 5100));
-    const po = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+    // The list answers from the store at once; the refresh it starts reads the folder afresh.
+    const konec = Date.now() + 8000;
+    let po;
+    do {
+      po = await m.api(`/api/messages?${q({ account: ucty.bohous, folder: 'Docasna' })}`);
+      if (po.messages.some((z) => z.subject.startsWith('Nova'))) break;
+      await new Promise((h) => setTimeout(h, 200));
+    } while (Date.now() < konec);
     assert.deepEqual(po.messages.map((z) => z.subject).sort(), ['Nova 0', 'Nova 1'], m.vystup());
     assert.equal(po.total, 2);
   });

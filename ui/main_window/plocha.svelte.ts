@@ -9,6 +9,7 @@ import { naLinuxu } from '../core/platforma';
 import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
+import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -36,6 +37,8 @@ export interface ZavislostiPlochy {
   oznam: (text: string) => Promise<void>;
   hlaska: typeof ukazHlasku;
   cekej: (ms: number) => Promise<void>;
+  /** The address book's contacts, loaded in the background (the old local list handed over first). */
+  nactiKontakty: () => Promise<void>;
 }
 
 export const POMALY_START = 4000;
@@ -57,6 +60,7 @@ const vychozi = (): ZavislostiPlochy => ({
   oznam,
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
+  nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
 });
 
 export interface StavNastaveni {
@@ -129,6 +133,11 @@ export class Plocha {
     }
   }
 
+  // Contacts only feed suggestions and the address book: a failed load stays quiet.
+  #nactiKontakty(): void {
+    void this.#z.nactiKontakty().catch(() => {});
+  }
+
   /** The start after mounting; the retry buttons run it again once the previous run has ended. */
   async spustPlochu(): Promise<void> {
     if (this.#startBezi) return;
@@ -155,6 +164,7 @@ export class Plocha {
           this.cerstvyProfil = false;
           return;
         }
+        this.#nactiKontakty();
         await this.posta.nactiUcty();
         this.cerstvyProfil = false;
         await this.posta.zvolStartovniMisto();
@@ -357,6 +367,7 @@ export class Plocha {
   }
 
   async onAccountsChanged(): Promise<void> {
+    this.#nactiKontakty();
     try {
       await this.posta.nactiUcty();
       const p = this.posta;

@@ -48,6 +48,7 @@ function plocha(z: Partial<ZavislostiPlochy> = {}) {
     oznam,
     hlaska,
     cekej: async () => {},
+    nactiKontakty: async () => {},
     ...z,
   });
   return { p, hlaska, oznam };
@@ -136,6 +137,17 @@ describe('start', () => {
     await p.spustPlochu();
     expect(p.obrazovka).toBe('neodpovida');
     expect(p.pruh).toBe('');
+  });
+
+  it('loads the contacts in the background once the engine answers; their failure stays quiet', async () => {
+    const nactiKontakty = vi.fn(async () => {
+      throw new Error('engine busy');
+    });
+    const { p, hlaska } = plocha({ nactiKontakty });
+    await p.spustPlochu();
+    expect(nactiKontakty).toHaveBeenCalledTimes(1);
+    expect(p.pruh).toBe('');
+    expect(hlaska).not.toHaveBeenCalled();
   });
 
   it('a failing account load on a used profile shows that screen with the error in the banner', async () => {

@@ -111,11 +111,6 @@ export function casNaplanovani(hodnota: string, ted: number): number | null {
   return Number.isFinite(cas) && cas > ted ? cas : null;
 }
 
-/** The addresses of a comma-separated list, for the contacts store. */
-export function adresyZeSeznamu(...seznamy: string[]): string[] {
-  return seznamy.flatMap((s) => s.split(/[,;]/)).map((s) => s.trim()).filter(Boolean);
-}
-
 /** The body with its quote replaced: everything from the old quote on gives way to the new one. */
 export function vymenCitaci(
   p: Pick<Pole, 'format' | 'body' | 'bodyHtml' | 'quoteMarker'>,

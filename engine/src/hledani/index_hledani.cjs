@@ -11,6 +11,16 @@ const DAVKA_BAJTU = 4 * 1024 * 1024;
 // Bigger messages are searched by their headers only; their bodies would cost more than they find.
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
+const POKRYTI_PLATI_MS = 60 * 1000;
+
+// Search rows are numbered against the date: (2^43 - 1 - ms) × 2^20 plus a serial within the millisecond
+// (the store's schema), so ascending rowids are newest first.
+const NA_MILISEKUNDU = 1048576n;
+const NEJPOZDEJI_MS = 8796093022207;
+const obrat = (ms) => BigInt(NEJPOZDEJI_MS - Math.min(Math.max(Math.trunc(ms), 0), NEJPOZDEJI_MS));
+// A period from `od` to `do` (ms, inclusive) as the rowid range of its rows.
+const radekDo = (od) => (od > NEJPOZDEJI_MS ? -1n : obrat(od) * NA_MILISEKUNDU + NA_MILISEKUNDU - 1n);
+const radekOd = (doKdy) => (doKdy < 0 ? 9223372036854775807n : obrat(doKdy) * NA_MILISEKUNDU);
 
 // The user's words as an FTS5 query: each word a quoted prefix, all of them required.
 // Nothing of the input reaches FTS5 syntax unquoted.
@@ -25,20 +35,22 @@ class IndexHledani {
     this.spojeni = spojeni;
     this.volby = volby;
     this.bezi = new Map(); // "ucet\0slozka" → Promise
+    this.pokryti = new Map(); // "ucet\0slozka" → { od, kdy } of pokrytoOd
     this.zastaveno = false;
     // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
     this.ctenari = [];
     this.q = {
-      bezTela: db.prepare(`SELECT m.uid, m.radek, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
+      bezTela: db.prepare(`SELECT m.uid, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
         WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
           SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY datum DESC, uid DESC LIMIT ?)
         ORDER BY z.datum DESC LIMIT ?`),
-      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = ?'),
+      // Search rowids pass 2^53: they stay inside SQLite and never go through a JavaScript number.
+      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?)'),
       sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
-      pocetTel: db.prepare('SELECT COUNT(*) AS n FROM hledani_mista WHERE ucet = ? AND slozka = ? AND s_telem > 0'),
+      pocetTel: db.prepare('SELECT tel AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
         (SELECT MIN(z.datum) FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid) WHERE m.ucet = ?1 AND m.slozka = ?2 AND m.s_telem > 0) AS od`),
-      misto: db.prepare('SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      misto: db.prepare('SELECT 1 FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?'),
     };
   }
 
@@ -51,7 +63,8 @@ class IndexHledani {
   }
 
   pocetTel(ucetId, slozka) {
-    return this.q.pocetTel.get(ucetId, slozka).n;
+    const r = this.q.pocetTel.get(ucetId, slozka);
+    return r ? r.n : 0;
   }
 
   // Indexes the text of a source the engine already holds (an opened message).
@@ -60,14 +73,16 @@ class IndexHledani {
     if (!m) return Promise.resolve();
     return this.precti(ucetId, slozka, uid, zdroj).then((text) => {
       if (this.zastaveno) return;
-      this.q.telo.run(text, m.radek);
+      this.q.telo.run(text, ucetId, slozka, uid);
       this.q.sTelem.run(1, ucetId, slozka, uid);
+      this.pokryti.delete(this.klic(ucetId, slozka));
     }).catch(() => {});
   }
 
   // Background body indexing of one folder; one run per folder at a time.
   doplnTela(ucetId, slozka) {
     const k = this.klic(ucetId, slozka);
+    this.pokryti.delete(k);
     if (this.bezi.has(k) || this.zastaveno) return this.bezi.get(k);
     const p = this.doplnuj(ucetId, slozka)
       .catch((err) => protokol.chyba(`indexování těl zpráv účtu ${ucetId} selhalo`, err))
@@ -77,6 +92,7 @@ class IndexHledani {
   }
 
   async doplnuj(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
     const strop = this.volby.nastaveni().indexCap;
     for (;;) {
       if (this.zastaveno) return;
@@ -98,9 +114,10 @@ class IndexHledani {
         const text = zdroj ? await this.precti(ucetId, slozka, r.uid, zdroj).catch(() => '') : '';
         if (this.zastaveno) return;
         // A message gone from the server meanwhile is marked too, so the loop ends.
-        this.q.telo.run(text, r.radek);
+        this.q.telo.run(text, ucetId, slozka, r.uid);
         this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
       }
+      this.pokryti.delete(k);
     }
   }
 
@@ -112,11 +129,16 @@ class IndexHledani {
     return String(z.text || '').slice(0, NEJDELSI_TEXT);
   }
 
-  // Since when the folder's bodies are indexed: null = all of them (or nothing left to do).
+  // Since when the folder's bodies are indexed: null = all of them (or nothing left to do). Working it
+  // out walks the folder's rows, so it is kept until bodies or a sync change it, or for a minute.
   pokrytoOd(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
+    const ulozene = this.pokryti.get(k);
+    if (ulozene && Date.now() - ulozene.kdy < POKRYTI_PLATI_MS) return ulozene.od;
     const r = this.q.pokryti.get(ucetId, slozka);
-    if (!r.chybi) return null;
-    return r.od == null ? Infinity : r.od;
+    const od = !r.chybi ? null : r.od == null ? Infinity : r.od;
+    this.pokryti.set(k, { od, kdy: Date.now() });
+    return od;
   }
 
   // mista: [{ucet, slozka}] to search in, or {ucet} for a whole account, or null for everything.
@@ -135,15 +157,17 @@ class IndexHledani {
       podminky.push('ucet = ?');
       hodnoty.push(ucet);
     }
-    if (od != null) { podminky.push('datum >= ?'); hodnoty.push(od); }
-    if (doKdy != null) { podminky.push('datum <= ?'); hodnoty.push(doKdy); }
+    // The rowid runs against the date: newest first straight out of the index, and a period is a
+    // rowid range.
+    if (od != null) { podminky.push('rowid <= ?'); hodnoty.push(radekDo(od)); }
+    if (doKdy != null) { podminky.push('rowid >= ?'); hodnoty.push(radekOd(doKdy)); }
     hodnoty.push(limit);
     const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
-        SELECT ucet, slozka, uid, datum FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY datum DESC, uid DESC LIMIT ?
+        SELECT ucet, slozka, uid, rowid AS poradi FROM hledani WHERE ${podminky.join(' AND ')} ORDER BY rowid LIMIT ?
       ) h
       JOIN zpravy z ON z.ucet = h.ucet AND z.slozka = h.slozka AND z.uid = h.uid
       LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      ORDER BY z.datum DESC, z.uid DESC`).all(...hodnoty);
+      ORDER BY h.poradi`).all(...hodnoty);
     return radky.map((r) => radekNaZaznam(r, { sUctem: true }));
   }
 

@@ -64,6 +64,12 @@ class SpravaSpojeni {
     return klient;
   }
 
+  // Options for a connection of a worker thread's own (the password stays in memory).
+  async volbyProVlakno(ucetId) {
+    const ucet = this.ucty.najdi(ucetId);
+    return volbyImap(ucet, await this.heslo(ucet));
+  }
+
   async klient(ucetId) {
     let p = this.spojeni.get(ucetId);
     if (!p) {

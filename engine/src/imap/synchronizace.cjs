@@ -2,10 +2,18 @@
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
 const { stitkyZPriznaku, zkratPole } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
+const { vTransakci } = require('../uloziste.cjs');
+const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
 
+// A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
+// The rest follows oldest first.
+const PRVNI_DAVKA = 500;
+// The folder lock is given up between batches so the account's other requests get their turn.
 const VELIKOST_DAVKY = 2000;
-// New messages a sync reports in full (for notices); the rest only counted.
-const NEJVIC_POSLEDNICH = 10;
+// Rows per transaction; the event loop gets a turn between them.
+const RADKU_NA_TRANSAKCI = 250;
+// More UIDs than this are downloaded on a worker thread (a connection of its own).
+const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
 
 function adresaText(a) {
   if (!a) return '';
@@ -43,18 +51,27 @@ function hlavickaZeZpravy(m) {
 
 const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: true, internalDate: true, size: true };
 
+const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
+
 class Synchronizace {
-  constructor({ db, spojeni, sklad }) {
+  // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
+  constructor({ db, spojeni, sklad, cestaDb = null }) {
     this.db = db;
+    this.cestaDb = cestaDb;
     this.spojeni = spojeni;
     this.sklad = sklad;
-    this.bezi = new Map(); // "ucet\0slozka" → Promise
+    this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
+    this.doruceni = new Map(); // "ucet\0slozka" → { znovu } while new mail of a watched folder is fetched
     this.posluchaci = [];
     this.q = {
       stav: db.prepare('SELECT uidvalidity, modseq, synchronizovano FROM slozky WHERE ucet = ? AND cesta = ?'),
       uloz: db.prepare(`INSERT INTO slozky (ucet, cesta, zaznam, poradi, uidvalidity, modseq, synchronizovano)
         VALUES (?, ?, ?, 1000000, ?, ?, ?)
         ON CONFLICT(ucet, cesta) DO UPDATE SET uidvalidity = excluded.uidvalidity, modseq = excluded.modseq, synchronizovano = excluded.synchronizovano`),
+      // A folder read afresh (new or changed UIDVALIDITY) counts as never synced until it is whole.
+      zacni: db.prepare(`INSERT INTO slozky (ucet, cesta, zaznam, poradi, uidvalidity, modseq, synchronizovano)
+        VALUES (?, ?, ?, 1000000, ?, NULL, NULL)
+        ON CONFLICT(ucet, cesta) DO UPDATE SET uidvalidity = excluded.uidvalidity, modseq = NULL, synchronizovano = NULL`),
     };
   }
 
@@ -71,18 +88,38 @@ class Synchronizace {
     return Boolean(s && s.synchronizovano);
   }
 
-  // One sync per folder at a time; callers asking meanwhile share it. Answers the UIDs that are new.
+  // One sync per folder at a time; callers asking meanwhile share it. Answers what is new.
   synchronizuj(ucetId, slozka) {
-    const k = this.klic(ucetId, slozka);
-    let p = this.bezi.get(k);
-    if (!p) {
-      p = this.proved(ucetId, slozka).then((nove) => this.oznam(ucetId, slozka, nove)).finally(() => this.bezi.delete(k));
-      this.bezi.set(k, p);
-    }
-    return p;
+    return this.spust(ucetId, slozka).hotovo;
   }
 
-  // fn(ucetId, slozka, nove) runs after every sync, before the sync's callers get their answer.
+  // Resolves once the folder can answer its first page: at once for a folder synced before, after the
+  // newest batch for a first sync (the rest streams in), or when the sync ends. Rejects when the sync
+  // fails before that.
+  prvniStrana(ucetId, slozka) {
+    return this.spust(ucetId, slozka).prvniStrana;
+  }
+
+  spust(ucetId, slozka) {
+    const k = this.klic(ucetId, slozka);
+    let beh = this.bezi.get(k);
+    if (!beh) {
+      let strana;
+      beh = { prvniStrana: new Promise((hotovo) => { strana = hotovo; }) };
+      beh.stranaHotova = () => strana();
+      beh.hotovo = this.proved(ucetId, slozka, beh)
+        .then((nove) => this.oznam(ucetId, slozka, nove))
+        .finally(() => this.bezi.delete(k));
+      // Whoever waits only for the first page learns of a failure too; nobody else has to listen.
+      beh.prvniStrana = Promise.race([beh.prvniStrana, beh.hotovo.then(() => {})]);
+      beh.prvniStrana.catch(() => {});
+      this.bezi.set(k, beh);
+    }
+    return beh;
+  }
+
+  // fn(ucetId, slozka, nove) runs once for every sync or delivery that stored messages or found none,
+  // before the sync's callers get their answer. Every message new to the store is in exactly one `nove`.
   poSynchronizaci(fn) {
     this.posluchaci.push(fn);
   }
@@ -98,64 +135,149 @@ class Synchronizace {
     return nove;
   }
 
+  // Stores fetched headers in short transactions. Only rows new to the store count as new mail;
+  // of a first sync (nothing there is news) only the UIDs are kept.
+  async vlozHlavicky(ucetId, slozka, hlavicky, nove) {
+    for (let i = 0; i < hlavicky.length; i += RADKU_NA_TRANSAKCI) {
+      // Chunks can come one after another as microtasks (from the download thread): every
+      // transaction waits for a turn of the event loop, so requests are answered in between.
+      await dalsiKolo();
+      const cast = hlavicky.slice(i, i + RADKU_NA_TRANSAKCI);
+      this.zapocti(nove, vTransakci(this.db, () => cast.filter((h) => this.sklad.vloz(ucetId, slozka, h))));
+    }
+  }
+
+  zapocti(nove, vlozene) {
+    nove.pocet += vlozene.length;
+    for (const h of vlozene) {
+      nove.vsechny.push(nove.prvni ? { uid: h.uid } : {
+        uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, od: h.od, predmet: h.predmet, precteno: h.precteno, velikost: h.velikost,
+      });
+    }
+  }
+
+  // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
+  // list goes to a worker thread after its first batch, when the connection manager can give one.
+  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}) {
+    for (let i = 0; i < uidy.length;) {
+      if ((i > 0 || !nove.prvni) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+        await stahniVeVlakne({
+          volby: await this.spojeni.volbyProVlakno(ucetId),
+          slozka,
+          uidvalidity,
+          uidy: uidy.slice(i),
+          velikostDavky: VELIKOST_DAVKY,
+          radku: RADKU_NA_TRANSAKCI,
+          cestaDb: this.cestaDb,
+          ucetId,
+          prvni: nove.prvni,
+          ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
+          vlozeno: (vlozene) => this.zapocti(nove, vlozene),
+          hotovaDavka,
+        });
+        return;
+      }
+      const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
+      const uidyDavky = uidy.slice(i, i + velikost);
+      i += velikost;
+      await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
+        if (String(mailbox.uidValidity) !== uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
+        let cekajici = [];
+        for await (const m of k.fetch(uidyDavky, DOTAZ_HLAVICEK, { uid: true })) {
+          if (!m.uid) continue;
+          cekajici.push(hlavickaZeZpravy(m));
+          if (cekajici.length >= RADKU_NA_TRANSAKCI) {
+            const davka = cekajici;
+            cekajici = [];
+            await this.vlozHlavicky(ucetId, slozka, davka, nove);
+          }
+        }
+        await this.vlozHlavicky(ucetId, slozka, cekajici, nove);
+      });
+      hotovaDavka();
+    }
+  }
+
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
-  async proved(ucetId, slozka) {
+  async proved(ucetId, slozka, beh = { stranaHotova() {} }) {
     const ulozeno = this.q.stav.get(ucetId, slozka) || {};
+    let prvni = !ulozeno.synchronizovano;
     const uvod = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       const uidvalidity = String(mailbox.uidValidity);
       if (ulozeno.uidvalidity != null && String(ulozeno.uidvalidity) !== uidvalidity) {
         // UIDs mean other messages now: start the folder afresh.
         this.sklad.smazSlozku(ucetId, slozka);
         ulozeno.modseq = null;
+        prvni = true;
       }
+      if (prvni) this.q.zacni.run(ucetId, slozka, JSON.stringify({ path: slozka, name: slozka }), uidvalidity);
       const { maxUid } = this.sklad.stav(ucetId, slozka);
       // Flags of what we have: only the changes when the server keeps mod-sequences.
       if (mailbox.exists > 0 && maxUid > 0) await this.obnovPriznaky(k, ucetId, slozka, maxUid, ulozeno.modseq);
-      // The UIDs that are new, so sparse UID ranges cost nothing.
-      const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
-      return { uidvalidity, noveUidy };
-    }, { znovuVybrat: true });
-    // `vsechny`: what rules need of every new message; `prvni`: the folder's first sync (nothing there is new mail).
-    const nove = { pocet: 0, posledni: [], vsechny: [], prvni: !ulozeno.synchronizovano };
-    const noveUidy = uvod.noveUidy.sort((x, y) => x - y);
-    for (let i = 0; i < noveUidy.length; i += VELIKOST_DAVKY) {
-      const uidyDavky = noveUidy.slice(i, i + VELIKOST_DAVKY);
-      const davka = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
-        if (String(mailbox.uidValidity) !== uvod.uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
-        const vysledek = [];
-        for await (const m of k.fetch(uidyDavky, DOTAZ_HLAVICEK, { uid: true })) if (m.uid) vysledek.push(hlavickaZeZpravy(m));
-        return vysledek;
-      });
-      this.db.exec('BEGIN');
-      try {
-        for (const h of davka) this.sklad.vloz(ucetId, slozka, h);
-        this.db.exec('COMMIT');
-      } catch (err) {
-        this.db.exec('ROLLBACK');
-        throw err;
+      if (prvni) {
+        // A first sync (perhaps one cut off before) takes whatever the store lacks: the newest batch
+        // first for the first page, then the rest oldest first, so nearly every reply finds the
+        // message it answers already stored (a reply stored before it is moved into its thread then,
+        // which stays cheap only while such replies are few).
+        if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
+        const ma = new Set(this.sklad.uidy(ucetId, slozka));
+        const chybi = (await k.search({ all: true }, { uid: true })).filter((u) => !ma.has(u)).sort((x, y) => x - y);
+        const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
+        return { uidvalidity, noveUidy: [...nejnovejsi, ...chybi] };
       }
-      nove.pocet += davka.length;
-      for (const h of davka) nove.vsechny.push({ uid: h.uid, messageId: h.messageId, odAdresa: h.odAdresa, predmet: h.predmet, velikost: h.velikost });
-      nove.posledni = nove.posledni.concat(davka.slice(-NEJVIC_POSLEDNICH)).slice(-NEJVIC_POSLEDNICH);
-    }
+      // The UIDs that are new, oldest first, so a sync cut off half-way leaves no gap below the highest UID.
+      const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
+      return { uidvalidity, noveUidy: noveUidy.sort((x, y) => x - y) };
+    }, { znovuVybrat: true });
+    // `vsechny`: what rules and notices need of every new message; `prvni`: the folder's first sync.
+    const nove = { pocet: 0, vsechny: [], prvni };
+    if (!prvni) beh.stranaHotova();
+    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova());
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
       if (pocet !== mailbox.exists) {
         const naServeru = mailbox.exists > 0 ? new Set(await k.search({ all: true }, { uid: true })) : new Set();
-        this.db.exec('BEGIN');
-        try {
+        vTransakci(this.db, () => {
           for (const uid of this.sklad.uidy(ucetId, slozka)) if (!naServeru.has(uid)) this.sklad.smaz(ucetId, slozka, uid);
-          this.db.exec('COMMIT');
-        } catch (err) {
-          this.db.exec('ROLLBACK');
-          throw err;
-        }
+        });
       }
       const modseq = mailbox.highestModseq != null ? String(mailbox.highestModseq) : null;
       this.q.uloz.run(ucetId, slozka, JSON.stringify({ path: slozka, name: slozka }), uvod.uidvalidity, modseq, Date.now());
     });
     return nove;
+  }
+
+  // New mail a watcher saw on its own connection (the folder selected there): only the UIDs above what
+  // the store holds, without selecting the folder again. A folder not yet whole, or with another
+  // UIDVALIDITY, gets a full sync instead. Deliveries of one folder run one at a time; EXISTS that comes
+  // meanwhile runs one more round.
+  async dorucene(ucetId, slozka, k) {
+    const klic = this.klic(ucetId, slozka);
+    const bezici = this.doruceni.get(klic);
+    if (bezici) { bezici.znovu = true; return; }
+    const stav = { znovu: false };
+    this.doruceni.set(klic, stav);
+    try {
+      do {
+        stav.znovu = false;
+        const ulozeno = this.q.stav.get(ucetId, slozka);
+        if (!ulozeno || !ulozeno.synchronizovano || !k.mailbox || String(ulozeno.uidvalidity) !== String(k.mailbox.uidValidity)) {
+          await this.naPozadi(ucetId, slozka);
+          continue;
+        }
+        const { maxUid } = this.sklad.stav(ucetId, slozka);
+        const hlavicky = [];
+        for await (const m of k.fetch(`${maxUid + 1}:*`, DOTAZ_HLAVICEK, { uid: true })) if (m.uid > maxUid) hlavicky.push(hlavickaZeZpravy(m));
+        const nove = { pocet: 0, vsechny: [], prvni: false };
+        await this.vlozHlavicky(ucetId, slozka, hlavicky, nove);
+        if (nove.pocet) await this.oznam(ucetId, slozka, nove);
+      } while (stav.znovu && k.usable);
+    } catch (err) {
+      protokol.chyba(`nová pošta účtu ${ucetId} se nenačetla`, err);
+    } finally {
+      this.doruceni.delete(klic);
+    }
   }
 
   // When the folder was last synced (ms), or null.
@@ -168,23 +290,25 @@ class Synchronizace {
     const volby = { uid: true };
     if (modseq && k.enabled && k.enabled.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
     else if (modseq && k.capabilities && k.capabilities.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
-    this.db.exec('BEGIN');
-    try {
-      for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
-        if (m.uid && m.flags) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags);
-      }
-      this.db.exec('COMMIT');
-    } catch (err) {
-      this.db.exec('ROLLBACK');
-      throw err;
+    // Stored in short transactions as they come; a flag sync cut off half-way is repeated next time.
+    let zmeny = [];
+    const uloz = () => {
+      const davka = zmeny;
+      zmeny = [];
+      vTransakci(this.db, () => { for (const m of davka) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags); });
+    };
+    for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
+      if (m.uid && m.flags) zmeny.push(m);
+      if (zmeny.length >= RADKU_NA_TRANSAKCI * 4) uloz();
     }
+    uloz();
   }
 
   // Background syncs log and carry on.
   naPozadi(ucetId, slozka) {
     return this.synchronizuj(ucetId, slozka).catch((err) => {
       protokol.chyba(`synchronizace složky účtu ${ucetId} selhala`, err);
-      return { pocet: 0, posledni: [], vsechny: [], prvni: false };
+      return { pocet: 0, vsechny: [], prvni: false };
     });
   }
 }

@@ -1,10 +1,11 @@
 'use strict';
-// Watching folders for new mail: IDLE where the server has it (imapflow polls otherwise), then sync and push.
+// Watching folders for new mail: IDLE where the server has it (imapflow polls otherwise). New mail is
+// fetched on the watching connection itself; every message new to the store of a watched folder is
+// announced once, whichever sync or delivery stored it.
 const protokol = require('../protokol.cjs');
 
 const OBNOVA_PO_VYPADKU_MS = 10000;
 const ODKLAD_SYNCHRONIZACE_MS = 300;
-const NEJVIC_OZNAMENI = 3;
 const KONCICI_KODY = new Set(['prihlaseni', 'heslo.zastaveno', 'heslo.chybi', 'ucet.nenalezen']);
 
 class Hlidani {
@@ -16,6 +17,12 @@ class Hlidani {
     this.hlidace = new Map(); // ucetId → Map(slozka → hlidac)
     this.zastaveno = false;
     ucty.priZmene((id) => this.zapomenUcet(id));
+    synchronizace.poSynchronizaci((ucetId, slozka, nove) => this.ohlas(ucetId, slozka, nove));
+  }
+
+  hlida(ucetId, slozka) {
+    const uctu = this.hlidace.get(ucetId);
+    return Boolean(uctu && uctu.has(slozka));
   }
 
   // INBOX stays watched; of the other folders only the one asked for last.
@@ -32,17 +39,17 @@ class Hlidani {
   }
 
   vytvor(ucetId, slozka) {
-    const h = { klient: null, konec: false, casovac: null, odklad: null };
+    const h = { klient: null, konec: false, casovac: null, odkladUpravy: null, doruceni: 0 };
     h.zastav = () => {
       h.konec = true;
       clearTimeout(h.casovac);
-      clearTimeout(h.odklad);
       clearTimeout(h.odkladUpravy);
       if (h.klient) h.klient.logout().catch(() => h.klient && h.klient.close());
     };
     const priZmene = () => {
-      clearTimeout(h.odklad);
-      h.odklad = setTimeout(() => this.zpracujNove(ucetId, slozka), ODKLAD_SYNCHRONIZACE_MS);
+      if (!h.klient || h.konec) return;
+      h.doruceni++;
+      this.sync.dorucene(ucetId, slozka, h.klient);
     };
     // Flag changes and removals only refresh the cache; the page learns of them at its next load.
     const priUprave = () => {
@@ -63,13 +70,16 @@ class Hlidani {
           if (!h.konec) h.casovac = setTimeout(spust, OBNOVA_PO_VYPADKU_MS);
         });
         await k.mailboxOpen(slozka);
-        // Mail that came while no one watched.
-        priZmene();
+        // Mail and changes that came while no one watched.
+        this.sync.naPozadi(ucetId, slozka);
         while (!h.konec && k.usable) {
           const zacatek = Date.now();
-          await k.idle();
-          // An IDLE that ends at once must not turn into a busy loop.
-          if (Date.now() - zacatek < 50) await new Promise((hotovo) => setTimeout(hotovo, 1000));
+          const doruceni = h.doruceni;
+          // Waits for a delivery's fetch on this connection to finish before idling again.
+          await k.idle({ whenFree: true });
+          // An IDLE that ends at once by itself must not turn into a busy loop; one ended by fetching
+          // new mail goes straight back to waiting.
+          if (Date.now() - zacatek < 50 && h.doruceni === doruceni) await new Promise((hotovo) => setTimeout(hotovo, 1000));
         }
       } catch (err) {
         protokol.chyba(`hlídání složky účtu ${ucetId} selhalo`, err);
@@ -87,19 +97,19 @@ class Hlidani {
     return h;
   }
 
-  async zpracujNove(ucetId, slozka) {
+  // One new-mail per sync or delivery that stored mail, one mail-notice per unread new message.
+  // A folder's first sync brings nothing new to announce.
+  ohlas(ucetId, slozka, nove) {
+    if (nove.prvni || !nove.pocet || !this.hlida(ucetId, slozka)) return;
     let ucet;
     try {
       ucet = this.ucty.najdi(ucetId);
     } catch {
       return;
     }
-    const nove = await this.sync.naPozadi(ucetId, slozka);
-    if (!nove.pocet) return;
     this.udalosti.publikuj(ucetId, 'new-mail', { account: ucetId, folder: slozka, pocet: nove.pocet });
-    const neprectene = nove.posledni.filter((m) => !m.precteno);
-    for (const m of neprectene.slice(-NEJVIC_OZNAMENI)) {
-      this.udalosti.publikuj(ucetId, 'mail-notice', { account: this.ucty.nazev(ucet), from: m.od, subject: m.predmet });
+    for (const m of nove.vsechny) {
+      if (!m.precteno) this.udalosti.publikuj(ucetId, 'mail-notice', { account: this.ucty.nazev(ucet), from: m.od, subject: m.predmet });
     }
   }
 

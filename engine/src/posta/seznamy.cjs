@@ -2,9 +2,10 @@
 // Message lists: one folder, the unified inbox, its counters and members, conversations, sync state.
 const p = require('../http/parametry.cjs');
 
-const CEKANI_NA_OBNOVU_MS = 2000;
 // Paging through a list right after a sync needs no new one.
 const CERSTVE_MS = 5000;
+// How often a list request may start a background refresh of its folder.
+const OBNOVA_NEJDRIV_PO_MS = 5000;
 const RAZENI = new Set(['date', 'from', 'subject', 'seen']);
 
 function strankovani(dotaz) {
@@ -42,6 +43,7 @@ class Seznamy {
     this.ucty = ucty;
     this.sklad = sklad;
     this.sync = synchronizace;
+    this.obnovy = new Map(); // "ucet\0slozka" → when a list request last started a refresh
     this.q = {
       clenove: db.prepare('SELECT slozka, zahrnuto FROM unified_clenove WHERE ucet = ?'),
       nastavClena: db.prepare(`INSERT INTO unified_clenove (ucet, slozka, zahrnuto) VALUES (?, ?, ?)
@@ -49,15 +51,20 @@ class Seznamy {
     };
   }
 
-  // A folder never synced is synced before answering; otherwise a refresh gets a short head start.
+  // Lists answer from the store. A folder never synced answers once its newest messages are in (the
+  // rest streams in while index-status says syncing); a folder synced before answers at once and is
+  // refreshed in the background, which announces new mail and leaves changes for the next load.
   async cerstve(ucetId, slozka) {
     if (!this.sync.byloSynchronizovano(ucetId, slozka)) {
-      await this.sync.synchronizuj(ucetId, slozka);
+      await this.sync.prvniStrana(ucetId, slozka);
       return;
     }
-    if (Date.now() - this.sync.posledni(ucetId, slozka) < CERSTVE_MS) return;
-    const obnova = this.sync.naPozadi(ucetId, slozka);
-    await Promise.race([obnova, new Promise((h) => setTimeout(h, CEKANI_NA_OBNOVU_MS).unref())]);
+    if (this.sync.probiha(ucetId, slozka) || Date.now() - this.sync.posledni(ucetId, slozka) < CERSTVE_MS) return;
+    const k = `${ucetId}\0${slozka}`;
+    const posledniObnova = this.obnovy.get(k) || 0;
+    if (Date.now() - posledniObnova < OBNOVA_NEJDRIV_PO_MS) return;
+    this.obnovy.set(k, Date.now());
+    this.sync.naPozadi(ucetId, slozka);
   }
 
   async slozka(dotaz) {
@@ -83,19 +90,18 @@ class Seznamy {
     return mista;
   }
 
-  // Folders not yet synced are answered as pending and caught up in the background.
+  // Folders not yet whole are answered as pending and caught up in the background; the others answer
+  // from the store and are refreshed in the background.
   async pripravMista() {
     const mista = this.mistaUnified();
     const pending = [];
-    const obnovy = [];
     for (const m of mista) {
-      if (this.sync.byloSynchronizovano(m.ucet, m.slozka)) obnovy.push(this.sync.naPozadi(m.ucet, m.slozka));
+      if (this.sync.byloSynchronizovano(m.ucet, m.slozka)) this.cerstve(m.ucet, m.slozka);
       else {
         pending.push({ account: m.ucet, folder: m.slozka });
         this.sync.naPozadi(m.ucet, m.slozka);
       }
     }
-    if (obnovy.length) await Promise.race([Promise.all(obnovy), new Promise((h) => setTimeout(h, CEKANI_NA_OBNOVU_MS).unref())]);
     return { mista, pending };
   }
 

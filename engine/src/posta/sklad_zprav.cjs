@@ -50,22 +50,23 @@ class SkladZprav {
   constructor(db) {
     this.db = db;
     this.q = {
+      // A new row goes in alone (and into the index by trigger); a row the store has gets the server's flags.
       vloz: db.prepare(`INSERT INTO zpravy (ucet, slozka, uid, message_id, vlakno, predmet, od, od_adresa, komu, datum, precteno, oznaceno, stitky, prilohy, velikost)
-        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)
-        ON CONFLICT(ucet, slozka, uid) DO UPDATE SET precteno = excluded.precteno, oznaceno = excluded.oznaceno,
-          stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(excluded.stitky) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value))`),
+        VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(ucet, slozka, uid) DO NOTHING`),
       // Server keywords joined with the labels kept only here.
       priznaky: db.prepare(`UPDATE zpravy SET precteno = ?, oznaceno = ?, stitky = (SELECT json_group_array(value) FROM (SELECT value FROM json_each(?) UNION SELECT value FROM json_each(mistni_stitky) ORDER BY value)) WHERE ucet = ? AND slozka = ? AND uid = ?`),
       mistni: db.prepare('UPDATE zpravy SET mistni_stitky = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       jedna: db.prepare('SELECT * FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
-      maxUid: db.prepare('SELECT MAX(uid) AS m, COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      maxUid: db.prepare('SELECT MAX(uid) AS m FROM zpravy WHERE ucet = ? AND slozka = ?'),
+      pocet: db.prepare('SELECT zprav AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       uidy: db.prepare('SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ?'),
       smaz: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ? AND uid = ?'),
       smazSlozku: db.prepare('DELETE FROM zpravy WHERE ucet = ? AND slozka = ?'),
-      vlaknoRodice: db.prepare('SELECT vlakno FROM zpravy WHERE ucet = ? AND message_id = ? LIMIT 1'),
-      pocet: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ?'),
-      pocetSeStitkem: db.prepare('SELECT COUNT(*) AS n FROM zpravy WHERE ucet = ? AND slozka = ? AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)'),
-      vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
+      vlaknoRodice: db.prepare('SELECT vlakno FROM zpravy INDEXED BY zpravy_rodic WHERE ucet = ? AND message_id = ? LIMIT 1'),
+      // Replies stored before their parent point at the parent's Message-ID; they follow it into its thread.
+      detiBezRodice: db.prepare('SELECT slozka, uid FROM zpravy INDEXED BY zpravy_vlakno WHERE ucet = ? AND vlakno = ?'),
+      preved: db.prepare('UPDATE zpravy SET vlakno = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
+      vlakno: db.prepare(`SELECT z.*, o.probudit FROM zpravy z INDEXED BY zpravy_vlakno LEFT JOIN odlozene o USING (ucet, slozka, uid)
         WHERE z.ucet = ? AND z.vlakno = ? ORDER BY z.datum`),
       telo: db.prepare('SELECT zdroj FROM tela WHERE ucet = ? AND slozka = ? AND uid = ?'),
       ulozTelo: db.prepare('INSERT OR REPLACE INTO tela (ucet, slozka, uid, zdroj, ulozeno) VALUES (?, ?, ?, ?, ?)'),
@@ -73,10 +74,20 @@ class SkladZprav {
     };
   }
 
+  // Answers true when the row is new to the store; a known row only takes the flags.
   vloz(ucetId, slozka, m) {
     const vlakno = (m.inReplyTo && this.q.vlaknoRodice.get(ucetId, m.inReplyTo)?.vlakno) || m.inReplyTo || m.messageId || `${slozka}:${m.uid}`;
-    this.q.vloz.run(ucetId, slozka, m.uid, m.messageId || null, vlakno, m.predmet, m.od, m.odAdresa, m.komu, m.datum,
-      m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, JSON.stringify(m.stitky), m.prilohy ? 1 : 0, m.velikost || 0);
+    const stitky = JSON.stringify(m.stitky);
+    const { changes } = this.q.vloz.run(ucetId, slozka, m.uid, m.messageId || null, vlakno, m.predmet, m.od, m.odAdresa, m.komu, m.datum,
+      m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, stitky, m.prilohy ? 1 : 0, m.velikost || 0);
+    if (!changes) {
+      this.q.priznaky.run(m.precteno ? 1 : 0, m.oznaceno ? 1 : 0, stitky, ucetId, slozka, m.uid);
+      return false;
+    }
+    if (m.messageId && m.messageId !== vlakno) {
+      for (const d of this.q.detiBezRodice.all(ucetId, m.messageId)) this.q.preved.run(vlakno, ucetId, d.slozka, d.uid);
+    }
+    return true;
   }
 
   nastavPriznaky(ucetId, slozka, uid, priznaky) {
@@ -106,8 +117,12 @@ class SkladZprav {
   }
 
   stav(ucetId, slozka) {
-    const r = this.q.maxUid.get(ucetId, slozka);
-    return { maxUid: r.m || 0, pocet: r.n };
+    return { maxUid: this.q.maxUid.get(ucetId, slozka).m || 0, pocet: this.pocet(ucetId, slozka) };
+  }
+
+  pocet(ucetId, slozka) {
+    const r = this.q.pocet.get(ucetId, slozka);
+    return r ? r.n : 0;
   }
 
   uidy(ucetId, slozka) {
@@ -124,35 +139,34 @@ class SkladZprav {
 
   // One page of a folder, in the list order the page asked for. The offset is walked in the index
   // alone (keys only); full rows are read for the page's 50.
-  stranka(ucetId, slozka, { limit, offset, sort, dir, label }) {
-    const sloupec = RAZENI[sort] || RAZENI.date;
-    const smer = dir === 'asc' ? 'ASC' : 'DESC';
-    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
-    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
-    const poradi = `${sloupec} ${smer}, ${druhe}`;
-    const sql = `SELECT z.*, o.probudit FROM (
-        SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
-      ) k CROSS JOIN zpravy z ON z.ucet = ? AND z.slozka = ? AND z.uid = k.uid
-      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
-      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`;
-    const parametry = label ? [ucetId, slozka, label, limit, offset, ucetId, slozka] : [ucetId, slozka, limit, offset, ucetId, slozka];
-    const radky = this.db.prepare(sql).all(...parametry);
-    const total = (label ? this.q.pocetSeStitkem.get(ucetId, slozka, label) : this.q.pocet.get(ucetId, slozka)).n;
-    return { messages: radky.map((r) => radekNaZaznam(r)), total };
+  stranka(ucetId, slozka, volby) {
+    const { messages, total } = this.strankaMist([{ ucet: ucetId, slozka }], volby);
+    return { messages: messages.map(({ account, ...z }) => z), total };
   }
 
   // Pages across several (account, folder) pairs: the unified inbox.
-  strankaPresSlozky(mista, { limit, offset, sort, dir, label }) {
+  strankaPresSlozky(mista, volby) {
+    return this.strankaMist(mista, volby);
+  }
+
+  // Each order has its index (ties newest first); with one place the offset is a walk along it.
+  strankaMist(mista, { limit, offset, sort, dir, label }) {
     if (!mista.length) return { messages: [], total: 0 };
     const sloupec = RAZENI[sort] || RAZENI.date;
     const smer = dir === 'asc' ? 'ASC' : 'DESC';
-    const podminka = mista.map(() => '(z.ucet = ? AND z.slozka = ?)').join(' OR ');
-    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(z.stitky) WHERE value = ?)' : '';
+    const druhe = sort === 'date' || !RAZENI[sort] ? `uid ${smer}` : 'datum DESC, uid DESC';
+    const poradi = `${sloupec} ${smer}, ${druhe}`;
+    const podminka = mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ');
+    const filtr = label ? 'AND EXISTS (SELECT 1 FROM json_each(zpravy.stitky) WHERE value = ?)' : '';
     const hodnoty = mista.flatMap((m) => [m.ucet, m.slozka]);
     if (label) hodnoty.push(label);
-    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM zpravy z LEFT JOIN odlozene o USING (ucet, slozka, uid)
-      WHERE (${podminka}) ${filtr} ORDER BY z.${sloupec} ${smer}, z.datum DESC LIMIT ? OFFSET ?`).all(...hodnoty, limit, offset);
-    const total = this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy z WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
+    const radky = this.db.prepare(`SELECT z.*, o.probudit FROM (
+        SELECT ucet, slozka, uid FROM zpravy WHERE (${podminka}) ${filtr} ORDER BY ${poradi} LIMIT ? OFFSET ?
+      ) k CROSS JOIN zpravy z ON z.ucet = k.ucet AND z.slozka = k.slozka AND z.uid = k.uid
+      LEFT JOIN odlozene o ON o.ucet = z.ucet AND o.slozka = z.slozka AND o.uid = z.uid
+      ORDER BY ${poradi.replace(/(^|, )(\w)/g, '$1z.$2')}`).all(...hodnoty, limit, offset);
+    const total = mista.length === 1 && !label ? this.pocet(mista[0].ucet, mista[0].slozka)
+      : this.db.prepare(`SELECT COUNT(*) AS n FROM zpravy WHERE (${podminka}) ${filtr}`).get(...hodnoty).n;
     return { messages: radky.map((r) => radekNaZaznam(r, { sUctem: true })), total };
   }
 

@@ -56,7 +56,8 @@ function prectiText(text) {
 }
 
 class SouborNastaveni {
-  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kalendar, podpis }) {
+  constructor({ db, ucty, klicenka, pravidla, stitky, blokovani, zaznamy, kontakty, kalendar, podpis }) {
+    this.kontakty = kontakty;
     this.podpis = podpis;
     this.db = db;
     this.ucty = ucty;
@@ -144,7 +145,7 @@ class SouborNastaveni {
     const obsah = rozsifruj(soubor.sifra, telo.heslo);
     if (obsah === undefined) return { chyba: 'nelzeCist' };
     if (obsah === null) return { chyba: 'spatneHeslo' };
-    const v = { uctyPridane: 0, uctyAktualizovane: 0, uctyPreskocene: 0, uctyNezalozene: 0, pravidla: 0, stitky: 0, datovkyPridane: 0, udalostiPridane: 0, kontaktyPridane: 0, kabatky: 0, suplik: 0, podpisyNeprenesene: 0 };
+    const v = { uctyPridane: 0, uctyAktualizovane: 0, uctyPreskocene: 0, uctyNezalozene: 0, pravidla: 0, stitky: 0, datovkyPridane: 0, udalostiPridane: 0, kontaktyPridane: 0, kontaktyAktualizovane: 0, kabatky: 0, suplik: 0, podpisyNeprenesene: 0 };
     const mapaUctu = new Map();
     for (const u of obsah.ucty || []) {
       const tu = this.mistniUcet(u.zaznam);
@@ -191,9 +192,10 @@ class SouborNastaveni {
       }
     }
     for (const k of obsah.kontakty || []) {
-      const id = this.zaznamy.dalsiId('kontakt');
-      this.zaznamy.uloz('kontakt', id, { ...k, id });
-      v.kontaktyPridane++;
+      try {
+        const prevzato = this.kontakty.prevezmi(k);
+        if (prevzato) v[prevzato.pridan ? 'kontaktyPridane' : 'kontaktyAktualizovane']++;
+      } catch { /* a record the store refuses (no name, company or e-mail) is left out */ }
     }
     const zname = new Set(this.kalendar.vse().map((u) => u.uid));
     for (const u of obsah.kalendar || []) {

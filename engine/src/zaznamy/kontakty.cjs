@@ -2,6 +2,7 @@
 // The address book: contacts with details, remembered addresses, duplicates and merging.
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const p = require('../http/parametry.cjs');
+const { slucKontakty } = require('./slouceni.cjs');
 
 const DRUH = 'kontakt';
 const ODDELENE = 'kontakt-oddelene';
@@ -105,25 +106,35 @@ class Kontakty {
     return vysledek;
   }
 
-  // The first contact takes the others' details, groups and empty fields; the others go.
-  slouc(cile) {
-    if (!Array.isArray(cile) || cile.length < 2) throw p.spatne('cile');
-    const kontakty = cile.map((id) => this.zaznamy.jeden(DRUH, p.cele(id, 'cile', { min: 1 })));
+  // The first contact takes in the others (nothing of theirs is lost), then the others go.
+  slouc(cile, popisky) {
+    if (!Array.isArray(cile) || cile.length > 1000) throw p.spatne('cile');
+    // The same id twice would merge a contact into itself and then delete it.
+    const idy = [...new Set(cile.map((id) => p.cele(id, 'cile', { min: 1 })))];
+    if (idy.length < 2) throw p.spatne('cile');
+    const kontakty = idy.map((id) => this.zaznamy.jeden(DRUH, id));
     if (kontakty.some((k) => !k)) throw new ChybaPozadavku(404, 'kontakt neexistuje', 'kontakt.nenalezen');
     const [zaklad, ...ostatni] = kontakty;
-    const vysledek = { ...zaklad, udaje: [...(zaklad.udaje || [])], skupiny: [...(zaklad.skupiny || [])] };
-    for (const k of ostatni) {
-      for (const pole of ['jmeno', 'prijmeni', 'organizace', 'pozice', 'narozeniny', 'poznamka']) {
-        if (!String(vysledek[pole] || '').trim() && String(k[pole] || '').trim()) vysledek[pole] = k[pole];
-      }
-      for (const u of k.udaje || []) {
-        if (!vysledek.udaje.some((x) => x.druh === u.druh && String(x.hodnota).trim().toLowerCase() === String(u.hodnota).trim().toLowerCase())) vysledek.udaje.push(u);
-      }
-      for (const g of k.skupiny || []) if (!vysledek.skupiny.includes(g)) vysledek.skupiny.push(g);
-    }
-    const kontakt = this.zaznamy.uloz(DRUH, zaklad.id, vysledek);
-    for (const k of ostatni) this.zaznamy.smaz(DRUH, k.id);
-    return { kontakt };
+    const vysledek = slucKontakty(zaklad, ostatni, popisky);
+    return this.zaznamy.vTransakci(() => {
+      const kontakt = this.zaznamy.uloz(DRUH, zaklad.id, vysledek);
+      for (const k of ostatni) this.zaznamy.smaz(DRUH, k.id);
+      return { kontakt };
+    });
+  }
+
+  // A contact from a settings file: one already here with a shared e-mail (or, without any
+  // e-mail, the same name and company) takes it in, so importing a file twice changes nothing.
+  prevezmi(k) {
+    if (!k || typeof k !== 'object' || Array.isArray(k)) return null;
+    const { id: _puvodni, ...prichozi } = k;
+    const jeho = new Set(emaily(prichozi));
+    const totoznost = (x) => [x.jmeno, x.prijmeni, x.organizace].map((v) => String(v || '').trim().toLowerCase()).join('\0');
+    const shoda = this.seznam().find((x) => jeho.size
+      ? emaily(x).some((e) => jeho.has(e))
+      : !emaily(x).length && totoznost(x) === totoznost(prichozi) && totoznost(x) !== '\0\0');
+    if (shoda) return { kontakt: this.zaznamy.uloz(DRUH, shoda.id, slucKontakty(shoda, [prichozi])), pridan: false };
+    return { kontakt: this.uloz(prichozi), pridan: true };
   }
 
   nechatOddelene(cile) {
@@ -147,7 +158,7 @@ function trasyKontaktu(s, { kontakty }) {
   s.post('/api/kontakty/zapamatuj', ({ telo }) => kontakty.zapamatuj(telo.tokeny));
   s.post('/api/kontakty/prevod', ({ telo }) => { kontakty.zapamatuj(telo.tokeny); return { ok: true }; });
   s.get('/api/kontakty/duplicity', () => kontakty.duplicity());
-  s.post('/api/kontakty/slouc', ({ telo }) => kontakty.slouc(telo.cile));
+  s.post('/api/kontakty/slouc', ({ telo }) => kontakty.slouc(telo.cile, telo.popisky));
   s.post('/api/kontakty/oddelene', ({ telo }) => kontakty.nechatOddelene(telo.cile));
   s.get('/api/kontakty/skupiny', () => kontakty.skupiny());
   // Proposals come from AI clients, which this build does not connect.

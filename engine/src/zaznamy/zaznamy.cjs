@@ -38,6 +38,19 @@ class Zaznamy {
     return { ok: true };
   }
 
+  // Several writes that stand or fall together.
+  vTransakci(prace) {
+    this.db.exec('BEGIN');
+    try {
+      const vysledek = prace();
+      this.db.exec('COMMIT');
+      return vysledek;
+    } catch (e) {
+      this.db.exec('ROLLBACK');
+      throw e;
+    }
+  }
+
   dalsiId(druh) {
     return (this.q.nejvyssi.get(druh).n || 0) + 1;
   }

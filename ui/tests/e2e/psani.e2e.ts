@@ -85,7 +85,7 @@ const oblast = (page: Page) => page.locator('[data-psani] .oblast');
 const sPredmetem = (predmet: string) => sink.stav.zpravy.filter((z) => z.raw.includes(`Subject: ${predmet}`));
 
 async function vyplnHlavicku(page: Page, predmet: string) {
-  await page.locator('[data-psani] input[name="to"]').fill('jana@example.cz');
+  await page.locator('[data-psani] [data-pole="to"] input').fill('jana@example.cz');
   await page.locator('[data-psani] input[name="subject"]').fill(predmet);
 }
 

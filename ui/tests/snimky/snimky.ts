@@ -14,6 +14,7 @@ import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from '../e2e/zkusebni_stranka';
 import { volnyPort } from '../motor_dvojnik';
 import { TEMATA } from '../../look/tema.svelte';
 import type {} from '../e2e/zkusebni_stranka/hacky';
+import type {} from '../e2e/zkusebni_stranka/hacky_kontaktu';
 
 const VYSTUP = process.argv[2] ?? join(KOREN, 'ui/tests/snimky/vystup');
 // wide enough for the floating menu rather than the narrow layout's sheet
@@ -132,7 +133,27 @@ async function main() {
       ikony.push({ nazev: t, obrazek: await galerie.page.screenshot() });
     }
     await mriz(ikony, 1000, 620, 2, join(VYSTUP, 'ikony.png'));
-    console.log(`pictures in ${VYSTUP}: temata.png, obrazky.png, ikony.png`);
+
+    // The recipient field with its suggestions open (a group first), light and dark.
+    const jmena = [['Jana Nová', 'jana@example.cz'], ['Jan Novotný', 'jan@example.cz'], ['Pekárna Novák, s.r.o.', 'objednavky@example.cz']];
+    for (const [jmeno, email] of jmena) {
+      const k = { jmeno, prijmeni: '', udaje: [{ druh: 'email', stitek: 'prace', hodnota: email }], skupiny: ['Novinky'] };
+      await motor.api('/api/kontakty', { method: 'POST', body: JSON.stringify(k) });
+    }
+    const pole = await otevriStranku(chrom.prohlizec, adresa, most, { viewport: { width: 620, height: 340 } });
+    await pripojena(pole.page);
+    await pole.page.evaluate(() => window.__kontakty.adresy());
+    const to = pole.page.locator('[data-pole="to"] input');
+    await to.click();
+    await to.pressSequentially('petr@example.cz, nov');
+    await pole.page.waitForSelector('[role="option"]');
+    const poleAdres = [];
+    for (const t of ['light', 'dark'] as const) {
+      await pole.page.evaluate((t) => window.__hacky.tema(t), t);
+      poleAdres.push({ nazev: t, obrazek: await pole.page.screenshot() });
+    }
+    await mriz(poleAdres, 620, 340, 2, join(VYSTUP, 'pole-adres.png'));
+    console.log(`pictures in ${VYSTUP}: temata.png, obrazky.png, ikony.png, pole-adres.png`);
   } finally {
     await chrom.zavri();
     await stranka.zavri();

@@ -1,5 +1,6 @@
 import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
+import { adresar } from './adresar';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...adresar];

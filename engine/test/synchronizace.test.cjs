@@ -1,0 +1,213 @@
+'use strict';
+// Header sync and watching against a real Dovecot, in this process, so the store's work can be counted.
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { DatabaseSync } = require('node:sqlite');
+const { docasnaSlozka } = require('./pomocnik.cjs');
+const { spustDovecot } = require('./dovecot.cjs');
+const { naplnMaildir, vyrobPostu } = require('./generator_posty.cjs');
+const { proved } = require('../src/uloziste.cjs');
+const { MIGRACE } = require('../src/migrace.cjs');
+const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
+const { Synchronizace } = require('../src/imap/synchronizace.cjs');
+const { Hlidani } = require('../src/posta/hlidani.cjs');
+
+const UCET = 'u1';
+const UZIVATEL = { jmeno: 'synchro', heslo: 'heslo-synchro-5Tq' };
+
+// The store with every statement counted, by its SQL; in a file when a writing thread is to share it.
+function pocitanaDatabaze(soubor = null) {
+  const db = new DatabaseSync(soubor || ':memory:');
+  if (soubor) db.exec('PRAGMA journal_mode = WAL');
+  proved(db, MIGRACE);
+  db.exec(`INSERT INTO ucty (id, poradi, data) VALUES ('${UCET}', 1, '{}')`);
+  const pocty = new Map();
+  const pripravit = db.prepare.bind(db);
+  db.prepare = (sql) => {
+    const s = pripravit(sql);
+    const zapocti = (fn) => (...a) => { pocty.set(sql, (pocty.get(sql) || 0) + 1); return fn.apply(s, a); };
+    return { run: zapocti(s.run), get: zapocti(s.get), all: zapocti(s.all), iterate: zapocti(s.iterate) };
+  };
+  return { db, pocty, plan: (sql) => pripravit(`EXPLAIN QUERY PLAN ${sql}`).all(...Array((sql.match(/\?/g) || []).length).fill('x')).map((r) => r.detail) };
+}
+
+// What Synchronizace and Hlidani need of the connection manager: one shared connection with the
+// folder lock, new ones for watching, options for a worker's own. `selhat` makes the n-th folder step
+// fail (and keeps every download on the shared connection).
+function spojeniNa(d, { selhat = null } = {}) {
+  let sdilene = null;
+  const otevrene = [];
+  let kroku = 0;
+  return {
+    async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false } = {}) {
+      if (++kroku === selhat) throw new Error('spojení spadlo');
+      if (!sdilene || !sdilene.usable) { sdilene = await d.pripoj(UZIVATEL.jmeno); otevrene.push(sdilene); }
+      const k = sdilene;
+      const zamek = await k.getMailboxLock(cesta, { readOnly: jenCteni });
+      try {
+        if (znovuVybrat) await k.mailboxOpen(cesta, { readOnly: jenCteni });
+        return await fn(k, k.mailbox);
+      } finally {
+        zamek.release();
+      }
+    },
+    volbyProVlakno: selhat ? undefined : async () => ({ host: '127.0.0.1', port: d.port, secure: false, doSTARTTLS: false, auth: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo } }),
+    async otevri() {
+      const k = await d.pripoj(UZIVATEL.jmeno);
+      otevrene.push(k);
+      return k;
+    },
+    async zavri() {
+      for (const k of otevrene) await k.logout().catch(() => {});
+    },
+  };
+}
+
+function sestav(d, volby = {}) {
+  const cestaDb = volby.soubor ? path.join(docasnaSlozka('korvelin-sync-'), 'mail.db') : null;
+  const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
+  const sklad = new SkladZprav(db);
+  const spojeni = spojeniNa(d, volby);
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb });
+  const uplne = [];
+  const proved_ = sync.proved.bind(sync);
+  sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
+  return { db, pocty, plan, sklad, spojeni, sync, uplne };
+}
+
+const soucet = (pocty) => [...pocty.values()].reduce((s, n) => s + n, 0);
+const cekej = (ms) => new Promise((h) => setTimeout(h, ms));
+async function dokud(podminka, casMs, popis) {
+  const konec = Date.now() + casMs;
+  while (!(await podminka())) {
+    if (Date.now() > konec) throw new Error(`nedočkal jsem se: ${popis}`);
+    await cekej(50);
+  }
+}
+
+describe('header sync at size', () => {
+  let d;
+  const vlakna = new Map(); // Message-ID → Message-ID of the message it answers
+
+  before(async () => {
+    d = await spustDovecot({ uzivatele: [{ ...UZIVATEL }] });
+    naplnMaildir(d, UZIVATEL.jmeno, 'Pul', 2500);
+    naplnMaildir(d, UZIVATEL.jmeno, 'Cela', 5000);
+    naplnMaildir(d, UZIVATEL.jmeno, 'Sledovana', 300, { seminko: 7, domena: 'sledovana.example' });
+    for (const z of vyrobPostu(5000)) if (z.odpovedNa) vlakna.set(z.messageId, z.odpovedNa);
+  });
+
+  after(async () => {
+    if (d) await d.zastav();
+  });
+
+  test('a first sync of 5,000 messages with replies does store work that grows linearly, each step an index lookup', async () => {
+    const prace = {};
+    for (const [slozka, pocet] of [['Pul', 2500], ['Cela', 5000]]) {
+      const s = sestav(d);
+      try {
+        await s.sync.synchronizuj(UCET, slozka);
+        assert.equal(s.sklad.stav(UCET, slozka).pocet, pocet);
+        prace[slozka] = soucet(s.pocty);
+        // Statements run once per message must find their rows through an index, never by walking
+        // the account's or the folder's rows.
+        for (const [sql, n] of s.pocty) {
+          if (n < pocet / 10 || /^(BEGIN|COMMIT)/.test(sql)) continue;
+          for (const krok of s.plan(sql)) assert.doesNotMatch(krok, /\bSCAN\b|\((ucet=\?|ucet=\? AND slozka=\?)\)$/, `${sql}\n→ ${krok}`);
+        }
+        if (slozka === 'Cela') {
+          // Synced newest first, so most replies arrive before what they answer: each still joins its thread.
+          const radky = s.db.prepare('SELECT message_id, vlakno FROM zpravy WHERE ucet = ? AND slozka = ?').all(UCET, slozka);
+          const vlakno = new Map(radky.map((r) => [r.message_id, r.vlakno]));
+          let odpovedi = 0;
+          for (const [id, rodic] of vlakna) {
+            odpovedi++;
+            assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
+          }
+          assert.ok(odpovedi > 1500);
+        }
+      } finally {
+        await s.spojeni.zavri();
+      }
+    }
+    assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
+  });
+
+  test('a large sync stored by the writing thread: every row once, threads joined, a second sync finds nothing new', async () => {
+    const s = sestav(d, { soubor: true });
+    try {
+      const nove = await s.sync.synchronizuj(UCET, 'Cela');
+      assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      // The main thread stored only the first page's batch; the rest came from the thread.
+      const vlozeni = [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
+      assert.ok(vlozeni <= 500, `${vlozeni} rows stored on the main thread`);
+      const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));
+      for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
+      // A second sync finds nothing new.
+      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
+    } finally {
+      await s.spojeni.zavri();
+    }
+  });
+
+  test('the first page is ready before the rest is in; a sync cut off half-way is completed without gaps', async () => {
+    const s = sestav(d, { selhat: 4 });
+    try {
+      await s.sync.prvniStrana(UCET, 'Cela');
+      const { messages, total } = s.sklad.stranka(UCET, 'Cela', { limit: 50, offset: 0, sort: 'date', dir: 'desc' });
+      assert.ok(total >= 50 && total < 5000, `${total} stored when the first page answers`);
+      const nejnovejsi = s.db.prepare('SELECT MAX(uid) AS uid FROM zpravy').get().uid;
+      assert.equal(messages[0].uid, nejnovejsi);
+      // The third batch fails: what came before stays, and the folder is not marked whole.
+      await assert.rejects(s.sync.synchronizuj(UCET, 'Cela'), /spojení spadlo/);
+      assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), false);
+      const predtim = s.sklad.stav(UCET, 'Cela').pocet;
+      assert.ok(predtim > 0 && predtim < 5000);
+      await s.sync.synchronizuj(UCET, 'Cela');
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), true);
+    } finally {
+      await s.spojeni.zavri();
+    }
+  });
+
+  test('new mail of a watched folder is fetched without a full sync and announced once per message', async () => {
+    const s = sestav(d);
+    const udalosti = [];
+    const hlidani = new Hlidani({
+      ucty: { najdi: (id) => ({ id }), nazev: () => 'Účet synchro', priZmene() {} },
+      spojeni: s.spojeni,
+      synchronizace: s.sync,
+      udalosti: { publikuj: (ucet, nazev, data) => udalosti.push({ nazev, data }) },
+    });
+    const dorucovatel = await d.pripoj(UZIVATEL.jmeno);
+    try {
+      await s.sync.synchronizuj(UCET, 'Sledovana');
+      hlidani.hlidej(UCET, 'Sledovana');
+      // The watcher catches up once when it starts; after that it only waits.
+      await dokud(() => s.uplne.length === 2 && !s.sync.probiha(UCET, 'Sledovana'), 10000, 'the watcher started');
+      await cekej(300);
+      const pred = s.uplne.length;
+      const [jedna, ...dalsi] = [...vyrobPostu(101, { seminko: 11, domena: 'nova.example', zacatek: Date.now() })];
+      await dorucovatel.append('Sledovana', jedna.zdroj);
+      await dokud(() => udalosti.some((u) => u.nazev === 'mail-notice'), 10000, 'a notice of one message');
+      assert.equal(s.uplne.length, pred, 'one new message started a full sync');
+      assert.equal(s.sklad.stav(UCET, 'Sledovana').pocet, 301);
+
+      udalosti.length = 0;
+      for (const z of dalsi) await dorucovatel.append('Sledovana', z.zdroj);
+      await dokud(() => s.sklad.stav(UCET, 'Sledovana').pocet === 401, 20000, 'a hundred messages stored');
+      await cekej(1500);
+      const oznameni = udalosti.filter((u) => u.nazev === 'mail-notice');
+      assert.equal(oznameni.length, 100);
+      assert.equal(udalosti.filter((u) => u.nazev === 'new-mail').reduce((n, u) => n + u.data.pocet, 0), 100);
+      assert.equal(s.uplne.length, pred, 'new mail started a full sync');
+    } finally {
+      hlidani.zastav();
+      await dorucovatel.logout();
+      await s.spojeni.zavri();
+    }
+  });
+});
