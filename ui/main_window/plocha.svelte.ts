@@ -10,6 +10,7 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
+import { navrhOdpovedi, type NavrhZpravy } from '../reading/navrh_zpravy';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -82,7 +83,7 @@ export class Plocha {
   oblast = $state<Oblast>('posta');
   nastaveni = $state<StavNastaveni | null>(null);
   /** The inline compose form's preset recipient while it is open. */
-  psani = $state<{ komu: string } | null>(null);
+  psani = $state<{ komu: string; navrh?: NavrhZpravy } | null>(null);
   obnovaBezi = $state(false);
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
@@ -269,6 +270,13 @@ export class Plocha {
    * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
    * that went as links instead of attachments.
    */
+  /** A reply to the message being read; remote pictures of the quote stay blocked. */
+  odpovez(vsem = false): void {
+    const d = this.posta.detail;
+    if (!d) return;
+    this.psani = { komu: '', navrh: navrhOdpovedi(d, { selfAddress: this.posta.ucet?.user ?? '', vsem, blokujeObrazky: true }) };
+  }
+
   zavriPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
     this.psani = null;
     if (vysledek === 'sent') {
