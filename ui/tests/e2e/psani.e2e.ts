@@ -69,6 +69,9 @@ afterAll(async () => {
 });
 
 async function otevriPsani(uloziste: Record<string, string> = {}): Promise<Page> {
+  // the engine's mirrored copy of the format wins at the start, so both get it
+  const format = uloziste['korvelin.vychoziFormat'] ?? 'text';
+  await motor.api('/api/volby', { method: 'PUT', body: JSON.stringify({ klic: 'korvelin.vychoziFormat', hodnota: format }) });
   const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', {
     port: prevadec.port,
     klic: motor.klic,
@@ -213,6 +216,22 @@ describe('the editor', () => {
     const span = oblast(page).locator('span', { hasText: 'Hard to read' });
     expect(await span.getAttribute('style')).not.toMatch(/color/);
     expect(await span.getAttribute('style')).toMatch(/font-weight/);
+  });
+
+  it('emoji codes: Escape closes only the list, Enter puts in the highlighted emoji; an emoticon turns into one', async () => {
+    const page = await otevriPsani();
+    const telo = page.locator('[data-psani] textarea[name="body"]');
+    await telo.click();
+    await page.keyboard.type('Hi :sm');
+    await expect.poll(() => page.locator('[data-navrhy-emoji] li').count()).toBe(7);
+    await page.keyboard.press('Escape');
+    await page.locator('[data-navrhy-emoji]').waitFor({ state: 'detached' });
+    expect(await page.locator('[data-psani]').count()).toBe(1);
+    await page.keyboard.type('i');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(' so :) ');
+    expect(await telo.inputValue()).toBe('Hi 😃 so 🙂 ');
   });
 
   it('offers a preview for a public link, never for a private address', async () => {
