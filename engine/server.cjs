@@ -62,7 +62,7 @@ function hlavni() {
   });
   motor.server.once('listening', () => {
     protokol.info(`engine naslouchá na 127.0.0.1:${motor.server.address().port}`);
-    if (motor.poSpusteni) motor.poSpusteni();
+    if (motor.poSpusteni) motor.poSpusteni(motor.server.address().port);
   });
   motor.server.listen(konfigurace.port, '127.0.0.1');
 

@@ -24,6 +24,8 @@ function nactiKonfiguraci(env = process.env) {
     dataPuvodni: env.KORVELIN_DATA_PUVODNI || null,
     port,
     rodic,
+    // The company register's address; tests point it at a local fake.
+    rejstrik: env.KORVELIN_REJSTRIK || null,
   };
 }
 

@@ -2,6 +2,7 @@
 // Assembles the engine: store, services, routes, HTTP server.
 const path = require('node:path');
 const { Smerovac } = require('./http/smerovac.cjs');
+const protokol = require('./protokol.cjs');
 const { vytvorServerHttp } = require('./http/server_http.cjs');
 const { Udalosti } = require('./udalosti.cjs');
 const { otevriUloziste } = require('./uloziste.cjs');
@@ -45,6 +46,13 @@ const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
 const { OcrSklad, trasyOcr } = require('./ocr/ocr_sklad.cjs');
 const { Podpis, trasyPodpisu } = require('./podpis/podpis.cjs');
 const { trasySdileni } = require('./sdileni/trasy_sdileni.cjs');
+const { Firma, trasyFirmy } = require('./firma/firma.cjs');
+const { Pristupy } = require('./ai/pristupy.cjs');
+const { UklidAi } = require('./ai/uklid_ai.cjs');
+const { Nastroje } = require('./ai/nastroje.cjs');
+const { Konektory } = require('./ai/konektory.cjs');
+const { trasyAi } = require('./ai/trasy_ai.cjs');
+const { NavrhyKontaktu, trasyNavrhuKontaktu } = require('./ai/navrhy_kontaktu.cjs');
 
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
@@ -84,6 +92,11 @@ function sestavMotor(konfigurace) {
   k.zaloha = new Zaloha(k);
   k.udrzba = new Udrzba(k);
   k.ocr = new OcrSklad(k);
+  k.pristupy = new Pristupy(k);
+  k.uklidAi = new UklidAi(k);
+  k.konektory = new Konektory(k);
+  k.navrhyKontaktu = new NavrhyKontaktu(k);
+  k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -100,6 +113,10 @@ function sestavMotor(konfigurace) {
   trasyKalendare(smerovac, k);
   trasyKontaktu(smerovac, k);
   trasyZasob(smerovac, k);
+  trasyFirmy(smerovac, k);
+  trasyNavrhuKontaktu(smerovac, k);
+  k.nastroje = new Nastroje(k, smerovac);
+  const mcp = trasyAi(smerovac, k);
   trasyNedostupnych(smerovac, k);
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
@@ -112,10 +129,14 @@ function sestavMotor(konfigurace) {
     smerovac,
     udalosti,
     verejne,
+    mcp,
     skryteCesty: [konfigurace.data, konfigurace.dataPuvodni],
   });
 
-  function poSpusteni() {
+  function poSpusteni(port) {
+    if (port) {
+      try { k.pristupy.zapisPort(port); } catch (err) { protokol.chyba('port pro AI klienty nejde zapsat', err); }
+    }
     k.odkladani.naplanuj();
     k.fronta.naplanuj();
     k.udrzba.naplanuj();

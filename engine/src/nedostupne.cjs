@@ -1,6 +1,6 @@
 'use strict';
-// Services this build cannot reach from the user's machine (data boxes, translation models, AI clients,
-// the hosted service and account transfer, Microsoft sign-in, the company register, the system scheduler).
+// Services this build cannot reach from the user's machine (data boxes, translation models, the hosted
+// edition's AI consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
 // Each answers in the shape the page already treats as "not available": never a pretended success.
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('./http/odpovedi.cjs');
@@ -14,7 +14,6 @@ const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
 const OAUTH = 'Přihlášení účtem Microsoft tahle verze neumí — použij heslo aplikace.';
-const REJSTRIK = 'Obchodní rejstřík z tohoto počítače nedosáhnu — údaje o firmě vyplň ručně.';
 const PLANOVAC = 'Odesílání naplánovaných zpráv při zavřeném programu tahle verze neumí.';
 
 function trasyNedostupnych(s, { db }) {
@@ -26,8 +25,6 @@ function trasyNedostupnych(s, { db }) {
     db.prepare("INSERT INTO nastaveni (klic, hodnota) VALUES ('instalace', ?) ON CONFLICT(klic) DO NOTHING").run(JSON.stringify(id));
     return { id: JSON.parse(db.prepare("SELECT hodnota FROM nastaveni WHERE klic = 'instalace'").get().hodnota) };
   });
-
-  s.get('/api/firma/:ico', nedostupne('firma.nedostupne', REJSTRIK));
 
   s.get('/api/isds/accounts', () => []);
   s.post('/api/isds/accounts', nedostupne('isds.nedostupne', DATOVKY));
@@ -55,20 +52,6 @@ function trasyNedostupnych(s, { db }) {
   s.post('/api/preklad/smaz', () => ({ ok: true }));
   s.post('/api/preklad/rejstrik', () => ({ ok: true }));
 
-  s.get('/api/mcp/pending', () => []);
-  s.get('/api/mcp/clients', () => []);
-  s.post('/api/mcp/approve', nedostupne('ai.nedostupne', AI));
-  s.post('/api/mcp/deny', () => ({ ok: true }));
-  s.delete('/api/mcp/clients/:id', () => ({ ok: true }));
-  for (const klient of ['claude-desktop', 'github-copilot']) {
-    s.get(`/api/ai/${klient}`, () => ({ dostupne: false, instalace: [], rucne: null }));
-    s.post(`/api/ai/${klient}/pripojit`, nedostupne('ai.nedostupne', AI));
-  }
-  s.get('/api/uklid-ai', () => ({ cekajici: [], zasahy: [] }));
-  s.get('/api/uklid-ai/kolik', () => ({ kolik: 0 }));
-  s.post('/api/uklid-ai/navrhy/:id/proved', nedostupne('ai.nedostupne', AI));
-  s.post('/api/uklid-ai/navrhy/:id/zamitni', () => ({ ok: true }));
-  s.post('/api/uklid-ai/zasahy/:id/vrat', nedostupne('ai.nedostupne', AI));
   s.get('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));
   s.post('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));
 

@@ -13,7 +13,7 @@ const METODY_S_TELEM = new Set(['POST', 'PUT', 'DELETE', 'PATCH']);
 // Routes answer a value (sent as JSON) or write the answer themselves.
 // `verejne`: the one-time addresses, whose token stands in for the key.
 // `skryteCesty`: folders whose paths never reach an answer (the data folders).
-function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, spojeni = {}, skryteCesty = [] }) {
+function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, mcp = null, spojeni = {}, skryteCesty = [] }) {
   const strazce = new StrazceSpojeni(spojeni);
   const nasPort = () => server.address()?.port;
 
@@ -43,6 +43,23 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, spojeni = 
         }
         return;
       }
+    }
+    // The MCP server of an AI client: its own token, checked by each route, never the engine key.
+    if (mcp && req.method === 'POST' && url.pathname.startsWith('/mcp/')) {
+      const nalez = mcp.najdi('POST', url.pathname);
+      if (!nalez || !nalez.obsluha) {
+        posliChybu(res, 404, 'neznámá cesta', 'nenalezeno');
+        return;
+      }
+      // A client whose token holds keeps its connection as the page does, from the moment it is checked.
+      const overeno = () => strazce.overeno(req.socket);
+      try {
+        const telo = await prectiTelo(req);
+        posliJson(res, 200, await nalez.obsluha({ req, res, url, dotaz: url.searchParams, telo, parametry: nalez.parametry, overeno }));
+      } catch (err) {
+        odpovezChybou(req, res, url, err);
+      }
+      return;
     }
     nastavCors(req, res);
     const vyzva = req.method === 'GET' && url.pathname === '/api/health' ? url.searchParams.get('vyzva') : null;

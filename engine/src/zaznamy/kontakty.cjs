@@ -161,11 +161,6 @@ function trasyKontaktu(s, { kontakty }) {
   s.post('/api/kontakty/slouc', ({ telo }) => kontakty.slouc(telo.cile, telo.popisky));
   s.post('/api/kontakty/oddelene', ({ telo }) => kontakty.nechatOddelene(telo.cile));
   s.get('/api/kontakty/skupiny', () => kontakty.skupiny());
-  // Proposals come from AI clients, which this build does not connect.
-  s.get('/api/kontakty/navrhy', () => ({ cekajici: [] }));
-  s.post('/api/kontakty/navrhy/vse', () => ({ hotovo: 0 }));
-  s.post('/api/kontakty/navrhy/:id/proved', () => { throw new ChybaPozadavku(404, 'Návrh už neexistuje.', 'navrh.nenalezen'); });
-  s.post('/api/kontakty/navrhy/:id/zamitni', () => ({ ok: true }));
 }
 
 module.exports = { Kontakty, trasyKontaktu, kontaktZTokenu };
