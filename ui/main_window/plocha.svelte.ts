@@ -11,6 +11,7 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
+import type { NavrhZpravy } from '../reading/navrh_zpravy';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -83,7 +84,7 @@ export class Plocha {
   oblast = $state<Oblast>('posta');
   nastaveni = $state<StavNastaveni | null>(null);
   /** The inline compose form's preset recipient while it is open. */
-  psani = $state<{ komu: string } | null>(null);
+  psani = $state<{ komu: string; navrh?: NavrhZpravy } | null>(null);
   obnovaBezi = $state(false);
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
@@ -288,6 +289,11 @@ export class Plocha {
    * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
    * that went as links instead of attachments.
    */
+  /** A reply or forward prepared by the message view continues in the inline compose form. */
+  otevriNavrh(navrh: NavrhZpravy): void {
+    this.psani = { komu: '', navrh };
+  }
+
   zavriPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
     this.psani = null;
     if (vysledek === 'sent') {

@@ -106,9 +106,18 @@ describe('a message with pictures in the real program', () => {
     await d.wait(async () => dotazuNaVzdaleny > 0, 15_000, 'the allowed remote picture was not asked for');
     await d.wait(async () => ((await obrazkyVRamci(d)).vlozeny ?? 0) > 0, 15_000, 'the embedded picture went missing');
 
-    // Reply: the draft waits under the message with the quoted body.
+    // Reply: the compose form opens with the quoted body.
     await d.findElement(By.css('.kx-odpovedet')).click();
-    const navrh = await d.wait(async () => d.executeScript<string | null>(() => document.querySelector<HTMLTextAreaElement>('.kx-slot-psani textarea')?.value ?? null), 10_000);
+    const navrh = await d.wait(
+      async () =>
+        d.executeScript<string | null>(
+          () =>
+            document.querySelector<HTMLTextAreaElement>('[data-psani] textarea[name="body"]')?.value ??
+            document.querySelector<HTMLElement>('[data-psani] [contenteditable="true"]')?.innerText ??
+            null,
+        ),
+      10_000,
+    );
     expect(navrh).toContain('Citovaný řádek odpovědi.');
   });
 });

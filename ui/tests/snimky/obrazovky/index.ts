@@ -5,6 +5,7 @@ import { adresar } from './adresar';
 import { zprava } from './zprava';
 import { nastaveni } from './nastaveni';
 import { kalendar } from './kalendar';
+import { psani } from './psani';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...kalendar];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...psani, ...kalendar];

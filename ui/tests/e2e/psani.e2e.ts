@@ -1,0 +1,246 @@
+// The compose form in Chromium against the real engine, a private Dovecot and an SMTP sink: what
+// leaves for the server, what stays in Drafts, and what the editor does with pasted text and links.
+import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
+import type { Page } from 'playwright-core';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
+import { spustPrevadec, spustStranku } from './servery';
+import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
+import { volnyPort } from '../motor_dvojnik';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+const require = createRequire(import.meta.url);
+interface Sink {
+  stav: { zpravy: { raw: string; komu: string[] }[] };
+  port: number;
+  zastav: () => Promise<void>;
+}
+const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
+  spustSink: (v: { uzivatel: string; heslo: string }) => Promise<Sink>;
+};
+
+const DIST = join(KOREN, 'ui/dist');
+const chybi = [
+  existsSync(CHROMIUM) ? '' : `${CHROMIUM} (apt-get install chromium)`,
+  existsSync(join(DIST, 'index.html')) ? '' : `${DIST} (npm run build)`,
+  jeMotor() ? '' : 'the engine and its Node runtime (make build)',
+].filter(Boolean);
+
+const MIB20 = 20 * 1024 * 1024;
+const ADRESA = `${ALENA.jmeno}@example.cz`;
+
+let prohlizec: Prohlizec;
+let stranka: Awaited<ReturnType<typeof spustStranku>>;
+let klicenka: Awaited<ReturnType<typeof spustKlicenku>>;
+let server: Server;
+let sink: Sink;
+let motor: Motor;
+let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
+let ucet = '';
+const uklid: (() => Promise<unknown> | void)[] = [];
+
+beforeAll(async () => {
+  if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
+  prohlizec = await spustProhlizec();
+  stranka = await spustStranku(DIST);
+  klicenka = await spustKlicenku();
+  server = await spustServer([ALENA]);
+  sink = await spustSink({ uzivatel: ADRESA, heslo: ALENA.heslo });
+  motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
+  prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
+  // the sender address is the login; Dovecot takes it with the domain as well
+  const u = { ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false };
+  ucet = ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(u) })) as { id: string }).id;
+}, 90_000);
+afterEach(async () => {
+  for (const f of uklid.splice(0).reverse()) await f();
+});
+afterAll(async () => {
+  await prevadec?.zavri();
+  await motor?.zabij();
+  if (motor) smazSlozku(motor.data);
+  await sink?.zastav();
+  await server?.zastav();
+  await klicenka?.zastav();
+  await prohlizec?.zavri();
+  await stranka?.zavri();
+});
+
+async function otevriPsani(uloziste: Record<string, string> = {}): Promise<Page> {
+  // the engine's mirrored copy of the format wins at the start, so both get it
+  const format = uloziste['korvelin.vychoziFormat'] ?? 'text';
+  await motor.api('/api/volby', { method: 'PUT', body: JSON.stringify({ klic: 'korvelin.vychoziFormat', hodnota: format }) });
+  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', {
+    port: prevadec.port,
+    klic: motor.klic,
+    ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: 'INBOX' }), 'korvelin.vychoziFormat': 'text', ...uloziste },
+  });
+  uklid.push(() => kontext.close());
+  await page.getByRole('button', { name: 'Write' }).click({ timeout: 20_000 });
+  await page.locator('[data-psani]').waitFor();
+  return page;
+}
+
+const bohate = { 'korvelin.vychoziFormat': 'html' };
+const oblast = (page: Page) => page.locator('[data-psani] .oblast');
+const sPredmetem = (predmet: string) => sink.stav.zpravy.filter((z) => z.raw.includes(`Subject: ${predmet}`));
+
+async function vyplnHlavicku(page: Page, predmet: string) {
+  await page.locator('[data-psani] [data-pole="to"] input').fill('jana@example.cz');
+  await page.locator('[data-psani] input[name="subject"]').fill(predmet);
+}
+
+async function odesliAPockej(page: Page, predmet: string) {
+  await page.locator('[data-akce="send"]').click();
+  await page.locator('[data-psani]').waitFor({ state: 'detached', timeout: 60_000 }).catch(async (e) => {
+    throw new Error(`${e}; the form says: ${await page.locator('[data-psani] .chyba').textContent().catch(() => '')}`);
+  });
+  await expect.poll(() => sPredmetem(predmet).length, { timeout: 15_000 }).toBe(1);
+  return sPredmetem(predmet)[0].raw;
+}
+
+const vDraftech = (predmet: string) =>
+  server.dovecot.sNim(ALENA.jmeno, async (k) => {
+    await k.mailboxOpen('Drafts');
+    return ((await k.search({ subject: predmet }, { uid: true })) || []).length;
+  });
+
+describe('what leaves for the mail server', () => {
+  it('a rich body of plain paragraphs goes as text only; after Bold it carries HTML', async () => {
+    const page = await otevriPsani(bohate);
+    await vyplnHlavicku(page, 'Jen odstavce');
+    await oblast(page).click();
+    await page.keyboard.type('First line');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Second line');
+    const prosta = await odesliAPockej(page, 'Jen odstavce');
+    expect(prosta).not.toMatch(/text\/html/i);
+    expect(prosta).toMatch(/Second line/);
+
+    await page.getByRole('button', { name: 'Write' }).click();
+    await vyplnHlavicku(page, 'S tucnym');
+    await oblast(page).click();
+    await page.keyboard.type('Important');
+    await page.keyboard.press('ControlOrMeta+a');
+    await page.locator('[data-psani] [data-prikaz="bold"]').click();
+    const tucna = await odesliAPockej(page, 'S tucnym');
+    expect(tucna).toMatch(/multipart\/alternative/i);
+    expect(tucna).toMatch(/text\/html/i);
+    expect(tucna).toMatch(/<b>Important<\/b>|font-weight: ?bold|<strong>/);
+  }, 120_000);
+
+  it('attachments of exactly 20 MiB are sent; one byte more shows the limit and sends nothing', async () => {
+    const page = await otevriPsani();
+    await vyplnHlavicku(page, 'Presne limit');
+    const vstup = page.locator('[data-akce="attach"] input[type="file"]');
+    await vstup.setInputFiles([
+      { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
+      { name: 'b.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 2) },
+    ]);
+    expect(await page.locator('[data-celkem]').getAttribute('data-celkem')).toBe(String(MIB20));
+    await odesliAPockej(page, 'Presne limit');
+
+    await page.getByRole('button', { name: 'Write' }).click();
+    await vyplnHlavicku(page, 'O bajt vic');
+    await vstup.setInputFiles([
+      { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
+      { name: 'c.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2 + 1, 3) },
+    ]);
+    await page.locator('[data-akce="send"]').click();
+    await expect(page.locator('[data-psani] .chyba').textContent()).resolves.toContain('too large together (max 20.0 MB)');
+    await page.waitForTimeout(1500);
+    expect(sPredmetem('O bajt vic')).toHaveLength(0);
+  }, 150_000);
+
+  it('a schedule time in the past sends nothing and keeps the form', async () => {
+    const page = await otevriPsani();
+    await vyplnHlavicku(page, 'Minulost');
+    await page.locator('[data-akce="later"]').click();
+    await page.locator('[data-planovani] input[type="datetime-local"]').fill('2001-02-03T04:05');
+    await page.locator('[data-planovani] button', { hasText: 'Schedule' }).click();
+    await expect(page.locator('[data-psani] .chyba').textContent()).resolves.toContain('Pick a time in the future.');
+    const naplanovane = (await motor.api(`/api/scheduled?account=${encodeURIComponent(ucet)}`)) as unknown[];
+    expect(naplanovane).toHaveLength(0);
+    expect(sPredmetem('Minulost')).toHaveLength(0);
+  });
+
+  it('Save draft leaves exactly one copy in Drafts; an untouched form closes without asking, a typed one asks', async () => {
+    const page = await otevriPsani();
+    await page.locator('[data-akce="cancel"]').click();
+    await page.locator('[data-psani]').waitFor({ state: 'detached' });
+
+    await page.getByRole('button', { name: 'Write' }).click();
+    await vyplnHlavicku(page, 'Rozepsany koncept');
+    await page.locator('[data-akce="cancel"]').click();
+    await expect(page.locator('[data-vyzva-zavreni]').textContent()).resolves.toContain('You have an unfinished message.');
+    await page.locator('[data-vyzva-zavreni] button', { hasText: 'Save draft' }).click();
+    await page.locator('[data-psani]').waitFor({ state: 'detached', timeout: 20_000 });
+    await expect.poll(() => vDraftech('Rozepsany koncept'), { timeout: 15_000 }).toBe(1);
+  });
+});
+
+describe('the editor', () => {
+  const vloz = (page: Page, text: string, html: string) =>
+    oblast(page).evaluate(
+      (e, [t, h]) => {
+        const dt = new DataTransfer();
+        dt.setData('text/plain', t);
+        dt.setData('text/html', h);
+        e.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+      },
+      [text, html],
+    );
+
+  it('pastes bold HTML as plain text, offers its look, and any typing drops the offer', async () => {
+    const page = await otevriPsani(bohate);
+    await oblast(page).click();
+    await vloz(page, 'Bold words', '<b>Bold words</b>');
+    await expect.poll(() => oblast(page).innerHTML()).toContain('Bold words');
+    expect(await oblast(page).locator('b').count()).toBe(0);
+    await page.locator('[data-pruh="vzhled"]').waitFor();
+    await page.keyboard.type('x');
+    await page.locator('[data-pruh="vzhled"]').waitFor({ state: 'detached' });
+
+    await vloz(page, ' again', '<b> again</b>');
+    await page.locator('[data-pruh="vzhled"] button', { hasText: 'Keep the original formatting' }).click();
+    expect(await oblast(page).locator('b').textContent()).toBe(' again');
+  });
+
+  it('dark text pasted with its look onto the dark editor loses its colour', async () => {
+    const page = await otevriPsani({ ...bohate, 'korvelin.theme': 'dark' });
+    await oblast(page).click();
+    await vloz(page, 'Hard to read', '<span style="color:#202020;font-weight:bold">Hard to read</span>');
+    await page.locator('[data-pruh="vzhled"] button').first().click();
+    const span = oblast(page).locator('span', { hasText: 'Hard to read' });
+    expect(await span.getAttribute('style')).not.toMatch(/color/);
+    expect(await span.getAttribute('style')).toMatch(/font-weight/);
+  });
+
+  it('emoji codes: Escape closes only the list, Enter puts in the highlighted emoji; an emoticon turns into one', async () => {
+    const page = await otevriPsani();
+    const telo = page.locator('[data-psani] textarea[name="body"]');
+    await telo.click();
+    await page.keyboard.type('Hi :sm');
+    await expect.poll(() => page.locator('[data-navrhy-emoji] li').count()).toBe(7);
+    await page.keyboard.press('Escape');
+    await page.locator('[data-navrhy-emoji]').waitFor({ state: 'detached' });
+    expect(await page.locator('[data-psani]').count()).toBe(1);
+    await page.keyboard.type('i');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(' so :) ');
+    expect(await telo.inputValue()).toBe('Hi 😃 so 🙂 ');
+  });
+
+  it('offers a preview for a public link, never for a private address', async () => {
+    const page = await otevriPsani(bohate);
+    await oblast(page).click();
+    await page.keyboard.type('see http://192.168.1.10/x ');
+    await page.waitForTimeout(300);
+    expect(await page.locator('[data-pruh="nahled"]').count()).toBe(0);
+    await page.keyboard.type('and https://www.example.com/a ');
+    await expect(page.locator('[data-pruh="nahled"] .domena').textContent()).resolves.toBe('example.com');
+  });
+});

@@ -1,0 +1,59 @@
+import { By, Key, until } from 'selenium-webdriver';
+import { pockejNaObrazovku } from '../../webdriver/ovladac';
+import type { Zastaveni } from '../pruchod';
+
+// The compose form: a new message, a reply with its quote, the same with attachments, and the
+// emoji picker over it.
+
+const FORMULAR = '[data-psani]';
+
+export const psani: Zastaveni[] = [
+  {
+    nazev: 'psani-nove',
+    priprav: async ({ d, prikaz }) => {
+      // back from the address book to the mail, in a window wide enough for the header
+      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      const editory = await d.findElements(By.css('.kx-editor-kontaktu'));
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      if (editory.length) await d.wait(until.stalenessOf(editory[0]), 5000).catch(() => {});
+      // the header's address-book toggle leads back to the mail
+      await d.executeScript(() =>
+        [...document.querySelectorAll<HTMLElement>('button')].find((b) => [b.title, b.getAttribute('aria-label')].includes('Back to mail'))?.click(),
+      );
+      await pockejNaObrazovku(d, 'posta', 10_000);
+      await (await d.findElement(By.xpath('//button[normalize-space()="Write"]'))).click();
+      await d.wait(until.elementLocated(By.css(FORMULAR)), 10_000);
+    },
+  },
+  {
+    nazev: 'psani-odpoved',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-akce="cancel"]'))).click();
+      await d.wait(async () => (await d.findElements(By.css(FORMULAR))).length === 0, 5000, 'the form stayed open');
+      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-prozatimni-seznam .radek')?.click());
+      await (await d.wait(until.elementLocated(By.css('button.odpovedet')), 10_000)).click();
+      await d.wait(until.elementLocated(By.css(FORMULAR)), 10_000);
+    },
+  },
+  {
+    nazev: 'psani-prilohy',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => {
+        const vstup = document.querySelector<HTMLInputElement>('[data-akce="attach"] input[type="file"]')!;
+        const dt = new DataTransfer();
+        dt.items.add(new File([new Uint8Array(48_213)], 'rozpocet-2026.xlsx'));
+        dt.items.add(new File([new Uint8Array(2_621_440)], 'fotky z vyletu.zip'));
+        vstup.files = dt.files;
+        vstup.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      await d.wait(until.elementLocated(By.css('[data-prilohy]')), 5000);
+    },
+  },
+  {
+    nazev: 'vyber-emoji',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-akce="emoji"]'))).click();
+      await d.wait(until.elementLocated(By.css('[data-vyber-emoji]')), 5000);
+    },
+  },
+];

@@ -1,0 +1,132 @@
+import { describe, it, expect } from 'vitest';
+import { blokCitace } from '../reading/citace';
+import { casNaplanovani, citaceVyberu, maObsah, otisk, vymenCitaci, zpravaProMotor, type Pole } from './psani';
+import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku } from './prilohy_psani';
+
+const pole = (zmeny: Partial<Pole> = {}): Pole => ({
+  to: 'bob@example.org', cc: '', bcc: '', subject: 'Hi', format: 'text', body: 'Hello', bodyHtml: '',
+  inReplyTo: null, references: null, priority: 'normal', potvrzeni: false, withSignature: true,
+  podpisIdentity: '', podpisZpravy: '', signaturePosition: 'aboveQuote', quoteMarker: '', ...zmeny,
+});
+const soubor = (jmeno: string, velikost: number) => new File([new Uint8Array(velikost)], jmeno);
+
+describe('message for the engine', () => {
+  it.each([
+    ['plain format sends text only', pole({ body: 'a\nb' }), { text: 'a\nb' }],
+    ['rich paragraphs leave as text only', pole({ format: 'html', bodyHtml: '<div>one</div><div>two</div>' }), { text: 'one\ntwo' }],
+    ['bold adds the HTML', pole({ format: 'html', bodyHtml: '<div>one <b>two</b></div>' }), { html: '<div>one <b>two</b></div>' }],
+  ])('%s', (_, p, cast) => {
+    const z = zpravaProMotor(p, 'send', []);
+    expect(z).toMatchObject(cast);
+    if (!('html' in cast)) expect(z).not.toHaveProperty('html');
+  });
+
+  it('omits empty optional fields and normal priority', () => {
+    const z = zpravaProMotor(pole({ cc: '  ', bcc: '' }), 'send', []);
+    for (const k of ['cc', 'bcc', 'inReplyTo', 'references', 'attachments', 'priority', 'potvrzeni', 'koncept', 'podepsat']) expect(z).not.toHaveProperty(k);
+  });
+
+  it('sends the signature only when the identity has one and it is on', () => {
+    expect(zpravaProMotor(pole({ podpisIdentity: '', podpisZpravy: 'x' }), 'send', [])).toMatchObject({ withSignature: false, signaturePosition: 'bottom' });
+    const z = zpravaProMotor(pole({ podpisIdentity: 'Bob', podpisZpravy: 'Bob!' }), 'send', []);
+    expect(z).toMatchObject({ withSignature: true, signature: 'Bob!' });
+    expect(zpravaProMotor(pole({ podpisIdentity: 'Bob', podpisZpravy: 'Bob', withSignature: false }), 'send', [])).not.toHaveProperty('signature');
+  });
+
+  it('stores in a draft what differs from the identity and where the signature stands by a quote', () => {
+    const marker = '--- On Monday Ann wrote: ---';
+    const p = pole({ podpisIdentity: 'Bob', podpisZpravy: 'Bob', body: `hi\n${marker}\n> old`, quoteMarker: marker, signaturePosition: 'bottom' });
+    const z = zpravaProMotor(p, 'draft', []);
+    expect(z).toMatchObject({ withSignature: true, signaturePosition: 'bottom', quoteMarker: marker });
+    expect(z).not.toHaveProperty('signature');
+    expect(zpravaProMotor(pole({ podpisIdentity: 'Bob', podpisZpravy: 'Bob' }), 'draft', [])).not.toHaveProperty('signaturePosition');
+  });
+
+  it('carries the edited draft only when sending', () => {
+    const k = { folder: 'Drafts', uid: 7, account: 'a' };
+    expect(zpravaProMotor(pole(), 'send', [], k)).toMatchObject({ koncept: k });
+    expect(zpravaProMotor(pole(), 'schedule', [], k)).not.toHaveProperty('koncept');
+  });
+});
+
+describe('changes and content', () => {
+  it('a typed character, a format switch or a new attachment changes the snapshot', () => {
+    const p = pole();
+    const s = otisk(p, [], 'a');
+    expect(otisk(pole(), [], 'a')).toBe(s);
+    expect(otisk(pole({ body: 'Hello!' }), [], 'a')).not.toBe(s);
+    expect(otisk(p, [soubor('x', 1)], 'a')).not.toBe(s);
+    expect(otisk(p, [], 'b')).not.toBe(s);
+  });
+
+  it.each([
+    [{ to: '', subject: '', body: '', bcc: 'x@y' }, [], false],
+    [{ to: '', subject: '', body: '   ' }, [], false],
+    [{ to: '', subject: '', body: '' }, [soubor('a', 1)], true],
+    [{ to: '', subject: '', format: 'html', bodyHtml: '<div>x</div>' }, [], true],
+  ] as [Partial<Pole>, File[], boolean][])('content of %j', (zmeny, soubory, ano) => {
+    expect(maObsah(pole(zmeny), soubory)).toBe(ano);
+  });
+
+  it.each([
+    ['', null],
+    ['2000-01-01T10:00', null],
+    ['2999-01-01T10:00', new Date('2999-01-01T10:00').getTime()],
+  ])('schedule time %j', (hodnota, cas) => {
+    expect(casNaplanovani(hodnota, Date.now())).toBe(cas);
+  });
+});
+
+describe('quotes', () => {
+  it('replaces the rich quote block from its first marked element on', () => {
+    const h = 'Hdr';
+    const p = pole({ format: 'html', bodyHtml: `<div>mine</div>${blokCitace(h, 'old')}`, quoteMarker: h });
+    expect(vymenCitaci(p, 'new', blokCitace).bodyHtml).toBe(`<div>mine</div>${blokCitace(h, 'new')}`);
+  });
+
+  it('replaces the plain quote from the header line on', () => {
+    const p = pole({ body: 'mine\nHdr\n> old', quoteMarker: 'Hdr' });
+    expect(vymenCitaci(p, '> new', blokCitace).body).toBe('mine\nHdr\n> new');
+  });
+
+  it('quotes a selection again without its old quote marks', () => {
+    const vyber = { text: '> > one\n>two', html: '' };
+    expect(citaceVyberu('text', vyber, (h) => h, (t) => t)).toBe('> one\n> two');
+    expect(citaceVyberu('html', { text: ' ', html: '' }, (h) => h, (t) => t)).toBe('');
+  });
+});
+
+describe('attachments and size', () => {
+  it('keeps one of two files with the same name and size, in order', () => {
+    const a = soubor('a.txt', 3);
+    const s = pridejSoubory([a], [soubor('a.txt', 3), soubor('a.txt', 4), soubor('b', 1)]);
+    expect(s.map((f) => `${f.name}:${f.size}`)).toEqual(['a.txt:3', 'a.txt:4', 'b:1']);
+  });
+
+  it('counts pictures only inside quoted attribute values', () => {
+    const data = 'data:image/png;base64,' + 'A'.repeat(400);
+    expect(velikostVlozenychObrazku(`<img src="${data}"><img src='${data}'>`)).toBe(600);
+    expect(velikostVlozenychObrazku(`text ${data} and more`)).toBe(0);
+  });
+
+  it('accepts exactly the limit', () => {
+    expect(celkovaVelikost([soubor('a', NEJVETSI_ZPRAVA - 300)], `<img src="data:image/png;base64,${'A'.repeat(400)}">`)).toBe(NEJVETSI_ZPRAVA);
+  });
+
+  it.each([
+    [1023, '1023 B'],
+    [1024, '1 kB'],
+    [1024 * 1024 - 1, '1024 kB'],
+    [NEJVETSI_ZPRAVA, '20.0 MB'],
+  ])('size %d reads %j', (b, text) => {
+    expect(textVelikosti(b)).toBe(text);
+  });
+
+  it.each([
+    [1, 'image/png', 'screenshot-1.png'],
+    [2, 'image/svg+xml', 'screenshot-2.svg'],
+    [3, 'image/', 'screenshot-3.png'],
+  ])('pasted picture %d of %s is named %s', (n, typ, jmeno) => {
+    expect(jmenoSnimku(n, typ)).toBe(jmeno);
+  });
+});

@@ -1,0 +1,146 @@
+// What the compose form sends to the engine, and how it tells that the user changed something.
+import { htmlNaText } from '../reading/html_na_text';
+import { jeBohatyHtml } from '../reading/html_pomocnici';
+import type { PrilohaKOdeslani } from './prilohy_psani';
+
+export type Format = 'text' | 'html';
+export type Priorita = 'normal' | 'high' | 'low';
+export type PolohaPodpisu = 'aboveQuote' | 'bottom';
+export type DruhZpravy = 'send' | 'draft' | 'schedule';
+export type VysledekZavreni = 'sent' | 'queued' | 'saved' | 'cancel';
+
+export interface Pole {
+  to: string;
+  cc: string;
+  bcc: string;
+  subject: string;
+  format: Format;
+  body: string;
+  bodyHtml: string;
+  inReplyTo: string | null;
+  references: string | null;
+  priority: Priorita;
+  potvrzeni: boolean;
+  /** The user's choice; the signature goes out only when the identity has one. */
+  withSignature: boolean;
+  /** The identity's own signature and the one edited for this message. */
+  podpisIdentity: string;
+  podpisZpravy: string;
+  signaturePosition: PolohaPodpisu;
+  quoteMarker: string;
+  /** Signing flag as it should travel; undefined leaves it to the engine. */
+  podepsat?: boolean;
+}
+
+export const CITACE_HTML = 'data-kx-quote';
+
+export function drziCitaci(p: Pick<Pole, 'format' | 'body' | 'bodyHtml' | 'quoteMarker'>): boolean {
+  if (p.format === 'html') return p.bodyHtml.includes(CITACE_HTML);
+  return p.quoteMarker !== '' && p.body.includes(p.quoteMarker);
+}
+
+const neprazdne = (s: string) => s.trim() !== '';
+
+/**
+ * The body parts: plain format sends only text; a rich body adds its HTML only when it really
+ * carries formatting, so a message of plain paragraphs leaves as text alone.
+ */
+export function castiTela(p: Pick<Pole, 'format' | 'body' | 'bodyHtml'>): { text: string; html?: string } {
+  if (p.format === 'text') return { text: p.body };
+  const text = htmlNaText(p.bodyHtml);
+  return jeBohatyHtml(p.bodyHtml) ? { text, html: p.bodyHtml } : { text };
+}
+
+export function zpravaProMotor(
+  p: Pole,
+  druh: DruhZpravy,
+  prilohy: PrilohaKOdeslani[],
+  koncept: { folder: string; uid: number; account: string } | null = null,
+): Record<string, unknown> {
+  const z: Record<string, unknown> = { to: p.to };
+  if (neprazdne(p.cc)) z.cc = p.cc;
+  if (neprazdne(p.bcc)) z.bcc = p.bcc;
+  z.subject = p.subject;
+  Object.assign(z, castiTela(p));
+  if (p.inReplyTo) z.inReplyTo = p.inReplyTo;
+  if (p.references) z.references = p.references;
+  if (prilohy.length) z.attachments = prilohy;
+
+  const maPodpis = neprazdne(p.podpisIdentity);
+  const citace = drziCitaci(p);
+  if (druh === 'draft') {
+    if (maPodpis) z.withSignature = p.withSignature;
+    if (p.podpisZpravy !== p.podpisIdentity) z.signature = p.podpisZpravy;
+    if (citace) z.signaturePosition = p.signaturePosition;
+    if (citace && p.quoteMarker) z.quoteMarker = p.quoteMarker;
+  } else {
+    const pripojen = maPodpis && p.withSignature;
+    z.withSignature = pripojen;
+    if (pripojen) z.signature = p.podpisZpravy;
+    z.signaturePosition = citace ? p.signaturePosition : 'bottom';
+    if (citace) z.quoteMarker = p.quoteMarker;
+  }
+  if (p.priority !== 'normal') z.priority = p.priority;
+  if (p.potvrzeni) z.potvrzeni = true;
+  if (p.podepsat !== undefined) z.podepsat = p.podepsat;
+  if (druh === 'send' && koncept) z.koncept = koncept;
+  return z;
+}
+
+/** What the form compares to tell whether the user changed anything. */
+export function otisk(p: Pole, soubory: readonly File[], identita: string): string {
+  return JSON.stringify([
+    p.to, p.cc, p.bcc, p.subject, p.format,
+    p.format === 'html' ? htmlNaText(p.bodyHtml) : p.body,
+    p.format === 'html' ? p.bodyHtml : '',
+    soubory.map((f) => `${f.name}:${f.size}`),
+    p.withSignature, p.podpisZpravy, identita, null,
+  ]);
+}
+
+/** Bcc alone is no content: it is invisible in the sent message's headers. */
+export function maObsah(p: Pole, soubory: readonly File[]): boolean {
+  const telo = p.format === 'html' ? htmlNaText(p.bodyHtml) : p.body;
+  return neprazdne(p.to) || neprazdne(p.cc) || neprazdne(p.subject) || neprazdne(telo) || soubory.length > 0;
+}
+
+/** The local date and time of a `datetime-local` input in ms, or null when missing or not later than now. */
+export function casNaplanovani(hodnota: string, ted: number): number | null {
+  if (!hodnota) return null;
+  const cas = new Date(hodnota).getTime();
+  return Number.isFinite(cas) && cas > ted ? cas : null;
+}
+
+/** The body with its quote replaced: everything from the old quote on gives way to the new one. */
+export function vymenCitaci(
+  p: Pick<Pole, 'format' | 'body' | 'bodyHtml' | 'quoteMarker'>,
+  citace: string,
+  blok: (hlavicka: string, html: string) => string,
+): { body: string; bodyHtml: string } {
+  if (p.format === 'html') {
+    const i = p.bodyHtml.search(/<[a-z][^>]*\sdata-kx-quote/i);
+    return { body: p.body, bodyHtml: (i < 0 ? p.bodyHtml : p.bodyHtml.slice(0, i)) + blok(p.quoteMarker, citace) };
+  }
+  const i = p.quoteMarker ? p.body.indexOf(p.quoteMarker) : -1;
+  return { body: `${i < 0 ? p.body : p.body.slice(0, i)}${p.quoteMarker}\n${citace}`, bodyHtml: p.bodyHtml };
+}
+
+/** A selection made in the body, quoted again: its own quote marks removed first. */
+export function citaceVyberu(
+  format: Format,
+  vyber: { text: string; html: string },
+  ocisti: (html: string) => string,
+  textDoHtml: (text: string) => string,
+): string {
+  const cisty = vyber.text
+    .split('\n')
+    .map((r) => r.replace(/^(?:\s*>)+ ?/, ''))
+    .join('\n')
+    .trim();
+  if (format === 'html') {
+    const html = vyber.html ? ocisti(vyber.html) : '';
+    if (html.trim()) return `<div>${html}</div>`;
+    return cisty ? `<div>${textDoHtml(cisty)}</div>` : '';
+  }
+  return cisty ? cisty.split('\n').map((r) => `> ${r}`).join('\n') : '';
+}
