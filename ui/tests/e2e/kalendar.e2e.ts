@@ -41,14 +41,16 @@ describe.runIf(pripraveno)('calendar invitations in Chromium against the engine'
   async function otevri() {
     const klicenka = await spustKlicenku();
     const server = await spustServer([ALENA]);
-    const sink = await spustSink({ uzivatel: ALENA.jmeno, heslo: ALENA.heslo });
+    // the sender address is the login; Dovecot takes it with the domain as well
+    const adresa = `${ALENA.jmeno}@example.cz`;
+    const sink = await spustSink({ uzivatel: adresa, heslo: ALENA.heslo });
     uklid.push(() => klicenka.zastav(), () => server.zastav(), () => sink.zastav());
     const motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
     const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
     const { id } = (await motor.api('/api/accounts', {
       method: 'POST',
-      body: JSON.stringify({ ...server.ucet(ALENA, 'Alena'), smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }),
+      body: JSON.stringify({ ...server.ucet(ALENA, 'Alena'), user: adresa, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }),
     })) as { id: string };
     const produkt = await spustStranku(DIST);
     uklid.push(() => produkt.zavri());
