@@ -27,7 +27,14 @@ TEST(Program, StartsWithAHiddenMainWindowAndEndsCleanlyOnSigterm) {
   std::regex line(R"((^|\n)\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[okno\] srovnávám při startu \(okno je ještě skryté\)\n)");
   EXPECT_TRUE(std::regex_search(read_all(box.log()), line)) << read_all(box.log());
   if (system("command -v xdotool >/dev/null") == 0) {
-    EXPECT_EQ(system("xdotool search --name '^korvelino$' >/dev/null"), 0) << "the main window exists";
+    // Windows of tests running beside this one come and go on the same display, and a window
+    // gone in the middle of xdotool's tree walk fails the whole search: ask again.
+    bool nalezeno = false;
+    for (int i = 0; i < 10 && !nalezeno; ++i) {
+      nalezeno = system("xdotool search --name '^korvelino$' >/dev/null 2>&1") == 0;
+      if (!nalezeno) std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(nalezeno) << "the main window exists";
   }
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_exit(pid, 20s), 0);
