@@ -12,6 +12,7 @@ import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
+import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -41,6 +42,8 @@ export interface ZavislostiPlochy {
   cekej: (ms: number) => Promise<void>;
   /** The address book's contacts, loaded in the background (the old local list handed over first). */
   nactiKontakty: () => Promise<void>;
+  /** The update check, once per start of the main view. */
+  kontrolaAktualizaci: () => Promise<void>;
 }
 
 export const POMALY_START = 4000;
@@ -63,6 +66,7 @@ const vychozi = (): ZavislostiPlochy => ({
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
   nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
+  kontrolaAktualizaci: spustAutomatickouKontrolu,
 });
 
 export interface StavNastaveni {
@@ -92,6 +96,7 @@ export class Plocha {
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
+  #aktualizaceZkontrolovany = false;
 
   constructor(z: Partial<ZavislostiPlochy> = {}) {
     this.#z = { ...vychozi(), ...z };
@@ -167,6 +172,10 @@ export class Plocha {
           return;
         }
         this.#nactiKontakty();
+        if (!this.#aktualizaceZkontrolovany) {
+          this.#aktualizaceZkontrolovany = true;
+          void this.#z.kontrolaAktualizaci().catch(() => {});
+        }
         await this.posta.nactiUcty();
         this.cerstvyProfil = false;
         await this.posta.zvolStartovniMisto();

@@ -49,6 +49,7 @@ function plocha(z: Partial<ZavislostiPlochy> = {}) {
     hlaska,
     cekej: async () => {},
     nactiKontakty: async () => {},
+    kontrolaAktualizaci: async () => {},
     ...z,
   });
   return { p, hlaska, oznam };
@@ -148,6 +149,14 @@ describe('start', () => {
     expect(nactiKontakty).toHaveBeenCalledTimes(1);
     expect(p.pruh).toBe('');
     expect(hlaska).not.toHaveBeenCalled();
+  });
+
+  it('starts the update check once per main view, even when the start is retried', async () => {
+    const kontrolaAktualizaci = vi.fn(async () => {});
+    const { p } = plocha({ kontrolaAktualizaci });
+    await p.spustPlochu();
+    await p.spustPlochu();
+    expect(kontrolaAktualizaci).toHaveBeenCalledTimes(1);
   });
 
   it('a failing account load on a used profile shows that screen with the error in the banner', async () => {

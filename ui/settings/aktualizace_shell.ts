@@ -1,6 +1,11 @@
 // The update check and installation wired to the real shell, engine and preferences.
 import { poslouchej, prikaz } from '../core/most';
-import { veShellu } from '../core/platforma';
+import { lzeAktualizace, veShellu } from '../core/platforma';
+import { potvrd } from '../core/dialogy.svelte';
+import { ukazHlasku } from '../core/hlasky.svelte';
+import { otevriOdkaz } from '../core/pomocnici_mostu';
+import { tVolne } from '../look/texty';
+import { automatickaKontrola } from './automaticka_kontrola';
 import { druhInstalace, muzeSpravovat, spustMotorZnovu, tvarInstalace, zastavMotor } from '../core/prikazy';
 import { proces } from '../core/ramec';
 import { klientMotoru } from '../core/klient_motoru';
@@ -69,3 +74,22 @@ export const nainstaluj = (naPrubeh: (p: Prubeh) => void) =>
     spustMotorZnovu,
     restartuj: () => proces.restartuj(),
   });
+
+/** The check the main view starts once after it comes up (never on the phone or outside the shell). */
+export async function spustAutomatickouKontrolu(): Promise<void> {
+  if (!veShellu() || !lzeAktualizace()) return;
+  await automatickaKontrola({
+    ted: () => Date.now(),
+    cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
+    interval: () => volby.updatesEvery.hodnota,
+    posledniKontrola: () => volby.updatesLastCheck.hodnota,
+    rezim: () => volby.updatesMode.hodnota,
+    fakta: faktaInstalace,
+    overVerzi,
+    text: (klic, hodnoty) => tVolne(klic, hodnoty),
+    hlaska: (text, druh, ms, akce, duvod) => ukazHlasku(text, druh, ms, akce, duvod),
+    potvrd,
+    otevriOdkaz,
+    nainstaluj: () => nainstaluj(() => {}),
+  });
+}
