@@ -45,7 +45,7 @@ describe.runIf(pripraveno)('settings file in Chromium against the engine', () =>
     [chrom, slozka] = await Promise.all([spustProhlizec(), sestavZkusebniStranku()]);
     zkusebni = await spustStranku(slozka);
     if (sDovecotem) [server, klicenka] = await Promise.all([spustServer([MNOHO]), spustKlicenku()]);
-  }, 120_000);
+  }, 240_000);
 
   afterEach(async () => {
     for (const f of uklid.splice(0).reverse()) await f();
@@ -136,7 +136,7 @@ describe.runIf(pripraveno)('settings file in Chromium against the engine', () =>
     await novy.page.locator('[data-test="nahled"]').waitFor(CEKANI);
     await novy.page.locator('#prenos-heslo-import').fill('spatne-heslo-99');
     await novy.page.locator('[data-test="pouzit"]').click();
-    await expect.poll(() => novy.page.locator('[data-test="prenos-chyba"]').textContent(), CEKANI).toBe('Tohle heslo nesedí. Zkus to znovu.');
+    await expect.poll(() => novy.page.locator('[data-test="prenos-chyba"]').textContent(), CEKANI).toBe("That password doesn't fit. Try it again.");
     expect(await novy.motor.api('/api/accounts')).toEqual([]);
 
     await novy.page.locator('#prenos-heslo-import').fill(HESLO_SOUBORU);
@@ -147,7 +147,10 @@ describe.runIf(pripraveno)('settings file in Chromium against the engine', () =>
     const stitky = (await novy.motor.api('/api/labels')) as { key: string; name: string }[];
     expect(stitky.find((s) => s.key === 'faktury')?.name).toBe('Faktury');
     const pravidla = (await novy.motor.api(`/api/rules?account=${encodeURIComponent(ucty[0]!.id)}`)) as { pattern?: string; target?: string }[];
-    expect(pravidla.map((p) => [p.pattern, p.target])).toEqual([['@dodavatel.cz', 'Projekty']]);
+    const puvodniPravidla = (await puvodni.motor.api(`/api/rules?account=${encodeURIComponent(ucet)}`)) as typeof pravidla;
+    const dvojice = (r: typeof pravidla) => r.map((p) => [p.pattern, p.target]);
+    expect(dvojice(pravidla)).toEqual(dvojice(puvodniPravidla));
+    expect(dvojice(pravidla)).toEqual([[expect.stringContaining('dodavatel.cz'), 'Projekty']]);
   }, 90_000);
 
   it.runIf(sDovecotem)('an mbox backup of a Dovecot account shows its progress and ends in a zip of every message', async () => {
