@@ -2,6 +2,8 @@ import { describe, it, expect, vi, afterEach } from 'vitest';
 import { mount, unmount, flushSync } from 'svelte';
 import { vlozMost, nastavUA, UA_LINUX } from '../tests/most_dvojnik';
 import { klientMotoru } from '../core/klient_motoru';
+import type { Slozka } from '../core/klient/typy';
+import type { OhlaseniZOkna } from '../core/udalosti_oken';
 import { volby } from '../core/volby.svelte';
 import { OHLASENI_Z_OKNA } from '../core/udalosti_oken';
 import { predejHlavnimuOknu } from '../core/predani_oknu';
@@ -25,9 +27,9 @@ afterEach(() => {
 });
 
 const SLOZKY = [
-  { path: 'INBOX', name: 'INBOX' },
-  { path: 'Archiv', name: 'Archiv' },
-];
+  { path: 'INBOX', name: 'INBOX', delimiter: '/' },
+  { path: 'Archiv', name: 'Archiv', delimiter: '/' },
+] as Slozka[];
 
 function klient(z: Partial<KlientOkna> = {}): KlientOkna {
   return {
@@ -40,7 +42,7 @@ function klient(z: Partial<KlientOkna> = {}): KlientOkna {
   };
 }
 
-function akce(kl: KlientOkna, predej = vi.fn(async () => true)) {
+function akce(kl: KlientOkna, predej = vi.fn(async (_o: OhlaseniZOkna) => true as unknown)) {
   const hlaska = vi.fn();
   const a = new AkceOknaZpravy('a1', 'INBOX', 42, { klient: kl, predej, hlaska, slozky: () => SLOZKY, nazevStitku: (x) => ({ prace: 'Práce' })[x] });
   return { a, predej, hlaska };
@@ -72,7 +74,7 @@ describe('a standalone message window', () => {
   it('hands a move back to the main window as "moved (1)" and closes', async () => {
     nastavUA(UA_LINUX);
     const most = vlozMost({ 'plugin:window|close': () => null }, 'msg-42-1');
-    const { a } = akce(klient(), vi.fn((o) => predejHlavnimuOknu(o)));
+    const { a } = akce(klient(), vi.fn((o: OhlaseniZOkna) => predejHlavnimuOknu(o) as Promise<unknown>));
     await expect(a.presun('Archiv')).resolves.toBe(true);
     expect(most.most.emit).toHaveBeenCalledWith(OHLASENI_Z_OKNA, { hlasky: [{ text: 'Moved to Archiv (1)' }] });
     expect(most.invoke.mock.calls.map((c) => c.slice(0, 2))).toEqual([['plugin:window|close', { label: 'msg-42-1' }]]);
@@ -83,7 +85,7 @@ describe('a standalone message window', () => {
     const kl = klient({ moveMany: vi.fn(async () => ({ stitky: { klice: ['prace'], vratit }, suggest: { od: 'x@example.com' } })) });
     const { a, predej } = akce(kl);
     await a.presun('Archiv');
-    const o = predej.mock.calls[0][0] as { hlasky: { text: string; vratit?: unknown }[]; navrh?: unknown };
+    const o = predej.mock.calls[0][0];
     expect(o.hlasky).toHaveLength(1);
     expect(o.hlasky[0].text).toContain('Práce');
     expect(o.hlasky[0].vratit).toEqual([{ account: 'a1', folder: 'Archiv', polozky: vratit }]);
