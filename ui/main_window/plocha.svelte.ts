@@ -6,7 +6,8 @@ import { stavStehovani, zkusStehovaniZnovu, type Stehovani } from '../core/prika
 import { ukazHlasku } from '../core/hlasky.svelte';
 import { oznam } from '../core/dialogy.svelte';
 import { jeNecoRozdelane } from '../core/rozdelane';
-import { naLinuxu } from '../core/platforma';
+import { naLinuxu, naTelefonu } from '../core/platforma';
+import { tydenniVyzva } from './podpora';
 import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
@@ -28,7 +29,7 @@ export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
 export type KlientPlochy = KlientPosty &
-  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane'>;
+  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane' | 'synchronizace'>;
 
 /** How the compose form ended. */
 export type VysledekPsani = 'sent' | 'queued' | 'cancel' | (string & {});
@@ -407,6 +408,30 @@ export class Plocha {
     } catch (e) {
       this.ukazChybu(e);
     }
+  }
+
+  /** The support page is offered: the hosted-service sync state says not connected (never on the phone). */
+  podporaNabizena = $state(false);
+  #vyzvaPodpory = false;
+
+  /** Loads the sync state; then, once per start and with an account, the weekly prompt may open the page. */
+  async nactiNabidkuPodpory(
+    vyzva: () => boolean = () => tydenniVyzva(() => volby.donateShown.hodnota, (ms) => (volby.donateShown.hodnota = ms), Date.now()),
+  ): Promise<void> {
+    let propojeno: boolean;
+    try {
+      propojeno = (await this.#z.klient.synchronizace())?.propojeno === true;
+    } catch {
+      return;
+    }
+    this.podporaNabizena = !propojeno && !naTelefonu();
+    if (!this.podporaNabizena) {
+      if (this.oblast === 'podpora') this.prepniOblast('posta');
+      return;
+    }
+    if (this.#vyzvaPodpory || this.posta.ucty.length === 0) return;
+    this.#vyzvaPodpory = true;
+    if (vyzva()) this.prepniOblast('podpora');
   }
 
   /** The message shown maximised over the panes (the message popup). */
