@@ -14,8 +14,11 @@ const PREDMET = 'Porada v úterý';
 export const okna: Zastaveni[] = [
   {
     nazev: 'domov',
-    priprav: async ({ d }) => {
+    priprav: async ({ d, prikaz }) => {
       await pockejNaObrazovku(d, 'posta');
+      // the header with its home button is there only on a wide window
+      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-hlavicka button[aria-label="Home"], .kx-hlavicka button[aria-label="Domů"]')?.click());
       await d.wait(async () => (await d.findElements(By.css('.kx-domov .dlazdice'))).length === 1, 15_000, 'no home page');
     },
@@ -58,7 +61,9 @@ export const okna: Zastaveni[] = [
   },
   {
     nazev: 'podpora',
-    priprav: async ({ d, vystup }) => {
+    priprav: async ({ d, vystup, prikaz }) => {
+      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
       await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka [data-akce="podpora"]'))).length === 1, 15_000, 'the support page is not offered');
       await d.findElement(By.css('.kx-hlavicka [data-akce="podpora"]')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-podpora .kod svg'))).length === 1, 10_000, 'no QR code');
