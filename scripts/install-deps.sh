@@ -24,6 +24,8 @@ PACKAGES=(
   libpython3.11-testsuite
   # front end, and its tests in Chromium and through WebKit's WebDriver
   nodejs npm chromium webkit2gtk-driver
+  # screen pictures: the payment QR code is read back from them
+  zbar-tools
 )
 
 missing=()

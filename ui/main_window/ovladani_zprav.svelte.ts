@@ -10,7 +10,7 @@ import { t } from '../look/texty';
 import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
-import { rozeberKlic } from './klic_zpravy';
+import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 
@@ -110,23 +110,30 @@ export class OvladaniZprav {
     this.nabidka = null;
     const cilUcet = ucet ?? this.vlastnostiVyberu(v).zdroj;
     await this.akce.presun(v.keys, cesta, cilUcet, v.kopie, this.#plocha.posta.vybranyUcet);
+    this.#zavriPopupPo(v.keys, v.kopie);
+  }
+
+  // A move (not a copy) of the popup's message ends the popup.
+  #zavriPopupPo(klice: readonly string[], kopie: boolean): void {
+    const p = this.#plocha.popup;
+    if (!kopie && p && klice.includes(klicZpravy(p.account, p.folder, p.uid))) this.#plocha.zavriPopup();
   }
 
   /** The message menu of the open message at a point. */
-  otevriNabidkuZpravy(x: number, y: number): void {
+  otevriNabidkuZpravy(x: number, y: number, jina?: string): void {
     const posta = this.#plocha.posta;
-    const klic = posta.vybrana;
+    const klic = jina ?? posta.vybrana;
     const a = klic ? rozeberKlic(klic) : null;
     if (!klic || !a) return;
-    const detail = posta.detail;
+    const detail = klic === posta.vybrana ? posta.detail : null;
     const klice = [klic];
     void klientMotoru.labels().then((s) => (this.stitky = s ?? []), () => {});
     const items = nabidkaZpravy({
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => void oznam(t('common.comingSoon')) : undefined,
-      neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => posta.zrusVyberZpravy()),
+      neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => (jina ? this.#plocha.zavriPopup() : posta.zrusVyberZpravy())),
       odlozeni: nabidkaOdlozeni(
-        (at) => void this.akce.odloz(klice, at),
-        () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at)),
+        (at) => void this.akce.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),
+        () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false))),
       ),
       stitky: nabidkaStitku({
         oznacena: detail?.flagged ?? false,
@@ -141,7 +148,7 @@ export class OvladaniZprav {
       tisk: nabidkaTisku(false, () => window.print(), null),
       ulozeni: nabidkaUlozeni('', () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
       zdroj: () => (this.zdroj = { account: a.account, folder: a.folder, uid: a.uid }),
-      smazat: () => void this.smazOtevrenou(),
+      smazat: () => void (jina ? this.smazVPopupu() : this.smazOtevrenou()),
     });
     this.nabidka = { x, y, items };
   }
@@ -184,6 +191,11 @@ export class OvladaniZprav {
   async smazOtevrenou(): Promise<void> {
     const klic = this.#plocha.posta.vybrana;
     if (klic) await this.akce.smaz([klic]);
+  }
+
+  async smazVPopupu(): Promise<void> {
+    const p = this.#plocha.popup;
+    if (p && (await this.akce.smaz([klicZpravy(p.account, p.folder, p.uid)]))) this.#plocha.zavriPopup();
   }
 
   zavri(): void {

@@ -6,13 +6,17 @@ import { stavStehovani, zkusStehovaniZnovu, type Stehovani } from '../core/prika
 import { ukazHlasku } from '../core/hlasky.svelte';
 import { oznam } from '../core/dialogy.svelte';
 import { jeNecoRozdelane } from '../core/rozdelane';
-import { naLinuxu } from '../core/platforma';
+import { naLinuxu, naTelefonu } from '../core/platforma';
+import { tydenniVyzva } from './podpora';
 import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
+import type { MistoZpravy } from '../core/udalosti_oken';
+import { otevriOknoZpravy } from '../core/okna';
+import { klicZpravy, rozeberKlic } from './klic_zpravy';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -26,7 +30,7 @@ export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
 export type KlientPlochy = KlientPosty &
-  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane'>;
+  Pick<KlientMotoru, 'addAccount' | 'updateAccount' | 'reorderAccounts' | 'removeAccount' | 'uklidAiKolik' | 'odesilane' | 'synchronizace'>;
 
 /** How the compose form ended. */
 export type VysledekPsani = 'sent' | 'queued' | 'cancel' | (string & {});
@@ -413,6 +417,71 @@ export class Plocha {
     } catch (e) {
       this.ukazChybu(e);
     }
+  }
+
+  /** The support page is offered: the hosted-service sync state says not connected (never on the phone). */
+  podporaNabizena = $state(false);
+  #vyzvaPodpory = false;
+
+  /** Loads the sync state; then, once per start and with an account, the weekly prompt may open the page. */
+  async nactiNabidkuPodpory(
+    vyzva: () => boolean = () => tydenniVyzva(() => volby.donateShown.hodnota, (ms) => (volby.donateShown.hodnota = ms), Date.now()),
+  ): Promise<void> {
+    let propojeno: boolean;
+    try {
+      propojeno = (await this.#z.klient.synchronizace())?.propojeno === true;
+    } catch {
+      return;
+    }
+    this.podporaNabizena = !propojeno && !naTelefonu();
+    if (!this.podporaNabizena) {
+      if (this.oblast === 'podpora') this.prepniOblast('posta');
+      return;
+    }
+    if (this.#vyzvaPodpory || this.posta.ucty.length === 0) return;
+    this.#vyzvaPodpory = true;
+    if (vyzva()) this.prepniOblast('podpora');
+  }
+
+  /** The message shown maximised over the panes (the message popup). */
+  popup = $state<MistoZpravy | null>(null);
+
+  /** A double click on a row, or a message window handed back: show it maximised. */
+  otevriPopup(m: MistoZpravy): void {
+    const klic = klicZpravy(m.account, m.folder, m.uid);
+    // "Only when opened": opening it this way counts as opening it.
+    if (volby.seenDelaySeconds.hodnota < 0 && this.posta.radek(klic)?.seen === false) void this.posta.oznacPrectene(klic);
+    this.popup = { account: m.account, folder: m.folder, uid: m.uid };
+    this.prekryvy.okno = true;
+  }
+
+  otevriPopupKlicem(klic: string): void {
+    const a = rozeberKlic(klic);
+    if (a) this.otevriPopup(a);
+  }
+
+  zavriPopup(): void {
+    this.popup = null;
+    this.prekryvy.okno = false;
+  }
+
+  /** Back into the reading pane. */
+  obnovPopup(): void {
+    const m = this.popup;
+    this.zavriPopup();
+    if (!m) return;
+    const klic = klicZpravy(m.account, m.folder, m.uid);
+    if (this.posta.vybrana !== klic) void this.posta.otevriZpravu(klic);
+  }
+
+  /** Into a window of its own; when none opens, the popup shows the message again. */
+  async odpojPopup(otevri: typeof otevriOknoZpravy = otevriOknoZpravy): Promise<boolean> {
+    const m = this.popup;
+    if (!m) return false;
+    this.zavriPopup();
+    if (await otevri(m.account, m.folder, m.uid)) return true;
+    this.otevriPopup(m);
+    return false;
   }
 
   /** The message list's keyboard moves (caret, Shift ranges, paging), once the list is mounted. */

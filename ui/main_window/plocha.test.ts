@@ -321,3 +321,59 @@ describe('outbox reloads', () => {
     expect(hlaska).not.toHaveBeenCalled();
   });
 });
+
+describe('message popup', () => {
+  async function sRadky(k: Partial<KlientPlochy> = {}) {
+    const d = plocha({ klient: klient(k) });
+    await d.p.spustPlochu();
+    await d.p.posta.otevriSlozku('INBOX');
+    await vi.waitFor(() => expect(d.p.posta.zpravy.length).toBe(2));
+    return d;
+  }
+
+  it('with the seen delay −1 an unread row opened maximised is marked read; otherwise the seen delay waits', async () => {
+    volby.seenDelaySeconds.hodnota = -1;
+    const setSeen = vi.fn(async () => ({}));
+    const { p } = await sRadky({ setSeen });
+    p.otevriPopup({ account: 'a', folder: 'INBOX', uid: 1 });
+    await vi.waitFor(() => expect(setSeen).toHaveBeenCalledWith('a', 'INBOX', 1, true));
+    expect(p.popup).toEqual({ account: 'a', folder: 'INBOX', uid: 1 });
+    expect(p.prekryvy.okno).toBe(true);
+    volby.seenDelaySeconds.hodnota = 5;
+    p.otevriPopup({ account: 'a', folder: 'INBOX', uid: 2 });
+    expect(setSeen).toHaveBeenCalledTimes(1);
+  });
+
+  it('restores into the reading pane; a detach that opens no window shows it maximised again', async () => {
+    const { p } = await sRadky();
+    p.otevriPopup({ account: 'a', folder: 'INBOX', uid: 2 });
+    await expect(p.odpojPopup(async () => false)).resolves.toBe(false);
+    expect(p.popup?.uid).toBe(2);
+    await expect(p.odpojPopup(async () => true)).resolves.toBe(true);
+    expect(p.popup).toBeNull();
+    p.otevriPopup({ account: 'a', folder: 'INBOX', uid: 2 });
+    p.obnovPopup();
+    expect(p.popup).toBeNull();
+    expect(p.prekryvy.okno).toBe(false);
+    expect(p.posta.vybrana).toBe('a|INBOX|2');
+  });
+});
+
+describe('support page offer', () => {
+  it.each([
+    ['not connected: offered, the weekly prompt opens it', false, true, true, 'podpora'],
+    ['not connected, prompt not due', false, false, true, 'posta'],
+    ['connected: not offered, and an open page goes back to mail', true, true, false, 'posta'],
+  ])('%s', async (_n, propojeno, vyzva, nabizena, oblast) => {
+    const { p } = plocha({ klient: klient({ synchronizace: vi.fn(async () => ({ propojeno, server: null, posledni: null })) }) });
+    await p.spustPlochu();
+    if (propojeno) p.prepniOblast('podpora');
+    const ptej = vi.fn(() => vyzva);
+    await p.nactiNabidkuPodpory(ptej);
+    expect(p.podporaNabizena).toBe(nabizena);
+    expect(p.oblast).toBe(oblast);
+    expect(ptej).toHaveBeenCalledTimes(propojeno ? 0 : 1);
+    await p.nactiNabidkuPodpory(ptej);
+    expect(ptej).toHaveBeenCalledTimes(propojeno ? 0 : 1);
+  });
+});

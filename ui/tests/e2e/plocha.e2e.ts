@@ -214,6 +214,28 @@ describe('navigation against the engine and a mail server', () => {
     expect(await server.priznaky('alena', 'Fotky z výletu')).not.toContain('\\Seen');
   });
 
+  it('on a 590 px screen the back gesture closes the open message, then shows home, then leaves the page', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    const posta = page.locator('.kx-posta[data-sirka="uzka"]');
+    await radek(page, 'Porada v úterý').click({ timeout: 15_000 });
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Porada v úterý' }).waitFor();
+    await expect.poll(() => posta.getAttribute('data-obrazovka')).toBe('zprava');
+    const adresa = page.url();
+
+    await page.evaluate(() => history.back());
+    await expect.poll(() => posta.getAttribute('data-obrazovka')).toBe('seznam');
+    expect(page.url()).toBe(adresa);
+    await page.evaluate(() => history.back());
+    await expect.poll(() => posta.getAttribute('data-obrazovka')).toBe('dnes');
+    await page.locator('.kx-domov').waitFor();
+    expect(page.url()).toBe(adresa);
+    // home: the guard is gone, so the next back leaves the page
+    await page.waitForTimeout(300);
+    await page.evaluate(() => void setTimeout(() => history.back(), 0));
+    await expect.poll(() => page.url(), { timeout: 10_000 }).toBe('about:blank');
+  });
+
   it('a dragged gutter stops at its limit and is remembered; a chosen layout is stored', async () => {
     const page = await otevri(most());
     await obrazovkou(page, 'posta');

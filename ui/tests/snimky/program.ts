@@ -76,7 +76,7 @@ async function main() {
     d = await ovladac.relace(['--automation']);
     const motor = await motorProgramu(d);
     port = motor.port;
-    const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d) };
+    const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d), vystup: VYSTUP };
     for (const z of ZASTAVENI) {
       try {
         await z.priprav(k);

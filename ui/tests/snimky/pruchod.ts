@@ -12,6 +12,8 @@ export interface KontextPruchodu {
   server: Server;
   /** Asks the shell for a command, as the page does. */
   prikaz: (nazev: string, args?: Record<string, unknown>) => Promise<unknown>;
+  /** The pictures' folder, for a stop that photographs another window itself. */
+  vystup: string;
 }
 
 export interface Zastaveni {
