@@ -181,6 +181,63 @@ describe('what leaves for the mail server', () => {
   });
 });
 
+describe('a draft opened again', () => {
+  const PREDMET = 'Znovu otevreny koncept';
+  const vDraftechSTextem = (text: string) =>
+    server.dovecot.sNim(ALENA.jmeno, async (k) => {
+      await k.mailboxOpen('Drafts');
+      return ((await k.search({ subject: PREDMET, body: text }, { uid: true })) || []).length;
+    });
+
+  async function otevriKoncept(page: Page) {
+    const radek = page.locator('.kx-seznam .kx-radek', { hasText: PREDMET });
+    await radek.waitFor({ timeout: 20_000 });
+    await radek.click();
+    await page.locator('.kx-pohled-zpravy .kx-upravit').click();
+    const formular = page.locator('[data-psani]');
+    await formular.waitFor();
+    expect(await formular.locator('h2').textContent()).toBe('Edit draft');
+    expect(await formular.locator('input[name="subject"]').inputValue()).toBe(PREDMET);
+    return formular;
+  }
+
+  it('closes unchanged without asking; edited it asks, a discard keeps the saved draft, Save replaces it', async () => {
+    await motor.api(`/api/draft?account=${encodeURIComponent(ucet)}`, {
+      method: 'POST',
+      body: JSON.stringify({ to: 'jana@example.cz', subject: PREDMET, text: 'Puvodni text konceptu' }),
+    });
+    await expect.poll(() => vDraftech(PREDMET), { timeout: 15_000 }).toBe(1);
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', {
+      port: prevadec.port,
+      klic: motor.klic,
+      ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: 'Drafts' }), 'korvelin.vychoziFormat': 'text' },
+    });
+    uklid.push(() => kontext.close());
+
+    let formular = await otevriKoncept(page);
+    expect(await formular.locator('textarea[name="body"]').inputValue()).toContain('Puvodni text konceptu');
+    await formular.locator('[data-akce="cancel"]').click();
+    await formular.waitFor({ state: 'detached' });
+    expect(await page.locator('[data-vyzva-zavreni]').count()).toBe(0);
+
+    formular = await otevriKoncept(page);
+    await formular.locator('textarea[name="body"]').fill('Puvodni text konceptu a zmena');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('[data-vyzva-zavreni]').textContent()).resolves.toContain('You changed the draft.');
+    await page.locator('[data-vyzva-zavreni] button', { hasText: 'Discard changes' }).click();
+    await formular.waitFor({ state: 'detached' });
+    await page.waitForTimeout(500);
+    expect(await vDraftechSTextem('Puvodni text konceptu')).toBe(1);
+
+    formular = await otevriKoncept(page);
+    await formular.locator('textarea[name="body"]').fill('Doplneny text konceptu');
+    await formular.locator('[data-akce="draft"]').click();
+    await formular.waitFor({ state: 'detached', timeout: 20_000 });
+    await expect.poll(() => vDraftechSTextem('Doplneny'), { timeout: 15_000 }).toBe(1);
+    expect(await vDraftech(PREDMET)).toBe(1);
+  }, 120_000);
+});
+
 describe('the editor', () => {
   const vloz = (page: Page, text: string, html: string) =>
     oblast(page).evaluate(
