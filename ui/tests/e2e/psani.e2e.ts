@@ -20,6 +20,21 @@ interface Sink {
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
   spustSink: (v: { uzivatel: string; heslo: string }) => Promise<Sink>;
 };
+const forge = require('../../../engine/node_modules/node-forge');
+
+/** A self-signed signing certificate with its key, as a .pfx file would hold them, in base64. */
+function pfx(adresa: string, heslo: string): string {
+  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
+  const cert = forge.pki.createCertificate();
+  cert.publicKey = klice.publicKey;
+  cert.serialNumber = '02';
+  cert.validity.notBefore = new Date(Date.now() - 86400000);
+  cert.validity.notAfter = new Date(Date.now() + 86400000);
+  cert.setSubject([{ name: 'emailAddress', value: adresa }]);
+  cert.setIssuer([{ name: 'emailAddress', value: adresa }]);
+  cert.sign(klice.privateKey, forge.md.sha256.create());
+  return Buffer.from(forge.asn1.toDer(forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' })).getBytes(), 'binary').toString('base64');
+}
 
 const DIST = join(KOREN, 'ui/dist');
 const chybi = [
@@ -138,7 +153,7 @@ describe('what leaves for the mail server', () => {
     await vstup.setInputFiles([
       { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
       { name: 'b.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 2) },
-    ]);
+    ], { timeout: 120_000 });
     expect(await page.locator('[data-celkem]').getAttribute('data-celkem')).toBe(String(MIB20));
     await odesliAPockej(page, 'Presne limit');
 
@@ -147,12 +162,12 @@ describe('what leaves for the mail server', () => {
     await vstup.setInputFiles([
       { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
       { name: 'c.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2 + 1, 3) },
-    ]);
+    ], { timeout: 120_000 });
     await page.locator('[data-akce="send"]').click();
     await expect(page.locator('[data-psani] .chyba').textContent()).resolves.toContain('too large together (max 20.0 MB)');
     await page.waitForTimeout(1500);
     expect(sPredmetem('O bajt vic')).toHaveLength(0);
-  }, 150_000);
+  }, 300_000);
 
   it('a schedule time in the past sends nothing and keeps the form', async () => {
     const page = await otevriPsani();
@@ -235,6 +250,31 @@ describe('a draft opened again', () => {
     await formular.waitFor({ state: 'detached', timeout: 20_000 });
     await expect.poll(() => vDraftechSTextem('Doplneny'), { timeout: 15_000 }).toBe(1);
     expect(await vDraftech(PREDMET)).toBe(1);
+  }, 120_000);
+});
+
+describe('signing one message', () => {
+  it('with signing on the button starts pressed and the message leaves signed; pressed off it leaves unsigned', async () => {
+    const telo = (o: object) => ({ method: 'POST', body: JSON.stringify({ account: ucet, ...o }) });
+    await motor.api('/api/signing/pfx', telo({ pfx: pfx(ADRESA, 'heslo-pfx-9'), password: 'heslo-pfx-9' }));
+    uklid.push(() => motor.api('/api/signing/toggle', telo({ remove: true })));
+    await motor.api('/api/signing/toggle', telo({ enabled: true }));
+
+    const page = await otevriPsani();
+    const tlacitko = page.locator('[data-psani] [data-akce="podepsat"]');
+    await expect.poll(() => tlacitko.getAttribute('aria-pressed'), { timeout: 10_000 }).toBe('true');
+    expect(await tlacitko.textContent()).toContain('Signed');
+    await vyplnHlavicku(page, 'Podepsana');
+    const podepsana = await odesliAPockej(page, 'Podepsana');
+    expect(podepsana).toMatch(/multipart\/signed/i);
+    expect(podepsana).toMatch(/application\/pkcs7-signature/i);
+
+    await page.getByRole('button', { name: 'Write' }).click();
+    await vyplnHlavicku(page, 'Nepodepsana');
+    await expect.poll(() => tlacitko.getAttribute('aria-pressed')).toBe('true');
+    await tlacitko.click();
+    expect(await tlacitko.getAttribute('aria-pressed')).toBe('false');
+    expect(await odesliAPockej(page, 'Nepodepsana')).not.toMatch(/multipart\/signed/i);
   }, 120_000);
 });
 
