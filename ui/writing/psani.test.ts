@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest';
 import { blokCitace } from '../reading/citace';
 import { casNaplanovani, citaceVyberu, maObsah, otisk, priznakPodpisu, vymenCitaci, zpravaProMotor, type Pole } from './psani';
-import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku } from './prilohy_psani';
+import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku, zakodujPrilohy } from './prilohy_psani';
 
 const pole = (zmeny: Partial<Pole> = {}): Pole => ({
   to: 'bob@example.org', cc: '', bcc: '', subject: 'Hi', format: 'text', body: 'Hello', bodyHtml: '',
@@ -126,6 +126,15 @@ describe('attachments and size', () => {
     const data = 'data:image/png;base64,' + 'A'.repeat(400);
     expect(velikostVlozenychObrazku(`<img src="${data}"><img src='${data}'>`)).toBe(600);
     expect(velikostVlozenychObrazku(`text ${data} and more`)).toBe(0);
+  });
+
+  it('encodes every byte, an empty file too, with a type for a file that has none', async () => {
+    const bajty = new Uint8Array([0, 1, 127, 128, 255]);
+    const prilohy = await zakodujPrilohy([new File([bajty], 'a.bin', { type: 'image/png' }), new File([], 'prazdny')]);
+    expect(prilohy).toEqual([
+      { filename: 'a.bin', contentType: 'image/png', content: Buffer.from(bajty).toString('base64') },
+      { filename: 'prazdny', contentType: 'application/octet-stream', content: '' },
+    ]);
   });
 
   it('accepts exactly the limit', () => {
