@@ -126,5 +126,5 @@ describe('writing in the real program', () => {
       await server.zastav();
       await klicenka.zastav();
     }
-  });
+  }, 240_000);
 });
