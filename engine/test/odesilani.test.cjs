@@ -125,6 +125,14 @@ describe('sending, drafts and the outgoing queues against Dovecot and an SMTP si
     assert.deepEqual(ulozene.volby, volby);
   });
 
+  test('a reply saved as a draft opens again with its threading headers', async () => {
+    const telo = { ...zprava('Re: Porada', {}), inReplyTo: '<b@example.cz>', references: '<a@example.cz> <b@example.cz>' };
+    const k = await m.api(`/api/draft?${q({ account: ucet })}`, { metoda: 'POST', telo });
+    const detail = await m.api(`/api/message?${q({ account: ucet, folder: k.folder, uid: k.uid })}`);
+    assert.equal(detail.inReplyTo, '<b@example.cz>');
+    assert.deepEqual(detail.refs, ['<a@example.cz>', '<b@example.cz>']);
+  });
+
   test('a read receipt is sent once when asked for, and a reaction goes out and shows on the message', async () => {
     await d.sNim('alena', (k) => k.append('INBOX', Buffer.from([
       'From: Petr <petr@example.cz>', 'To: alena@example.cz', 'Subject: Prosim o potvrzeni', 'Message-ID: <zadost-1@example.cz>',

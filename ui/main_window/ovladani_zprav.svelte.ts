@@ -129,7 +129,11 @@ export class OvladaniZprav {
     const klice = [klic];
     void klientMotoru.labels().then((s) => (this.stitky = s ?? []), () => {});
     const items = nabidkaZpravy({
-      upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => void oznam(t('common.comingSoon')) : undefined,
+      upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
+            if (jina) this.#plocha.zavriPopup();
+            void posta.otevriKoncept(klic);
+          }
+        : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => (jina ? this.#plocha.zavriPopup() : posta.zrusVyberZpravy())),
       odlozeni: nabidkaOdlozeni(
         (at) => void this.akce.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),

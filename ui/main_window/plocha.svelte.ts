@@ -298,17 +298,30 @@ export class Plocha {
     } else void this.posta.nactiNaplanovane();
   }
 
-  /**
-   * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
-   * that went as links instead of attachments.
-   */
   /** A reply or forward prepared by the message view continues in the inline compose form. */
   otevriNavrh(navrh: NavrhZpravy): void {
     this.psani = { komu: '', navrh };
   }
 
+  /**
+   * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
+   * that went as links instead of attachments.
+   */
   zavriPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
     this.psani = null;
+    this.#poPsani(vysledek, dalsi);
+  }
+
+  /**
+   * The reopened draft's form closed. Whatever the result, the saved draft is left alone: Save and
+   * Send replace it themselves, and a discard throws away only the changes made since opening.
+   */
+  zavriKoncept(vysledek: VysledekPsani, dalsi?: unknown): void {
+    this.posta.zavriKoncept();
+    this.#poPsani(vysledek, dalsi);
+  }
+
+  #poPsani(vysledek: VysledekPsani, dalsi?: unknown): void {
     if (vysledek === 'sent') {
       if (typeof dalsi === 'number' && dalsi > 0) this.#z.hlaska(t('compose.sentImagesAsLinks', { n: dalsi }), 'info', 8000);
       else this.#z.hlaska(t('compose.sent'), 'success');

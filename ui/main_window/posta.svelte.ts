@@ -4,6 +4,7 @@ import type { DetailZpravy, Slozka, SouhrnZpravy, Ucet, Zaznam } from '../core/k
 import { volby } from '../core/volby.svelte';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { nactiStranku } from './nacitani_seznamu';
+import { nactiKoncept, type ZnovuOtevrenyKoncept } from './znovu_koncept';
 
 // Where the main window is in the mail: the accounts, the selected account's folders, the open
 // folder or All mail, its rows and the selected message. Every kind of load has its own
@@ -12,7 +13,7 @@ import { nactiStranku } from './nacitani_seznamu';
 export type KlientPosty = Pick<
   KlientMotoru,
   | 'accounts' | 'folders' | 'slozkyUlozene' | 'messages' | 'unified' | 'unifiedSummary' | 'unifiedMembers'
-  | 'watch' | 'indexStatus' | 'message' | 'setSeen' | 'scheduled'
+  | 'watch' | 'indexStatus' | 'message' | 'setSeen' | 'scheduled' | 'volbyKonceptu' | 'attachmentFile'
 >;
 
 export interface ProstrediPosty {
@@ -62,6 +63,8 @@ export class Posta {
   vybrana = $state<string | null>(null);
   detail = $state.raw<DetailZpravy | null>(null);
   nactaDetail = $state(false);
+  /** A draft opened again for editing; the compose form shows it. */
+  koncept = $state.raw<ZnovuOtevrenyKoncept | null>(null);
   souhrn = $state.raw<SouhrnVsePosty | null>(null);
   naplanovane = $state.raw<Zaznam[]>([]);
   stavIndexu = $state.raw<{ syncing: boolean; bodies: number; indexed: number } | null>(null);
@@ -408,6 +411,32 @@ export class Posta {
     } finally {
       if (this.citace.detail.jeAktualni(g)) this.nactaDetail = false;
     }
+  }
+
+  /** Opens a saved draft in the compose form instead of the message view. */
+  async otevriKoncept(klic: string): Promise<void> {
+    const a = rozeberKlic(klic);
+    if (!a) return;
+    this.zastavPrecteni();
+    this.vybrana = klic;
+    this.detail = null;
+    this.nactaDetail = true;
+    const g = this.citace.detail.zacni();
+    const aktualni = () => this.citace.detail.jeAktualni(g);
+    try {
+      const k = await nactiKoncept(this.#p.klient, a, aktualni);
+      if (k && aktualni()) this.koncept = k;
+    } catch (e) {
+      if (aktualni()) this.#p.chyba(e);
+    } finally {
+      if (aktualni()) this.nactaDetail = false;
+    }
+  }
+
+  /** The reopened draft's form closed: neither the draft nor its selection stays. */
+  zavriKoncept(): void {
+    this.koncept = null;
+    this.zrusVyberZpravy();
   }
 
   /** No message selected: the reading pane shows the home page. */

@@ -49,11 +49,17 @@ export function celkovaVelikost(soubory: readonly File[], html: string): number 
   return soubory.reduce((s, f) => s + f.size, 0) + velikostVlozenychObrazku(html);
 }
 
-function base64(bajty: Uint8Array): string {
-  let text = '';
-  const KUS = 0x8000;
-  for (let i = 0; i < bajty.length; i += KUS) text += String.fromCharCode(...bajty.subarray(i, i + KUS));
-  return btoa(text);
+/** The file's bytes in base64, read by the browser itself so a large file does not hold up the page. */
+function base64(f: Blob): Promise<string> {
+  return new Promise((hotovo, chyba) => {
+    const cteni = new FileReader();
+    cteni.onload = () => {
+      const url = String(cteni.result);
+      hotovo(url.slice(url.indexOf(',') + 1));
+    };
+    cteni.onerror = () => chyba(cteni.error);
+    cteni.readAsDataURL(f);
+  });
 }
 
 export async function zakodujPrilohy(soubory: readonly File[]): Promise<PrilohaKOdeslani[]> {
@@ -61,7 +67,7 @@ export async function zakodujPrilohy(soubory: readonly File[]): Promise<PrilohaK
     soubory.map(async (f) => ({
       filename: f.name,
       contentType: f.type || 'application/octet-stream',
-      content: base64(new Uint8Array(await f.arrayBuffer())),
+      content: await base64(f),
     })),
   );
 }

@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest';
 import { blokCitace } from '../reading/citace';
-import { casNaplanovani, citaceVyberu, maObsah, otisk, vymenCitaci, zpravaProMotor, type Pole } from './psani';
-import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku } from './prilohy_psani';
+import { casNaplanovani, citaceVyberu, maObsah, otisk, priznakPodpisu, vymenCitaci, zpravaProMotor, type Pole } from './psani';
+import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku, zakodujPrilohy } from './prilohy_psani';
 
 const pole = (zmeny: Partial<Pole> = {}): Pole => ({
   to: 'bob@example.org', cc: '', bcc: '', subject: 'Hi', format: 'text', body: 'Hello', bodyHtml: '',
@@ -40,6 +40,25 @@ describe('message for the engine', () => {
     expect(z).toMatchObject({ withSignature: true, signaturePosition: 'bottom', quoteMarker: marker });
     expect(z).not.toHaveProperty('signature');
     expect(zpravaProMotor(pole({ podpisIdentity: 'Bob', podpisZpravy: 'Bob' }), 'draft', [])).not.toHaveProperty('signaturePosition');
+  });
+
+  // [configuration, the user's choice, flag when sending, flag in a draft]
+  it.each([
+    ['list still loading, no choice', undefined, undefined, undefined, undefined],
+    ['list still loading, turned on', undefined, true, true, true],
+    ['no certificate, even when turned on before the list came', null, true, undefined, undefined],
+    ['certificate enabled, no choice', { enabled: true }, undefined, true, undefined],
+    ['certificate enabled, turned off for this message', { enabled: true }, false, false, false],
+    ['certificate disabled, no choice', { enabled: false }, undefined, false, undefined],
+    ['certificate disabled, turned on for this message', { enabled: false }, true, true, true],
+  ] as const)('signing: %s', (_, podepisovani, podepsat, pri, vKonceptu) => {
+    const p = { podepisovani, podepsat };
+    expect(priznakPodpisu(p, 'send')).toBe(pri);
+    expect(priznakPodpisu(p, 'schedule')).toBe(pri);
+    expect(priznakPodpisu(p, 'draft')).toBe(vKonceptu);
+    const z = zpravaProMotor(pole(p), 'send', []);
+    if (pri === undefined) expect(z).not.toHaveProperty('podepsat');
+    else expect(z.podepsat).toBe(pri);
   });
 
   it('carries the edited draft only when sending', () => {
@@ -107,6 +126,15 @@ describe('attachments and size', () => {
     const data = 'data:image/png;base64,' + 'A'.repeat(400);
     expect(velikostVlozenychObrazku(`<img src="${data}"><img src='${data}'>`)).toBe(600);
     expect(velikostVlozenychObrazku(`text ${data} and more`)).toBe(0);
+  });
+
+  it('encodes every byte, an empty file too, with a type for a file that has none', async () => {
+    const bajty = new Uint8Array([0, 1, 127, 128, 255]);
+    const prilohy = await zakodujPrilohy([new File([bajty], 'a.bin', { type: 'image/png' }), new File([], 'prazdny')]);
+    expect(prilohy).toEqual([
+      { filename: 'a.bin', contentType: 'image/png', content: Buffer.from(bajty).toString('base64') },
+      { filename: 'prazdny', contentType: 'application/octet-stream', content: '' },
+    ]);
   });
 
   it('accepts exactly the limit', () => {

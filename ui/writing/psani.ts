@@ -28,8 +28,29 @@ export interface Pole {
   podpisZpravy: string;
   signaturePosition: PolohaPodpisu;
   quoteMarker: string;
-  /** Signing flag as it should travel; undefined leaves it to the engine. */
+  /** The user's signing choice for this message; undefined follows the account's setting. */
   podepsat?: boolean;
+  /**
+   * The identity's signing configuration: undefined while the account list is loading, null when
+   * the account signs nothing.
+   */
+  podepisovani?: { enabled: boolean } | null;
+}
+
+/** Whether the signing button reads pressed. */
+export function podepisuje(p: Pick<Pole, 'podepsat' | 'podepisovani'>): boolean {
+  return p.podepsat ?? p.podepisovani?.enabled === true;
+}
+
+/**
+ * The signing flag as it travels: sending asks for what the button shows; a draft keeps only the
+ * user's own choice. An account known to sign nothing gets no flag, since the engine refuses to
+ * sign without a certificate.
+ */
+export function priznakPodpisu(p: Pick<Pole, 'podepsat' | 'podepisovani'>, druh: DruhZpravy): boolean | undefined {
+  if (p.podepisovani === null) return undefined;
+  if (p.podepisovani === undefined || druh === 'draft') return p.podepsat;
+  return podepisuje(p);
 }
 
 export const CITACE_HTML = 'data-kx-quote';
@@ -82,7 +103,8 @@ export function zpravaProMotor(
   }
   if (p.priority !== 'normal') z.priority = p.priority;
   if (p.potvrzeni) z.potvrzeni = true;
-  if (p.podepsat !== undefined) z.podepsat = p.podepsat;
+  const podepsat = priznakPodpisu(p, druh);
+  if (podepsat !== undefined) z.podepsat = podepsat;
   if (druh === 'send' && koncept) z.koncept = koncept;
   return z;
 }

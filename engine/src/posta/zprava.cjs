@@ -45,6 +45,7 @@ function detailZParsovane(zprava) {
     date: zprava.date instanceof Date && !Number.isNaN(zprava.date.getTime()) ? zprava.date.getTime() : null,
     html: zprava.html || null,
     text: zprava.text || '',
+    inReplyTo: zprava.inReplyTo || null,
     refs: Array.isArray(zprava.references) ? zprava.references : zprava.references ? [zprava.references] : [],
     attachments: zprava.attachments.map((a, index) => ({
       index,

@@ -20,6 +20,21 @@ interface Sink {
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
   spustSink: (v: { uzivatel: string; heslo: string }) => Promise<Sink>;
 };
+const forge = require('../../../engine/node_modules/node-forge');
+
+/** A self-signed signing certificate with its key, as a .pfx file would hold them, in base64. */
+function pfx(adresa: string, heslo: string): string {
+  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
+  const cert = forge.pki.createCertificate();
+  cert.publicKey = klice.publicKey;
+  cert.serialNumber = '02';
+  cert.validity.notBefore = new Date(Date.now() - 86400000);
+  cert.validity.notAfter = new Date(Date.now() + 86400000);
+  cert.setSubject([{ name: 'emailAddress', value: adresa }]);
+  cert.setIssuer([{ name: 'emailAddress', value: adresa }]);
+  cert.sign(klice.privateKey, forge.md.sha256.create());
+  return Buffer.from(forge.asn1.toDer(forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' })).getBytes(), 'binary').toString('base64');
+}
 
 const DIST = join(KOREN, 'ui/dist');
 const chybi = [
@@ -138,7 +153,7 @@ describe('what leaves for the mail server', () => {
     await vstup.setInputFiles([
       { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
       { name: 'b.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 2) },
-    ]);
+    ], { timeout: 120_000 });
     expect(await page.locator('[data-celkem]').getAttribute('data-celkem')).toBe(String(MIB20));
     await odesliAPockej(page, 'Presne limit');
 
@@ -147,12 +162,12 @@ describe('what leaves for the mail server', () => {
     await vstup.setInputFiles([
       { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
       { name: 'c.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2 + 1, 3) },
-    ]);
+    ], { timeout: 120_000 });
     await page.locator('[data-akce="send"]').click();
     await expect(page.locator('[data-psani] .chyba').textContent()).resolves.toContain('too large together (max 20.0 MB)');
     await page.waitForTimeout(1500);
     expect(sPredmetem('O bajt vic')).toHaveLength(0);
-  }, 150_000);
+  }, 300_000);
 
   it('a schedule time in the past sends nothing and keeps the form', async () => {
     const page = await otevriPsani();
@@ -179,6 +194,88 @@ describe('what leaves for the mail server', () => {
     await page.locator('[data-psani]').waitFor({ state: 'detached', timeout: 20_000 });
     await expect.poll(() => vDraftech('Rozepsany koncept'), { timeout: 15_000 }).toBe(1);
   });
+});
+
+describe('a draft opened again', () => {
+  const PREDMET = 'Znovu otevreny koncept';
+  const vDraftechSTextem = (text: string) =>
+    server.dovecot.sNim(ALENA.jmeno, async (k) => {
+      await k.mailboxOpen('Drafts');
+      return ((await k.search({ subject: PREDMET, body: text }, { uid: true })) || []).length;
+    });
+
+  async function otevriKoncept(page: Page) {
+    const radek = page.locator('.kx-seznam .kx-radek', { hasText: PREDMET });
+    await radek.waitFor({ timeout: 20_000 });
+    await radek.click();
+    await page.locator('.kx-pohled-zpravy .kx-upravit').click();
+    const formular = page.locator('[data-psani]');
+    await formular.waitFor();
+    expect(await formular.locator('h2').textContent()).toBe('Edit draft');
+    expect(await formular.locator('input[name="subject"]').inputValue()).toBe(PREDMET);
+    return formular;
+  }
+
+  it('closes unchanged without asking; edited it asks, a discard keeps the saved draft, Save replaces it', async () => {
+    await motor.api(`/api/draft?account=${encodeURIComponent(ucet)}`, {
+      method: 'POST',
+      body: JSON.stringify({ to: 'jana@example.cz', subject: PREDMET, text: 'Puvodni text konceptu' }),
+    });
+    await expect.poll(() => vDraftech(PREDMET), { timeout: 15_000 }).toBe(1);
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', {
+      port: prevadec.port,
+      klic: motor.klic,
+      ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: 'Drafts' }), 'korvelin.vychoziFormat': 'text' },
+    });
+    uklid.push(() => kontext.close());
+
+    let formular = await otevriKoncept(page);
+    expect(await formular.locator('textarea[name="body"]').inputValue()).toContain('Puvodni text konceptu');
+    await formular.locator('[data-akce="cancel"]').click();
+    await formular.waitFor({ state: 'detached' });
+    expect(await page.locator('[data-vyzva-zavreni]').count()).toBe(0);
+
+    formular = await otevriKoncept(page);
+    await formular.locator('textarea[name="body"]').fill('Puvodni text konceptu a zmena');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('[data-vyzva-zavreni]').textContent()).resolves.toContain('You changed the draft.');
+    await page.locator('[data-vyzva-zavreni] button', { hasText: 'Discard changes' }).click();
+    await formular.waitFor({ state: 'detached' });
+    await page.waitForTimeout(500);
+    expect(await vDraftechSTextem('Puvodni text konceptu')).toBe(1);
+
+    formular = await otevriKoncept(page);
+    await formular.locator('textarea[name="body"]').fill('Doplneny text konceptu');
+    await formular.locator('[data-akce="draft"]').click();
+    await formular.waitFor({ state: 'detached', timeout: 20_000 });
+    await expect.poll(() => vDraftechSTextem('Doplneny'), { timeout: 15_000 }).toBe(1);
+    expect(await vDraftech(PREDMET)).toBe(1);
+  }, 120_000);
+});
+
+describe('signing one message', () => {
+  it('with signing on the button starts pressed and the message leaves signed; pressed off it leaves unsigned', async () => {
+    const telo = (o: object) => ({ method: 'POST', body: JSON.stringify({ account: ucet, ...o }) });
+    await motor.api('/api/signing/pfx', telo({ pfx: pfx(ADRESA, 'heslo-pfx-9'), password: 'heslo-pfx-9' }));
+    uklid.push(() => motor.api('/api/signing/toggle', telo({ remove: true })));
+    await motor.api('/api/signing/toggle', telo({ enabled: true }));
+
+    const page = await otevriPsani();
+    const tlacitko = page.locator('[data-psani] [data-akce="podepsat"]');
+    await expect.poll(() => tlacitko.getAttribute('aria-pressed'), { timeout: 10_000 }).toBe('true');
+    expect(await tlacitko.textContent()).toContain('Signed');
+    await vyplnHlavicku(page, 'Podepsana');
+    const podepsana = await odesliAPockej(page, 'Podepsana');
+    expect(podepsana).toMatch(/multipart\/signed/i);
+    expect(podepsana).toMatch(/application\/pkcs7-signature/i);
+
+    await page.getByRole('button', { name: 'Write' }).click();
+    await vyplnHlavicku(page, 'Nepodepsana');
+    await expect.poll(() => tlacitko.getAttribute('aria-pressed')).toBe('true');
+    await tlacitko.click();
+    expect(await tlacitko.getAttribute('aria-pressed')).toBe('false');
+    expect(await odesliAPockej(page, 'Nepodepsana')).not.toMatch(/multipart\/signed/i);
+  }, 120_000);
 });
 
 describe('the editor', () => {

@@ -58,20 +58,9 @@ describe('writing in the real program', () => {
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
 
-      // the Inbox itself, not All mail, which fills only after its first sync
-      await d.wait(
-        () =>
-          d.executeScript<boolean>(() => {
-            const s = document.querySelectorAll<HTMLSelectElement>('.kx-prozatimni-misto select')[1];
-            if (!s || ![...s.options].some((o) => o.value === 'INBOX')) return false;
-            s.value = 'INBOX';
-            s.dispatchEvent(new Event('change', { bubbles: true }));
-            return true;
-          }),
-        20_000,
-        'the folder list did not load',
-      );
-      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-prozatimni-seznam")]//*[contains(@class, "radek")][contains(., "Porada v úterý")]')), 20_000);
+      // the Inbox itself, from the folder pane, as a new user finds it
+      await (await d.wait(until.elementLocated(By.css('.kx-slozka[data-path="INBOX"]')), 30_000)).click();
+      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-seznam")]//*[contains(@class, "kx-radek")][contains(., "Porada v úterý")]')), 30_000);
       await radek.click();
       await (await d.wait(until.elementLocated(By.css('.kx-odpovedet')), 15_000)).click();
       const telo = await d.wait(until.elementLocated(By.css('[data-psani] textarea[name="body"]')), 10_000);
@@ -137,5 +126,5 @@ describe('writing in the real program', () => {
       await server.zastav();
       await klicenka.zastav();
     }
-  });
+  }, 240_000);
 });

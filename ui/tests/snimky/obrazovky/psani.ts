@@ -28,10 +28,11 @@ export const psani: Zastaveni[] = [
   {
     nazev: 'psani-odpoved',
     priprav: async ({ d }) => {
-      await (await d.findElement(By.css('[data-akce="cancel"]'))).click();
+      // the title's close button: on a narrow window the footer has given up its Cancel
+      await (await d.findElement(By.css('[data-psani] .kx-tlacitka-okna button[aria-label="Close"]'))).click();
       await d.wait(async () => (await d.findElements(By.css(FORMULAR))).length === 0, 5000, 'the form stayed open');
-      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-prozatimni-seznam .radek')?.click());
-      await (await d.wait(until.elementLocated(By.css('button.odpovedet')), 10_000)).click();
+      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
+      await (await d.wait(until.elementLocated(By.css('.kx-odpovedet')), 10_000)).click();
       await d.wait(until.elementLocated(By.css(FORMULAR)), 10_000);
     },
   },
