@@ -38,7 +38,7 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     await chrom?.zavri();
   });
 
-  async function otevri(jazyk = 'en', isds: string | null = '1') {
+  async function otevri(jazyk = 'en', isds: string | null = '1', login = true) {
     const klicenka = await spustKlicenku();
     const server = await spustServer([ALENA]);
     const sluzba = await spustFalesnouIsds();
@@ -47,7 +47,7 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     const prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
     uklid.push(() => prevadec.zavri(), () => motor.zabij(), () => smazSlozku(motor.data));
     await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) });
-    await motor.api('/api/isds/accounts', {
+    if (login) await motor.api('/api/isds/accounts', {
       method: 'POST',
       body: JSON.stringify({ login: 'jan.novak', password: LOGINY['jan.novak'].heslo, label: 'Moje schránka', base: sluzba.zaklad }),
     });
@@ -60,7 +60,7 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     ]);
     uklid.push(() => kontext.close());
     await page.waitForSelector(`${HLAVNI}[data-obrazovka="posta"]`, { timeout: 30_000 });
-    return { page, sluzba, motor };
+    return { page, sluzba, motor, zaklad: sluzba.zaklad };
   }
 
   async function stahni(page: Page, klik: () => Promise<void>) {
@@ -134,6 +134,33 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     expect(await v.locator('.chyba').textContent()).toContain('neodpovídá');
     await v.getByRole('button', { name: /Rozhodnutí o žádosti/ }).waitFor();
     expect(await v.getByRole('tab', { name: /Received/ }).textContent()).toContain('(2)');
+  });
+
+  it('settings add a login after a test sign-in; a wrong password keeps the form and says why', { timeout: 90_000 }, async () => {
+    const { page, motor, zaklad } = await otevri('en', '1', false);
+    // the page always asks for the production service; this engine is pointed at the stand-in instead
+    await page.route('**/api/isds/accounts', async (cesta) => {
+      const telo = cesta.request().postDataJSON() as Record<string, unknown> | null;
+      await cesta.continue(cesta.request().method() === 'POST' && telo ? { postData: JSON.stringify({ ...telo, base: zaklad }) } : undefined);
+    });
+    await page.getByRole('button', { name: 'Settings', exact: true }).click();
+    const sekce = page.locator('[data-test="datove-schranky"]');
+    await sekce.scrollIntoViewIfNeeded();
+    await sekce.getByText('No data box added yet.').waitFor();
+    await sekce.getByRole('button', { name: 'Add data box' }).click();
+    await sekce.getByPlaceholder('Login name').fill(' jan.novak ');
+    await sekce.locator('#heslo-isds').fill('spatne-heslo');
+    await sekce.getByPlaceholder(/Name/).fill('Moje schránka');
+    await sekce.getByRole('button', { name: 'Add', exact: true }).click();
+    await sekce.locator('.chyba').waitFor({ timeout: 30_000 });
+    expect(await sekce.locator('#heslo-isds').inputValue()).toBe('spatne-heslo');
+
+    // the login is kept and the form now edits it: saving again corrects the password, not a second login
+    await sekce.locator('li', { hasText: 'jan.novak' }).waitFor();
+    await sekce.locator('#heslo-isds').fill(LOGINY['jan.novak'].heslo);
+    await sekce.getByRole('button', { name: 'Save', exact: true }).click();
+    await sekce.locator('li', { hasText: 'abc2def' }).waitFor({ timeout: 30_000 });
+    expect(((await motor.api('/api/isds/accounts')) as { login: string; label: string }[]).map((l) => [l.login, l.label])).toEqual([['jan.novak', 'Moje schránka']]);
   });
 
   it('in German with nothing stored the data-box entry is hidden; switched on it shows', { timeout: 60_000 }, async () => {

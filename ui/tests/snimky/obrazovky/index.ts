@@ -6,6 +6,7 @@ import { zprava } from './zprava';
 import { nastaveni } from './nastaveni';
 import { kalendar } from './kalendar';
 import { psani } from './psani';
+import { datovky } from './datovky';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...psani, ...kalendar];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...psani, ...kalendar, ...datovky];
