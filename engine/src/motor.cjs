@@ -32,6 +32,7 @@ const { Odesilani } = require('./odesilani/odesilani.cjs');
 const { Fronta } = require('./odesilani/fronta.cjs');
 const { Reakce } = require('./odesilani/reakce.cjs');
 const { trasyOdesilani } = require('./odesilani/trasy_odesilani.cjs');
+const { PlanovacSystemu, trasyPlanovace } = require('./odesilani/planovac_systemu.cjs');
 const { Blokovani } = require('./pravidla/blokovani.cjs');
 const { Pravidla } = require('./pravidla/pravidla.cjs');
 const { trasyPravidel } = require('./pravidla/trasy_pravidel.cjs');
@@ -88,6 +89,7 @@ function sestavMotor(konfigurace) {
   k.odesilani = new Odesilani(k);
   k.fronta = new Fronta(k);
   k.reakce = new Reakce(k);
+  k.planovacSystemu = new PlanovacSystemu({ data: konfigurace.data });
   // The message detail shows reactions and receipt requests; the message service is built first.
   k.zpravy.reakce = k.reakce;
   k.jednorazove = new Jednorazove();
@@ -115,6 +117,7 @@ function sestavMotor(konfigurace) {
   trasyPosty(smerovac, k);
   trasyHledani(smerovac, k);
   trasyOdesilani(smerovac, k);
+  trasyPlanovace(smerovac, k);
   trasyPravidel(smerovac, k);
   const verejne = new Smerovac();
   trasySdileni(smerovac, verejne, k);

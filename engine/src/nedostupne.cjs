@@ -1,6 +1,6 @@
 'use strict';
 // Services this build cannot reach from the user's machine (translation models, the hosted edition's AI
-// consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
+// consent, the hosted service and account transfer, Microsoft sign-in).
 // Each answers in the shape the page already treats as "not available": never a pretended success.
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('./http/odpovedi.cjs');
@@ -13,7 +13,6 @@ const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
 const OAUTH = 'Přihlášení účtem Microsoft tahle verze neumí — použij heslo aplikace.';
-const PLANOVAC = 'Odesílání naplánovaných zpráv při zavřeném programu tahle verze neumí.';
 
 function trasyNedostupnych(s, { db }) {
   // The installation's identifier: made once, kept in the store.
@@ -26,7 +25,7 @@ function trasyNedostupnych(s, { db }) {
   });
 
 // Services this build cannot reach from the user's machine (translation models, the hosted edition's AI
-// consent, the hosted service and account transfer, Microsoft sign-in, the system scheduler).
+// consent, the hosted service and account transfer, Microsoft sign-in).
 
   // Text recognition runs in the desktop shell; the engine offers none of its own.
   s.get('/api/ocr/server/jazyky', () => ({ jazyky: [] }));
@@ -64,9 +63,6 @@ function trasyNedostupnych(s, { db }) {
 
   s.post('/api/oauth/microsoft/start', nedostupne('oauth.nedostupne', OAUTH));
   s.get('/api/oauth/microsoft/stav/:id', () => ({ stav: 'chyba', chyba: OAUTH }));
-
-  s.get('/api/scheduler/os', () => ({ podporovano: false, zapnuto: false, kazdychMinut: 5, chyba: null }));
-  s.post('/api/scheduler/os', () => ({ podporovano: false, zapnuto: false, kazdychMinut: 5, chyba: PLANOVAC }));
 
   s.get('/api/autoodpoved', () => ({ zapnuto: false, dostupne: false }));
   s.put('/api/autoodpoved', nedostupne('autoodpoved.nedostupna', 'Automatickou odpověď nastav u svého poskytovatele pošty.'));

@@ -185,7 +185,7 @@ const TRASY = [
   ['POST', '/api/oauth/microsoft/start', {}],
   ['GET', '/api/oauth/microsoft/stav/1'],
   ['GET', '/api/scheduler/os'],
-  ['POST', '/api/scheduler/os', { enabled: true }],
+  ['POST', '/api/scheduler/os', { enabled: false }],
   ['GET', '/api/autoodpoved?account=x'],
   ['PUT', '/api/autoodpoved?account=x', {}],
   ['POST', '/api/prenos/vyvez', { kam: '/tmp/x.kvln', heslo: 'kratke' }],

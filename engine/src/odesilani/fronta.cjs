@@ -27,7 +27,7 @@ function polozka(r) {
 }
 
 class Fronta {
-  constructor({ db, ucty, odesilani, udalosti }) {
+  constructor({ db, ucty, odesilani, udalosti, konfigurace }) {
     this.db = db;
     this.ucty = ucty;
     this.odesilani = odesilani;
@@ -50,7 +50,9 @@ class Fronta {
       poPadu: db.prepare(`UPDATE odchozi SET stav = 'ceka', zastaveno = 1, mozna_odeslana = 1,
         chyba = 'engine skončil během odesílání — zpráva možná odešla' WHERE stav = 'odesila'`),
     };
-    this.q.poPadu.run();
+    // The system timer's pass runs beside a possibly running engine: an item marked as being sent may be
+    // the engine's own, not a leftover of a crash, so only the engine repairs them.
+    if (!konfigurace?.pruchod) this.q.poPadu.run();
   }
 
   pridej(ucetId, druh, msg, kdy, messageId) {
@@ -145,8 +147,10 @@ class Fronta {
     return { ok: true };
   }
 
-  async odesliSplatne() {
+  // `druh`: only that queue (the system timer's pass sends scheduled items alone).
+  async odesliSplatne({ druh = null } = {}) {
     for (const r of this.q.splatne.all(Date.now())) {
+      if (druh && r.druh !== druh) continue;
       if (this.zastaveno) return;
       await this.zkus(r);
     }

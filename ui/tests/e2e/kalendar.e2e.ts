@@ -3,6 +3,7 @@
 // it for everyone.
 import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
 import { createRequire } from 'node:module';
+import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor } from './motor';
 import { spustPrevadec, spustStranku } from './servery';
@@ -15,12 +16,33 @@ const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
   spustSink: (v: { uzivatel: string; heslo: string }) => Promise<{ port: number; stav: { zpravy: { raw: string; komu: string[] }[] }; spust: () => Promise<void>; zastav: () => Promise<void> }>;
 };
 
+const { simpleParser } = require('../../../engine/node_modules/mailparser') as {
+  simpleParser: (raw: string) => Promise<{ attachments: { contentType: string; content: Buffer }[] }>;
+};
+
+// the engine's copy: the page itself has no calendar reader
+const ICAL = (require('../../../engine/node_modules/ical.js') as { default: typeof import('../../../engine/node_modules/ical.js').default }).default;
 const HLAVNI = '[data-okno="hlavni"]';
 const DIST = join(KOREN, 'ui/dist');
 const pripraveno = jeChromium() && jeMotor();
 
 let chrom: Prohlizec;
 const uklid: (() => Promise<unknown> | void)[] = [];
+
+/** The invitation's calendar part as sent. */
+async function kalendarZeZpravy(raw: string): Promise<string> {
+  const cast = (await simpleParser(raw)).attachments.find((a) => /^(text\/calendar|application\/ics)$/i.test(a.contentType));
+  if (!cast) throw new Error('the message has no calendar part');
+  return cast.content.toString('utf8');
+}
+
+// Debian's icalendar, a reader written apart from ours, prints what it understood.
+const PRECTI_PYTHONEM = [
+  'import sys, icalendar',
+  'c = icalendar.Calendar.from_ical(sys.stdin.read())',
+  'e = [x for x in c.walk("VEVENT")][0]',
+  'print(c.get("METHOD"), e.get("SUMMARY"), sorted(str(a) for a in (e.get("ATTENDEE") if isinstance(e.get("ATTENDEE"), list) else [e.get("ATTENDEE")])), sep="|")',
+].join('\n');
 
 const metoda = (raw: string) => /^METHOD:(\w+)/m.exec(raw.replace(/=\r?\n/g, ''))?.[1] ?? /method=(\w+)/i.exec(raw)?.[1];
 
@@ -73,6 +95,18 @@ describe.runIf(pripraveno)('calendar invitations in Chromium against the engine'
     await expect.poll(() => sink.stav.zpravy.length, { timeout: 15_000 }).toBe(1);
     expect(sink.stav.zpravy[0].komu.sort()).toEqual(['jana@example.cz', 'petr@example.cz']);
     expect(metoda(sink.stav.zpravy[0].raw)).toBe('REQUEST');
+    const ics = await kalendarZeZpravy(sink.stav.zpravy[0].raw);
+    const komponenta = new ICAL.Component(ICAL.parse(ics));
+    const udalost = komponenta.getFirstSubcomponent('vevent')!;
+    expect(komponenta.getFirstPropertyValue('method')).toBe('REQUEST');
+    expect(udalost.getFirstPropertyValue('summary')).toBe('Porada');
+    expect(udalost.getAllProperties('attendee').map((a) => String(a.getFirstValue()).toLowerCase()).sort()).toEqual(['mailto:jana@example.cz', 'mailto:petr@example.cz']);
+    const python = spawnSync('/usr/bin/python3', ['-c', PRECTI_PYTHONEM], { input: ics, encoding: 'utf8' });
+    expect(python.stderr).toBe('');
+    const [pMetoda, pNazev, pHoste] = python.stdout.trim().split('|');
+    expect([pMetoda, pNazev]).toEqual(['REQUEST', 'Porada']);
+    expect(pHoste.toLowerCase()).toContain('mailto:jana@example.cz');
+    expect(pHoste.toLowerCase()).toContain('mailto:petr@example.cz');
 
     // Petr is taken off the list: he alone hears of it, Jana gets the updated invitation.
     await page.locator('[data-testid="mesicni-mrizka"] .kx-cip', { hasText: 'Porada' }).click();
