@@ -152,7 +152,7 @@ describe('header sync at size', () => {
     }
   });
 
-  test('the first page is ready before the rest is in; a sync cut off half-way is completed without gaps', async () => {
+  test('the first page is ready before the rest is in; a sync cut off half-way answers from the store and is completed without gaps', async () => {
     const s = sestav(d, { selhat: 4 });
     try {
       await s.sync.prvniStrana(UCET, 'Cela');
@@ -165,6 +165,10 @@ describe('header sync at size', () => {
       assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), false);
       const predtim = s.sklad.stav(UCET, 'Cela').pocet;
       assert.ok(predtim > 0 && predtim < 5000);
+      // Asked again, the first page answers from what is stored while the sync carries on.
+      await s.sync.prvniStrana(UCET, 'Cela');
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, predtim);
+      assert.equal(s.sync.probiha(UCET, 'Cela'), true);
       await s.sync.synchronizuj(UCET, 'Cela');
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
       assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), true);

@@ -104,6 +104,9 @@ class Synchronizace {
     const k = this.klic(ucetId, slozka);
     let beh = this.bezi.get(k);
     if (!beh) {
+      // A first sync cut off before (the engine stopped, the connection broke) stored the newest
+      // messages first: the first page answers from them at once.
+      const zUlozenych = !this.byloSynchronizovano(ucetId, slozka) && this.sklad.pocet(ucetId, slozka) > 0;
       let strana;
       beh = { prvniStrana: new Promise((hotovo) => { strana = hotovo; }) };
       beh.stranaHotova = () => strana();
@@ -113,6 +116,11 @@ class Synchronizace {
       // Whoever waits only for the first page learns of a failure too; nobody else has to listen.
       beh.prvniStrana = Promise.race([beh.prvniStrana, beh.hotovo.then(() => {})]);
       beh.prvniStrana.catch(() => {});
+      if (zUlozenych) {
+        // The page no longer waits for this sync, so its failure is logged.
+        strana();
+        beh.hotovo.catch((err) => protokol.chyba(`synchronizace složky účtu ${ucetId} selhala`, err));
+      }
       this.bezi.set(k, beh);
     }
     return beh;
