@@ -55,9 +55,11 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 class Synchronizace {
   // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
-  constructor({ db, spojeni, sklad, cestaDb = null }) {
+  // bezIndexuOd: how large a first sync on the writing thread goes in without the list orders' indexes.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined }) {
     this.db = db;
     this.cestaDb = cestaDb;
+    this.bezIndexuOd = bezIndexuOd;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -179,6 +181,7 @@ class Synchronizace {
           cestaDb: this.cestaDb,
           ucetId,
           prvni: nove.prvni,
+          bezIndexuOd: this.bezIndexuOd,
           ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
           vlozeno: (vlozene) => this.zapocti(nove, vlozene),
           hotovaDavka,
