@@ -134,7 +134,7 @@ describe('header sync at size', () => {
     assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
   });
 
-  test('a large sync stored by the writing thread: every row once, threads joined, order indexes built after, a second sync finds nothing new', async () => {
+  test('a large sync stored by the writing thread: every row once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes on the thread', async () => {
     const s = sestav(d, { soubor: true, bezIndexuOd: 1000 });
     const indexuPoradi = s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
     const videno = new Set();
@@ -159,6 +159,17 @@ describe('header sync at size', () => {
       for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
       // A second sync finds nothing new.
       assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
+
+      // Cut off half-way (the engine stopped): the first page answers at once from what is stored and
+      // the thread brings the rest, none of it parsed or stored on the main thread.
+      s.db.exec("UPDATE slozky SET synchronizovano = NULL WHERE cesta = 'Cela'");
+      s.db.exec("DELETE FROM zpravy WHERE slozka = 'Cela' AND uid IN (SELECT uid FROM zpravy WHERE slozka = 'Cela' ORDER BY uid LIMIT 4400 OFFSET 300)");
+      s.pocty.clear();
+      await s.sync.prvniStrana(UCET, 'Cela');
+      assert.equal(s.sync.probiha(UCET, 'Cela'), true);
+      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 4400);
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      assert.equal([...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).length, 0, 'rows stored on the main thread');
     } finally {
       clearInterval(hlidac);
       await s.spojeni.zavri();

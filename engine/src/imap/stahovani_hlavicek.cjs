@@ -35,9 +35,12 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku
     const kanal = cestaDb ? new MessageChannel() : null;
     // With a writing thread, chunks match its transactions.
     const radkuNaZpravu = cestaDb ? RADKU_NA_TRANSAKCI : radku;
+    // Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the
+    // thread's memory to V8's default, at the cost of a few more quick scavenges.
     const stahovani = new Worker(SOUBOR, {
       workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: radkuNaZpravu, port: kanal ? kanal.port1 : null },
       transferList: kanal ? [kanal.port1] : [],
+      resourceLimits: { maxYoungGenerationSizeMb: 16 },
     });
     vlakna.push(stahovani);
     if (cestaDb) {
@@ -128,8 +131,9 @@ function zapis() {
   db.exec('PRAGMA busy_timeout = 5000');
   // Every row's insert runs triggers and so keeps a statement journal: in memory, not in a temp file.
   db.exec('PRAGMA temp_store = MEMORY');
-  // Room for the trees a transaction touches, so none is spilled to the WAL before its commit.
-  db.exec('PRAGMA cache_size = -16000');
+  // Room for most of the trees a transaction touches, so few pages are spilled to the WAL before its
+  // commit; more would cost memory the engine should not hold for a sync.
+  db.exec('PRAGMA cache_size = -8000');
   const sklad = new SkladZprav(db);
   const veSkladu = db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
   let bezIndexu = prvni && ocekavano >= bezIndexuOd && ocekavano > 2 * veSkladu;

@@ -112,6 +112,7 @@ class Synchronizace {
       let strana;
       beh = { prvniStrana: new Promise((hotovo) => { strana = hotovo; }) };
       beh.stranaHotova = () => strana();
+      beh.zUlozenych = zUlozenych;
       beh.hotovo = this.proved(ucetId, slozka, beh)
         .then((nove) => this.oznam(ucetId, slozka, nove))
         .finally(() => this.bezi.delete(k));
@@ -168,9 +169,11 @@ class Synchronizace {
 
   // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
   // list goes to a worker thread after its first batch, when the connection manager can give one.
-  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}) {
+  // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
+  // parses none of it.
+  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
     for (let i = 0; i < uidy.length;) {
-      if ((i > 0 || !nove.prvni) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+      if ((i > 0 || !nove.prvni || celeVeVlakne) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
         await stahniVeVlakne({
           volby: await this.spojeni.volbyProVlakno(ucetId),
           slozka,
@@ -243,7 +246,7 @@ class Synchronizace {
     // `vsechny`: what rules and notices need of every new message; `prvni`: the folder's first sync.
     const nove = { pocet: 0, vsechny: [], prvni };
     if (!prvni) beh.stranaHotova();
-    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova());
+    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova(), { celeVeVlakne: Boolean(beh.zUlozenych) });
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
@@ -302,17 +305,20 @@ class Synchronizace {
     if (modseq && k.enabled && k.enabled.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
     else if (modseq && k.capabilities && k.capabilities.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
     // Stored in short transactions as they come; a flag sync cut off half-way is repeated next time.
+    // Answers already received come one after another as microtasks: each transaction waits for a
+    // turn of the event loop, so requests are answered in between.
     let zmeny = [];
-    const uloz = () => {
+    const uloz = async () => {
       const davka = zmeny;
       zmeny = [];
+      await dalsiKolo();
       vTransakci(this.db, () => { for (const m of davka) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags); });
     };
     for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
       if (m.uid && m.flags) zmeny.push(m);
-      if (zmeny.length >= RADKU_NA_TRANSAKCI * 4) uloz();
+      if (zmeny.length >= RADKU_NA_TRANSAKCI) await uloz();
     }
-    uloz();
+    await uloz();
   }
 
   // Background syncs log and carry on.
