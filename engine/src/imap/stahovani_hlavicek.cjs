@@ -17,9 +17,10 @@ const RADKU_NA_TRANSAKCI = 1000;
 const BEZ_INDEXU_OD = 20000;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
-// Main thread. `bezIndexuOd`: how large a first sync goes in without the order indexes. `vlozeno(hlavicky)` gets the rows new to the store (of a first sync only their UIDs);
+// Main thread. `vlozeno(hlavicky)` gets the rows new to the store (of a first sync only their UIDs);
 // with `ulozRadky` instead of `cestaDb` the main thread stores them. `hotovaDavka` runs after each batch
-// of `velikostDavky` UIDs is stored. Resolves when all is stored.
+// of `velikostDavky` UIDs is stored. `bezIndexuOd`: how large a first sync goes in without the order
+// indexes. Resolves when all is stored.
 function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, ucetId, prvni, bezIndexuOd = BEZ_INDEXU_OD, ulozRadky, vlozeno = () => {}, hotovaDavka = () => {} }) {
   return new Promise((hotovo, selhalo) => {
     const vlakna = [];

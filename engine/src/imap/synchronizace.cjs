@@ -2,7 +2,7 @@
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
 const { stitkyZPriznaku, zkratPole } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
-const { vTransakci } = require('../uloziste.cjs');
+const { vTransakci, doplnIndexyPoradi } = require('../uloziste.cjs');
 const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
@@ -174,21 +174,16 @@ class Synchronizace {
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
     for (let i = 0; i < uidy.length;) {
       if ((i > 0 || !nove.prvni || celeVeVlakne) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
-        await stahniVeVlakne({
-          volby: await this.spojeni.volbyProVlakno(ucetId),
-          slozka,
-          uidvalidity,
-          uidy: uidy.slice(i),
-          velikostDavky: VELIKOST_DAVKY,
-          radku: RADKU_NA_TRANSAKCI,
-          cestaDb: this.cestaDb,
-          ucetId,
-          prvni: nove.prvni,
-          bezIndexuOd: this.bezIndexuOd,
-          ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
-          vlozeno: (vlozene) => this.zapocti(nove, vlozene),
-          hotovaDavka,
-        });
+        try {
+          await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(i), nove, hotovaDavka);
+        } finally {
+          // A thread that died before it rebuilt the order indexes left them missing.
+          try {
+            if (this.cestaDb) doplnIndexyPoradi(this.db);
+          } catch (err) {
+            protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
+          }
+        }
         return;
       }
       const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
@@ -210,6 +205,26 @@ class Synchronizace {
       });
       hotovaDavka();
     }
+  }
+
+  // The download on a thread with a connection of its own; rows stored by a writing thread when the
+  // store is a file, else here.
+  stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+    return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
+      volby,
+      slozka,
+      uidvalidity,
+      uidy,
+      velikostDavky: VELIKOST_DAVKY,
+      radku: RADKU_NA_TRANSAKCI,
+      cestaDb: this.cestaDb,
+      ucetId,
+      prvni: nove.prvni,
+      bezIndexuOd: this.bezIndexuOd,
+      ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
+      vlozeno: (vlozene) => this.zapocti(nove, vlozene),
+      hotovaDavka,
+    }));
   }
 
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
