@@ -8,7 +8,8 @@
 const path = require('node:path');
 const { Worker, MessageChannel, isMainThread, parentPort, workerData } = require('node:worker_threads');
 
-const NEJVIC_NEULOZENYCH = 4;
+// Chunks sent and not yet stored: as many rows in flight as before chunks matched the transactions.
+const NEJVIC_NEULOZENYCH = 2;
 // The writing thread's transactions: each row dirties pages of a dozen trees, and a page dirtied by many
 // rows of one transaction is written to the WAL once. The main thread's rare writes wait for one.
 const RADKU_NA_TRANSAKCI = 1000;
@@ -132,9 +133,6 @@ function zapis() {
   db.exec('PRAGMA busy_timeout = 5000');
   // Every row's insert runs triggers and so keeps a statement journal: in memory, not in a temp file.
   db.exec('PRAGMA temp_store = MEMORY');
-  // Room for most of the trees a transaction touches, so few pages are spilled to the WAL before its
-  // commit; more would cost memory the engine should not hold for a sync.
-  db.exec('PRAGMA cache_size = -8000');
   const sklad = new SkladZprav(db);
   const veSkladu = db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
   let bezIndexu = prvni && ocekavano >= bezIndexuOd && ocekavano > 2 * veSkladu;
