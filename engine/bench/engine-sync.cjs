@@ -93,7 +93,10 @@ async function hlavni() {
     const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo, host: '127.0.0.1', port: d.portTls } });
     const q = (o) => new URLSearchParams({ account: id, folder: SLOZKA, limit: 50, ...o }).toString();
 
-    // First sync: the first page, then other requests while the rest streams in, until all is stored.
+    // First sync: the first page, then other requests while the rest streams in, until all is stored
+    // and every list order has its index again (a large first sync builds them after its rows).
+    const pohled = new DatabaseSync(path.join(m.data, 'mail.db'), { readOnly: true });
+    const indexuPoradi = pohled.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
     const start = process.hrtime.bigint();
     const prvni = await m.api(`/api/messages?${q({ offset: 0 })}`);
     const prvniStranaMs = ms(start);
@@ -106,11 +109,12 @@ async function hlavni() {
         const o = await m.api(cesta);
         behem.push(ms(t));
         if (process.env.BENCH_PODROBNE && behem[behem.length - 1] > 100) process.stdout.write(`slow during sync: ${cesta.split('?')[0]} ${behem[behem.length - 1].toFixed(0)} ms at ${ms(start).toFixed(0)} ms\n`);
-        if (cesta.startsWith('/api/index-status') && o.indexed === POCET && syncMs == null) syncMs = ms(start);
+        if (cesta.startsWith('/api/index-status') && o.indexed === POCET && syncMs == null && indexuPoradi.get().n === 6) syncMs = ms(start);
       }
       if (syncMs != null) break;
       await cekej(20);
     }
+    pohled.close();
     const pametMotoru = hwmKb(m.dite.pid);
     const floorMs = median(floorSync.map((f) => f.ms));
     const floorKb = median(floorSync.map((f) => f.hwmKb));
@@ -207,6 +211,38 @@ async function hlavni() {
     const oznameni = proud.udalosti.filter((u) => u.event === 'mail-notice').length;
     const soucet = proud.udalosti.filter((u) => u.event === 'new-mail').reduce((s, u) => s + JSON.parse(u.data).pocet, 0);
     process.stdout.write(`\nnew messages appended ${NOVYCH * 2}: mail-notice events ${oznameni}, new-mail counts add up to ${soucet}\n`);
+
+    // A start while a big folder syncs: a second account of the same mailbox begins its first sync, the
+    // engine stops half-way and starts again on its data. Its first request is the list the page asks
+    // for first; then other requests while the sync carries on.
+    const { id: id2 } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo, host: '127.0.0.1', port: d.portTls } });
+    const q2 = (o) => new URLSearchParams({ account: id2, folder: SLOZKA, limit: 50, ...o }).toString();
+    await m.api(`/api/messages?${q2({ offset: 0 })}`);
+    for (let i = 0; i < 300; i++) {
+      if ((await m.api(`/api/index-status?${q2({})}`)).indexed >= POCET / 4) break;
+      await cekej(100);
+    }
+    await m.zastav();
+    m = await spustMotor({ data: m.data, env: { NODE_EXTRA_CA_CERTS: d.certifikat } });
+    let t = process.hrtime.bigint();
+    const poStartu = await m.api(`/api/messages?${q2({ offset: 0 })}`);
+    const prvniPoStartu = ms(t);
+    if (poStartu.messages.length !== 50) throw new Error(`first page after a start has ${poStartu.messages.length} rows`);
+    const behemPoStartu = [];
+    const konecMereni = Date.now() + 5000;
+    while (Date.now() < konecMereni) {
+      for (const cesta of ['/api/health', '/api/accounts', `/api/messages?${q2({ offset: 0 })}`, `/api/index-status?${q2({})}`]) {
+        t = process.hrtime.bigint();
+        await m.api(cesta);
+        behemPoStartu.push(ms(t));
+      }
+      await cekej(20);
+    }
+    const stavPoStartu = await m.api(`/api/index-status?${q2({})}`);
+    if (!stavPoStartu.syncing) process.stdout.write('note: the sync after the start ended within the measurement\n');
+    radek('first request after a start during a big sync', prvniPoStartu, null);
+    radek(`other requests after that start (${behemPoStartu.length}), median`, median(behemPoStartu), null);
+    radek('other requests after that start, worst', Math.max(...behemPoStartu), null);
 
     process.stdout.write(`\nengine-sync, ${POCET} messages (ratio = engine ÷ floor measured in this run; medians)\n`);
     for (const [nazev, motor, floor, jednotka] of radky) {

@@ -17,7 +17,32 @@ function otevriUloziste(slozkaDat) {
   // Inserts run triggers and keep a statement journal each: in memory rather than in temp files.
   db.exec('PRAGMA temp_store = MEMORY');
   proved(db, MIGRACE);
+  // A large first sync stopped before it rebuilt the order indexes leaves them missing.
+  doplnIndexyPoradi(db);
   return db;
+}
+
+// Each list order walks its own index. A first sync far larger than the store goes in without them
+// and builds each in one sort afterwards, instead of inserting 100,000 rows into six more trees.
+const INDEXY_PORADI = {
+  zpravy_od_vzestupne: '(ucet, slozka, od COLLATE NOCASE ASC, datum DESC, uid DESC)',
+  zpravy_od_sestupne: '(ucet, slozka, od COLLATE NOCASE DESC, datum DESC, uid DESC)',
+  zpravy_predmet_vzestupne: '(ucet, slozka, predmet COLLATE NOCASE ASC, datum DESC, uid DESC)',
+  zpravy_predmet_sestupne: '(ucet, slozka, predmet COLLATE NOCASE DESC, datum DESC, uid DESC)',
+  zpravy_precteno_vzestupne: '(ucet, slozka, precteno ASC, datum DESC, uid DESC)',
+  zpravy_precteno_sestupne: '(ucet, slozka, precteno DESC, datum DESC, uid DESC)',
+};
+
+function odeberIndexyPoradi(db) {
+  vTransakci(db, () => { for (const nazev of Object.keys(INDEXY_PORADI)) db.exec(`DROP INDEX IF EXISTS ${nazev}`); });
+}
+
+// One transaction an index, so another connection's writes wait for one sort at most.
+function doplnIndexyPoradi(db) {
+  const jsou = new Set(db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'zpravy'").all().map((r) => r.name));
+  for (const [nazev, sloupce] of Object.entries(INDEXY_PORADI)) {
+    if (!jsou.has(nazev)) vTransakci(db, () => db.exec(`CREATE INDEX IF NOT EXISTS ${nazev} ON zpravy ${sloupce}`));
+  }
 }
 
 // Each migration runs once, in order, inside a transaction with the version bump.
@@ -50,4 +75,4 @@ function vTransakci(db, fn) {
   }
 }
 
-module.exports = { otevriUloziste, proved, vTransakci };
+module.exports = { otevriUloziste, proved, vTransakci, odeberIndexyPoradi, doplnIndexyPoradi };

@@ -2,7 +2,9 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { DatabaseSync } = require('node:sqlite');
-const { proved } = require('../src/uloziste.cjs');
+const path = require('node:path');
+const { proved, otevriUloziste, odeberIndexyPoradi } = require('../src/uloziste.cjs');
+const { docasnaSlozka } = require('./pomocnik.cjs');
 const { MIGRACE } = require('../src/migrace.cjs');
 const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
 
@@ -37,4 +39,20 @@ test('migrations run once and in order', () => {
   assert.equal(db.prepare('PRAGMA user_version').get().user_version, MIGRACE.length);
   assert.throws(() => proved(db, [...MIGRACE, 'CREATE TABLE spatne (']));
   assert.equal(db.prepare('PRAGMA user_version').get().user_version, MIGRACE.length, 'a failed step leaves the version');
+});
+
+test('order indexes a large first sync left missing (the engine stopped) are back when the store opens', () => {
+  const slozka = docasnaSlozka('korvelin-sklad-');
+  const indexy = (db) => db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'").all().length;
+  let db = otevriUloziste(slozka);
+  assert.equal(indexy(db), 6);
+  odeberIndexyPoradi(db);
+  assert.equal(indexy(db), 0);
+  db.close();
+  db = new DatabaseSync(path.join(slozka, 'mail.db'));
+  assert.equal(indexy(db), 0);
+  db.close();
+  db = otevriUloziste(slozka);
+  assert.equal(indexy(db), 6);
+  db.close();
 });

@@ -69,7 +69,7 @@ function sestav(d, volby = {}) {
   const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
   const sklad = new SkladZprav(db);
   const spojeni = spojeniNa(d, volby);
-  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb });
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd });
   const uplne = [];
   const proved_ = sync.proved.bind(sync);
   sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
@@ -134,10 +134,22 @@ describe('header sync at size', () => {
     assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
   });
 
-  test('a large sync stored by the writing thread: every row once, threads joined, a second sync finds nothing new', async () => {
-    const s = sestav(d, { soubor: true });
+  test('a large sync stored by the writing thread: every row once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes on the thread', async () => {
+    const s = sestav(d, { soubor: true, bezIndexuOd: 1000 });
+    const indexuPoradi = s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
+    const videno = new Set();
+    const hlidac = setInterval(() => videno.add(indexuPoradi.get().n), 5);
     try {
       const nove = await s.sync.synchronizuj(UCET, 'Cela');
+      clearInterval(hlidac);
+      // Far larger than the store, the folder went in without the order indexes; they are whole again.
+      assert.ok(videno.has(0), `order indexes seen during the sync: ${[...videno]}`);
+      assert.equal(indexuPoradi.get().n, 6);
+      for (const [sort, poradi] of [['from', 'od COLLATE NOCASE ASC, datum DESC, uid DESC'], ['subject', 'predmet COLLATE NOCASE ASC, datum DESC, uid DESC']]) {
+        const strana = s.sklad.stranka(UCET, 'Cela', { limit: 50, offset: 2500, sort, dir: 'asc' }).messages.map((z) => z.uid);
+        const bezIndexu = s.db.prepare(`SELECT uid FROM zpravy NOT INDEXED WHERE ucet = ? AND slozka = ? ORDER BY ${poradi} LIMIT 50 OFFSET 2500`).all(UCET, 'Cela').map((r) => r.uid);
+        assert.deepEqual(strana, bezIndexu, sort);
+      }
       assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
       // The main thread stored only the first page's batch; the rest came from the thread.
@@ -147,12 +159,24 @@ describe('header sync at size', () => {
       for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
       // A second sync finds nothing new.
       assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
+
+      // Cut off half-way (the engine stopped): the first page answers at once from what is stored and
+      // the thread brings the rest, none of it parsed or stored on the main thread.
+      s.db.exec("UPDATE slozky SET synchronizovano = NULL WHERE cesta = 'Cela'");
+      s.db.exec("DELETE FROM zpravy WHERE slozka = 'Cela' AND uid IN (SELECT uid FROM zpravy WHERE slozka = 'Cela' ORDER BY uid LIMIT 4400 OFFSET 300)");
+      s.pocty.clear();
+      await s.sync.prvniStrana(UCET, 'Cela');
+      assert.equal(s.sync.probiha(UCET, 'Cela'), true);
+      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 4400);
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      assert.equal([...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).length, 0, 'rows stored on the main thread');
     } finally {
+      clearInterval(hlidac);
       await s.spojeni.zavri();
     }
   });
 
-  test('the first page is ready before the rest is in; a sync cut off half-way is completed without gaps', async () => {
+  test('the first page is ready before the rest is in; a sync cut off half-way answers from the store and is completed without gaps', async () => {
     const s = sestav(d, { selhat: 4 });
     try {
       await s.sync.prvniStrana(UCET, 'Cela');
@@ -165,6 +189,10 @@ describe('header sync at size', () => {
       assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), false);
       const predtim = s.sklad.stav(UCET, 'Cela').pocet;
       assert.ok(predtim > 0 && predtim < 5000);
+      // Asked again, the first page answers from what is stored while the sync carries on.
+      await s.sync.prvniStrana(UCET, 'Cela');
+      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, predtim);
+      assert.equal(s.sync.probiha(UCET, 'Cela'), true);
       await s.sync.synchronizuj(UCET, 'Cela');
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
       assert.equal(s.sync.byloSynchronizovano(UCET, 'Cela'), true);

@@ -8,14 +8,21 @@
 const path = require('node:path');
 const { Worker, MessageChannel, isMainThread, parentPort, workerData } = require('node:worker_threads');
 
-const NEJVIC_NEULOZENYCH = 8;
-const RADKU_NA_TRANSAKCI = 500;
+// Chunks sent and not yet stored: as many rows in flight as before chunks matched the transactions.
+const NEJVIC_NEULOZENYCH = 2;
+// The writing thread's transactions: each row dirties pages of a dozen trees, and a page dirtied by many
+// rows of one transaction is written to the WAL once. The main thread's rare writes wait for one.
+const RADKU_NA_TRANSAKCI = 1000;
+// A first sync of at least this many rows, and more than twice what the store holds, goes in without
+// the list orders' indexes and builds them afterwards.
+const BEZ_INDEXU_OD = 20000;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `vlozeno(hlavicky)` gets the rows new to the store (of a first sync only their UIDs);
 // with `ulozRadky` instead of `cestaDb` the main thread stores them. `hotovaDavka` runs after each batch
-// of `velikostDavky` UIDs is stored. Resolves when all is stored.
-function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, ucetId, prvni, ulozRadky, vlozeno = () => {}, hotovaDavka = () => {} }) {
+// of `velikostDavky` UIDs is stored. `bezIndexuOd`: how large a first sync goes in without the order
+// indexes. Resolves when all is stored.
+function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, ucetId, prvni, bezIndexuOd = BEZ_INDEXU_OD, ulozRadky, vlozeno = () => {}, hotovaDavka = () => {} }) {
   return new Promise((hotovo, selhalo) => {
     const vlakna = [];
     let konec = false;
@@ -28,13 +35,23 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku
     };
     let zapis = null;
     const kanal = cestaDb ? new MessageChannel() : null;
+    // With a writing thread, chunks match its transactions.
+    const radkuNaZpravu = cestaDb ? RADKU_NA_TRANSAKCI : radku;
+    // Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the
+    // thread's memory to V8's default, at the cost of a few more quick scavenges.
     const stahovani = new Worker(SOUBOR, {
-      workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku, port: kanal ? kanal.port1 : null },
+      workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: radkuNaZpravu, port: kanal ? kanal.port1 : null },
       transferList: kanal ? [kanal.port1] : [],
+      resourceLimits: { maxYoungGenerationSizeMb: 16 },
     });
     vlakna.push(stahovani);
     if (cestaDb) {
-      zapis = new Worker(SOUBOR, { workerData: { role: 'zapis', cestaDb, ucetId, slozka, prvni, port: kanal.port2 }, transferList: [kanal.port2] });
+      // Its garbage is short-lived rows: a small young generation keeps the thread's memory small.
+      zapis = new Worker(SOUBOR, {
+        workerData: { role: 'zapis', cestaDb, ucetId, slozka, prvni, ocekavano: uidy.length, bezIndexuOd, port: kanal.port2 },
+        transferList: [kanal.port2],
+        resourceLimits: { maxYoungGenerationSizeMb: 8 },
+      });
       vlakna.push(zapis);
     }
     // In order: what the writing thread (or, without one, the download thread) reports.
@@ -108,7 +125,8 @@ async function stahovani() {
 function zapis() {
   const { DatabaseSync } = require('node:sqlite');
   const { SkladZprav } = require('../posta/sklad_zprav.cjs');
-  const { cestaDb, ucetId, slozka, prvni, port } = workerData;
+  const { odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
+  const { cestaDb, ucetId, slozka, prvni, ocekavano, bezIndexuOd, port } = workerData;
   const db = new DatabaseSync(cestaDb);
   db.exec('PRAGMA synchronous = NORMAL');
   db.exec('PRAGMA foreign_keys = ON');
@@ -116,8 +134,28 @@ function zapis() {
   // Every row's insert runs triggers and so keeps a statement journal: in memory, not in a temp file.
   db.exec('PRAGMA temp_store = MEMORY');
   const sklad = new SkladZprav(db);
+  const veSkladu = db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
+  let bezIndexu = prvni && ocekavano >= bezIndexuOd && ocekavano > 2 * veSkladu;
+  if (bezIndexu) odeberIndexyPoradi(db);
+  // Whatever ends the download, the order indexes are whole again before the main thread hears of it.
+  const dokonci = () => {
+    if (!bezIndexu) return;
+    bezIndexu = false;
+    doplnIndexyPoradi(db);
+  };
   port.on('message', (z) => {
-    if (z.druh !== 'radky') { parentPort.postMessage(z); return; }
+    if (z.druh !== 'radky') {
+      if (z.druh === 'konec' || z.druh === 'chyba') {
+        try {
+          dokonci();
+        } catch (err) {
+          parentPort.postMessage(popisChyby(err));
+          return;
+        }
+      }
+      parentPort.postMessage(z);
+      return;
+    }
     try {
       // One transaction a chunk: the main thread's reads never wait for it, its rare writes wait for
       // one chunk at most.
@@ -135,6 +173,7 @@ function zapis() {
       parentPort.postMessage({ druh: 'vlozeno', vlozene });
       port.postMessage('ulozeno');
     } catch (err) {
+      try { dokonci(); } catch { /* the next start builds them */ }
       parentPort.postMessage(popisChyby(err));
     }
   });

@@ -2,7 +2,7 @@
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
 const { stitkyZPriznaku, zkratPole } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
-const { vTransakci } = require('../uloziste.cjs');
+const { vTransakci, doplnIndexyPoradi } = require('../uloziste.cjs');
 const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
@@ -55,9 +55,11 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 class Synchronizace {
   // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
-  constructor({ db, spojeni, sklad, cestaDb = null }) {
+  // bezIndexuOd: how large a first sync on the writing thread goes in without the list orders' indexes.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined }) {
     this.db = db;
     this.cestaDb = cestaDb;
+    this.bezIndexuOd = bezIndexuOd;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -104,15 +106,24 @@ class Synchronizace {
     const k = this.klic(ucetId, slozka);
     let beh = this.bezi.get(k);
     if (!beh) {
+      // A first sync cut off before (the engine stopped, the connection broke) stored the newest
+      // messages first: the first page answers from them at once.
+      const zUlozenych = !this.byloSynchronizovano(ucetId, slozka) && this.sklad.pocet(ucetId, slozka) > 0;
       let strana;
       beh = { prvniStrana: new Promise((hotovo) => { strana = hotovo; }) };
       beh.stranaHotova = () => strana();
+      beh.zUlozenych = zUlozenych;
       beh.hotovo = this.proved(ucetId, slozka, beh)
         .then((nove) => this.oznam(ucetId, slozka, nove))
         .finally(() => this.bezi.delete(k));
       // Whoever waits only for the first page learns of a failure too; nobody else has to listen.
       beh.prvniStrana = Promise.race([beh.prvniStrana, beh.hotovo.then(() => {})]);
       beh.prvniStrana.catch(() => {});
+      if (zUlozenych) {
+        // The page no longer waits for this sync, so its failure is logged.
+        strana();
+        beh.hotovo.catch((err) => protokol.chyba(`synchronizace složky účtu ${ucetId} selhala`, err));
+      }
       this.bezi.set(k, beh);
     }
     return beh;
@@ -158,23 +169,21 @@ class Synchronizace {
 
   // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
   // list goes to a worker thread after its first batch, when the connection manager can give one.
-  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}) {
+  // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
+  // parses none of it.
+  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
     for (let i = 0; i < uidy.length;) {
-      if ((i > 0 || !nove.prvni) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
-        await stahniVeVlakne({
-          volby: await this.spojeni.volbyProVlakno(ucetId),
-          slozka,
-          uidvalidity,
-          uidy: uidy.slice(i),
-          velikostDavky: VELIKOST_DAVKY,
-          radku: RADKU_NA_TRANSAKCI,
-          cestaDb: this.cestaDb,
-          ucetId,
-          prvni: nove.prvni,
-          ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
-          vlozeno: (vlozene) => this.zapocti(nove, vlozene),
-          hotovaDavka,
-        });
+      if ((i > 0 || !nove.prvni || celeVeVlakne) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+        try {
+          await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(i), nove, hotovaDavka);
+        } finally {
+          // A thread that died before it rebuilt the order indexes left them missing.
+          try {
+            if (this.cestaDb) doplnIndexyPoradi(this.db);
+          } catch (err) {
+            protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
+          }
+        }
         return;
       }
       const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
@@ -196,6 +205,26 @@ class Synchronizace {
       });
       hotovaDavka();
     }
+  }
+
+  // The download on a thread with a connection of its own; rows stored by a writing thread when the
+  // store is a file, else here.
+  stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+    return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
+      volby,
+      slozka,
+      uidvalidity,
+      uidy,
+      velikostDavky: VELIKOST_DAVKY,
+      radku: RADKU_NA_TRANSAKCI,
+      cestaDb: this.cestaDb,
+      ucetId,
+      prvni: nove.prvni,
+      bezIndexuOd: this.bezIndexuOd,
+      ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
+      vlozeno: (vlozene) => this.zapocti(nove, vlozene),
+      hotovaDavka,
+    }));
   }
 
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
@@ -232,7 +261,7 @@ class Synchronizace {
     // `vsechny`: what rules and notices need of every new message; `prvni`: the folder's first sync.
     const nove = { pocet: 0, vsechny: [], prvni };
     if (!prvni) beh.stranaHotova();
-    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova());
+    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova(), { celeVeVlakne: Boolean(beh.zUlozenych) });
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
@@ -291,17 +320,20 @@ class Synchronizace {
     if (modseq && k.enabled && k.enabled.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
     else if (modseq && k.capabilities && k.capabilities.has('CONDSTORE')) volby.changedSince = BigInt(modseq);
     // Stored in short transactions as they come; a flag sync cut off half-way is repeated next time.
+    // Answers already received come one after another as microtasks: each transaction waits for a
+    // turn of the event loop, so requests are answered in between.
     let zmeny = [];
-    const uloz = () => {
+    const uloz = async () => {
       const davka = zmeny;
       zmeny = [];
+      await dalsiKolo();
       vTransakci(this.db, () => { for (const m of davka) this.sklad.nastavPriznaky(ucetId, slozka, m.uid, m.flags); });
     };
     for await (const m of k.fetch(`1:${maxUid}`, { uid: true, flags: true }, volby)) {
       if (m.uid && m.flags) zmeny.push(m);
-      if (zmeny.length >= RADKU_NA_TRANSAKCI * 4) uloz();
+      if (zmeny.length >= RADKU_NA_TRANSAKCI) await uloz();
     }
-    uloz();
+    await uloz();
   }
 
   // Background syncs log and carry on.
