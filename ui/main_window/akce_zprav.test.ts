@@ -143,3 +143,49 @@ describe('spam', () => {
     expect(odebrane).toEqual(['a|INBOX|4']);
   });
 });
+
+describe('labels, star and bringing back', () => {
+  function sRadky(klient: Partial<KlientAkci>) {
+    const radky = new Map<string, { labels?: string[]; flagged?: boolean }>([
+      ['a|INBOX|1', { labels: ['prace'], flagged: false }],
+      ['b|INBOX|2', { labels: [], flagged: false }],
+    ]);
+    const prostr = prostredi(klient);
+    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean }) => object) => {
+      for (const k of klice) radky.set(k, { ...radky.get(k), ...zmena(radky.get(k) ?? {}) });
+    };
+    const akce = new AkceZprav({ ...prostr.p, upravRadky, poZmene: vi.fn() });
+    return { ...prostr, akce, radky };
+  }
+
+  test('a label goes on per group; a server that cannot keep it is said once, however often it happens', async () => {
+    const setLabel = vi.fn(async (acc: string) => ({ serverOk: acc !== 'b' }));
+    const { akce, radky, hlasky } = sRadky({ setLabel });
+    expect(await akce.stitek(['a|INBOX|1', 'b|INBOX|2'], 'prace', true)).toBe(true);
+    expect(setLabel.mock.calls).toEqual([['a', 'INBOX', [1], 'prace', true], ['b', 'INBOX', [2], 'prace', true]]);
+    expect([...radky.values()].map((r) => r.labels)).toEqual([['prace'], ['prace']]);
+    await akce.stitek(['b|INBOX|2'], 'jine', true);
+    expect(hlasky.map((h) => h.text)).toEqual([t('labels.localOnly')]);
+    await akce.stitek(['a|INBOX|1', 'b|INBOX|2'], 'prace', false);
+    expect([...radky.values()].map((r) => r.labels)).toEqual([[], ['jine']]);
+  });
+
+  test('a refused star puts the rows back', async () => {
+    const setFlagged = vi.fn(async () => {
+      throw new Error('no');
+    });
+    const { akce, radky, p } = sRadky({ setFlagged });
+    await akce.hvezda(['a|INBOX|1', 'b|INBOX|2'], true);
+    expect([...radky.values()].map((r) => r.flagged)).toEqual([false, false]);
+    expect(p.chyba).toHaveBeenCalled();
+  });
+
+  test('bringing back removes the rows and counts what came back', async () => {
+    const unsnooze = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ count: uids.length }));
+    const { akce, odebrane, hlasky } = sRadky({ unsnooze });
+    expect(await akce.vratZOdlozeni(['a|Snoozed|4', 'a|Snoozed|5'])).toBe(true);
+    expect(unsnooze.mock.calls).toEqual([['a', 'Snoozed', [4, 5]]]);
+    expect(odebrane).toEqual(['a|Snoozed|4', 'a|Snoozed|5']);
+    expect(hlasky.map((h) => h.text)).toEqual([t('snooze.backDone', { n: 2 })]);
+  });
+});

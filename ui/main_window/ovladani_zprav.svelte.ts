@@ -146,7 +146,12 @@ export class OvladaniZprav {
 
   hromadnyPresun(x: number, y: number, kopie: boolean): void {
     const klice = this.#vybrane();
-    if (klice.length) this.otevriVyber(klice, x, y, kopie, null);
+    if (!klice.length) return;
+    // The open folder, else the one folder all the keys share, is no target.
+    const posta = this.#plocha.posta;
+    const slozky = new Set(klice.map((k) => rozeberKlic(k)?.folder));
+    const exclude = !posta.vsechnaPosta && posta.slozka ? posta.slozka : slozky.size === 1 ? ([...slozky][0] ?? null) : null;
+    this.otevriVyber(klice, x, y, kopie, exclude);
   }
 
   hromadneStitky(x: number, y: number): void {
