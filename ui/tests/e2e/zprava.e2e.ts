@@ -211,3 +211,15 @@ describe('the bulk bar across two accounts', () => {
     expect(await naServeru('INBOX', 'Zaloha', 'bohdan')).toBe(2);
   });
 });
+
+describe('dragging rows to the folder pane', () => {
+  it('a row dropped on a folder moves there', async () => {
+    const page = await otevriSlozku('INBOX');
+    await radek(page, 'Fotky z výletu').waitFor({ timeout: 20_000 });
+    await radek(page, 'Fotky z výletu').dragTo(page.locator('.kx-panel-slozek .kx-slozka[data-path="Projekty"]'));
+    await expect.poll(() => naServeru('Projekty', 'Fotky z výletu'), { timeout: 10_000 }).toBe(1);
+    expect(await naServeru('INBOX', 'Fotky z výletu')).toBe(0);
+    await expect.poll(() => radek(page, 'Fotky z výletu').count()).toBe(0);
+    expect(await page.locator('.kx-panel-slozek .kx-slozka.dropover').count()).toBe(0);
+  });
+});
