@@ -223,3 +223,31 @@ describe('dragging rows to the folder pane', () => {
     expect(await page.locator('.kx-panel-slozek .kx-slozka.dropover').count()).toBe(0);
   });
 });
+
+describe('labels from the bulk bar and the message header', () => {
+  it('the bulk bar labels every selected message on the server; the header chip takes it off one', async () => {
+    await motor.api('/api/labels', { method: 'POST', body: JSON.stringify({ name: 'Projekt X', color: '#22aa55', key: 'kx_projekt' }) });
+    const predmety = ['Stitek jedna', 'Stitek dva'];
+    await server.pridej('alena', 'INBOX', predmety.map((predmet) => ({ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 3, 9, 0)) })));
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX');
+    for (const p of predmety) {
+      await radek(page, p).waitFor({ timeout: 20_000 });
+      await radek(page, p).click({ modifiers: ['Control'] });
+    }
+    await page.locator('.kx-hromadny-pruh .kx-h-stitky').click();
+    await page.locator('.kx-nabidka').getByText('Projekt X').click();
+
+    for (const p of predmety) await expect.poll(() => server.priznaky('alena', p), { timeout: 10_000 }).toContain('kx_projekt');
+    for (const p of predmety) await radek(page, p).locator('.stitek', { hasText: 'Projekt X' }).waitFor();
+    expect(await page.locator('.kx-hromadny-pruh').count()).toBe(0);
+
+    await radek(page, 'Stitek dva').click();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Stitek dva' }).waitFor();
+    await page.locator('.kx-pohled-zpravy .kx-stitek', { hasText: 'Projekt X' }).click();
+    await page.getByText('Label “Projekt X” removed from the message.').waitFor();
+    await expect.poll(() => server.priznaky('alena', 'Stitek dva'), { timeout: 10_000 }).not.toContain('kx_projekt');
+    expect(await server.priznaky('alena', 'Stitek jedna')).toContain('kx_projekt');
+    expect(await page.locator('.kx-pohled-zpravy .kx-stitek').count()).toBe(0);
+  });
+});
