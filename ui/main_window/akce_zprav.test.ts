@@ -189,3 +189,31 @@ describe('labels, star and bringing back', () => {
     expect(hlasky.map((h) => h.text)).toEqual([t('snooze.backDone', { n: 2 })]);
   });
 });
+
+describe('snooze', () => {
+  test('a refused snooze takes the label off only where it was not before', async () => {
+    const setLabel = vi.fn(async () => ({ serverOk: true }));
+    const snooze = vi.fn(async () => {
+      throw new Error('Odložit nejde.');
+    });
+    const { p, hlasky, odebrane } = prostredi({ setLabel, snooze });
+    const akce = new AkceZprav({ ...p, stitkyRadku: (k: string) => (k === 'a|INBOX|1' ? ['kx_snoozed'] : []) });
+    expect(await akce.odloz(['a|INBOX|1', 'a|INBOX|2'], new Date(2030, 0, 1, 8), 'kx_snoozed')).toBe(false);
+    expect(setLabel.mock.calls).toEqual([
+      ['a', 'INBOX', [1, 2], 'kx_snoozed', true],
+      ['a', 'INBOX', [2], 'kx_snoozed', false],
+    ]);
+    expect(hlasky.map((h) => h.text)).toEqual([t('snooze.failed', { err: 'Odložit nejde' })]);
+    expect(odebrane).toEqual([]);
+  });
+
+  test('snoozed messages leave the list with one toast for all', async () => {
+    const snooze = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ count: uids.length }));
+    const { akce, hlasky, odebrane } = prostredi({ snooze });
+    const at = new Date(2030, 0, 1, 8);
+    expect(await akce.odloz(['a|INBOX|1', 'b|INBOX|2'], at)).toBe(true);
+    expect(odebrane).toEqual(['a|INBOX|1', 'b|INBOX|2']);
+    expect(hlasky).toHaveLength(1);
+    expect(hlasky[0].text).toMatch(/\(2\)$/);
+  });
+});

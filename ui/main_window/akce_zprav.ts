@@ -62,7 +62,9 @@ export interface ProstrediAkci {
   /** The listed rows change at once (a label or the star), before the engine answers. */
   upravRadky?: (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean }) => { labels?: string[]; flagged?: boolean }) => void;
   /** Labels, stars or snoozes changed: the All-mail summary and the folder counts follow. */
-  poZmene?: (duvod: 'souhrn' | 'slozky') => void;
+  poZmene?: (duvod: 'souhrn' | 'slozky' | 'stitky') => void;
+  /** The labels a listed message carries now. */
+  stitkyRadku?: (klic: string) => readonly string[] | undefined;
 }
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
@@ -149,17 +151,29 @@ export class AkceZprav {
     this.#p.hlaska(blokovat ? t('spam.blocked', { email }) : t('spam.moved'), 'success');
   }
 
-  async odloz(klice: readonly string[], at: Date): Promise<boolean> {
+  /**
+   * Snoozes the messages, labelled with `stitek` when there is one. When the engine refuses, the
+   * label comes off again, but only from the messages that did not carry it before.
+   */
+  async odloz(klice: readonly string[], at: Date, stitek: string | null = null): Promise<boolean> {
     let pocet = 0;
     const smazane = new Set<string>();
     try {
       for (const s of seskup(klice)) {
-        pocet += (await this.#p.klient.snooze(s.account, s.folder, s.uids, at.getTime())).count ?? 0;
+        const bezStitku = stitek ? s.uids.filter((uid) => !(this.#p.stitkyRadku?.(klicZpravy(s.account, s.folder, uid)) ?? []).includes(stitek)) : [];
+        if (stitek) await this.#p.klient.setLabel(s.account, s.folder, s.uids, stitek, true).catch(() => {});
+        try {
+          pocet += (await this.#p.klient.snooze(s.account, s.folder, s.uids, at.getTime())).count ?? 0;
+        } catch (e) {
+          if (stitek && bezStitku.length) await this.#p.klient.setLabel(s.account, s.folder, bezStitku, stitek, false).catch(() => {});
+          throw e;
+        }
         for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
       }
     } catch (e) {
       this.#p.hlaska(t('snooze.failed', { err: textChyby(e) }), 'error', 10_000);
     }
+    if (stitek) this.#p.poZmene?.('stitky');
     if (smazane.size) this.#p.odeber(smazane);
     if (pocet > 0) {
       this.#p.hlaska(t('snooze.done', { when: kratkyCas(at), n: pocet }), 'success');

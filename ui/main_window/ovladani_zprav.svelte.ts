@@ -12,6 +12,7 @@ import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZp
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { rozeberKlic } from './klic_zpravy';
+import { pripravStitekOdlozeni } from './stitek_odlozeni';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 
@@ -60,8 +61,10 @@ export class OvladaniZprav {
       },
       poZmene: (duvod) => {
         if (duvod === 'souhrn') void posta.nactiSouhrn();
+        else if (duvod === 'stitky') void nactiStitky(true).catch(() => {});
         else void this.nactiSlozky();
       },
+      stitkyRadku: (k) => (posta.radek(k) as { labels?: string[] } | undefined)?.labels,
       slozky: (ucet) => this.slozkyUctuPodle(ucet),
       nazevUctu: (id) => {
         const u = posta.ucty.find((x) => x.id === id);
@@ -120,6 +123,19 @@ export class OvladaniZprav {
     ukazHlasku(t('labels.removed', { name: nazev }), 'success');
   }
 
+  /** Snoozes with the snooze label, made or renamed first when needed. */
+  async odloz(klice: readonly string[], at: Date): Promise<boolean> {
+    let stitek: string | null = null;
+    try {
+      await nactiStitky(true);
+      stitek = await pripravStitekOdlozeni(klientMotoru, stitky.seznam, volby.snoozeLabelKey.hodnota, t('labels.def.snoozed'));
+      if (stitek) volby.snoozeLabelKey.hodnota = stitek;
+    } catch {
+      // snoozed without a label
+    }
+    return this.akce.odloz(klice, at, stitek);
+  }
+
   /** Whether the open place is the snooze folder, where snoozing turns into bringing back. */
   get vOdkladaci(): boolean {
     const posta = this.#plocha.posta;
@@ -140,7 +156,7 @@ export class OvladaniZprav {
       void this.akce.vratZOdlozeni(klice).then(this.#poHromadne);
       return;
     }
-    const odloz = (at: Date) => void this.akce.odloz(klice, at).then(this.#poHromadne);
+    const odloz = (at: Date) => void this.odloz(klice, at).then(this.#poHromadne);
     this.nabidka = { x, y, items: nabidkaOdlozeni(odloz, () => void zeptejSeNaCas().then((at) => at && odloz(at))) };
   }
 
@@ -249,8 +265,8 @@ export class OvladaniZprav {
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => void oznam(t('common.comingSoon')) : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => posta.zrusVyberZpravy()),
       odlozeni: nabidkaOdlozeni(
-        (at) => void this.akce.odloz(klice, at),
-        () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at)),
+        (at) => void this.odloz(klice, at),
+        () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
       ),
       stitky: nabidkaStitku({
         oznacena: detail?.flagged ?? false,
@@ -295,8 +311,8 @@ export class OvladaniZprav {
         kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
         vratit: this.vOdkladaci ? () => void this.akce.vratZOdlozeni(klice) : undefined,
         odlozeni: nabidkaOdlozeni(
-          (at) => void this.akce.odloz(klice, at),
-          () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at)),
+          (at) => void this.odloz(klice, at),
+          () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
         ),
         stitky: this.nabidkaStitkuPro(klice),
         ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
