@@ -251,3 +251,34 @@ describe('labels from the bulk bar and the message header', () => {
     expect(await page.locator('.kx-pohled-zpravy .kx-stitek').count()).toBe(0);
   });
 });
+
+describe('snoozing from the bulk bar', () => {
+  it('makes the snooze label, snoozes both messages labelled with it, and says so once', async () => {
+    const predmety = ['Odlozit jedna', 'Odlozit dva'];
+    await server.pridej('alena', 'INBOX', predmety.map((predmet) => ({ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 4, 9, 0)) })));
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX');
+    for (const p of predmety) {
+      await radek(page, p).waitFor({ timeout: 20_000 });
+      await radek(page, p).click({ modifiers: ['Control'] });
+    }
+    await page.locator('.kx-hromadny-pruh .kx-h-odlozit').click();
+    await page.locator('.kx-nabidka').getByText(/^Tomorrow morning/).click();
+
+    await expect.poll(async () => (await hlasky(page)).filter((h) => h.startsWith('Snoozed until')), { timeout: 15_000 }).toHaveLength(1);
+    expect((await hlasky(page)).find((h) => h.startsWith('Snoozed until'))).toMatch(/\(2\)$/);
+    await expect.poll(() => radek(page, 'Odlozit').count()).toBe(0);
+    expect(await naServeru('INBOX', 'Odlozit')).toBe(0);
+    const stitky = (await motor.api('/api/labels')) as { key: string; name: string; color: string }[];
+    expect(stitky.find((s) => s.key === 'kx_snoozed')).toMatchObject({ name: 'Snoozed', color: '#3b82f6' });
+    const slozky = (await motor.api(`/api/folders?account=${encodeURIComponent(idA)}`)) as { path: string; odkladaci?: boolean }[];
+    const odkladaci = slozky.find((s) => s.odkladaci)!.path;
+    const priznaky = await server.dovecot.sNim('alena', async (k) => {
+      await k.mailboxOpen(odkladaci);
+      const uids = (await k.search({ subject: 'Odlozit' }, { uid: true })) || [];
+      return Promise.all(uids.map(async (u) => [...(((await k.fetchOne(String(u), { flags: true }, { uid: true })) || {}).flags ?? [])]));
+    });
+    expect(priznaky).toHaveLength(2);
+    for (const p of priznaky) expect(p).toContain('kx_snoozed');
+  });
+});
