@@ -146,12 +146,12 @@ describe('spam', () => {
 
 describe('labels, star and bringing back', () => {
   function sRadky(klient: Partial<KlientAkci>) {
-    const radky = new Map<string, { labels?: string[]; flagged?: boolean }>([
+    const radky = new Map<string, { labels?: string[]; flagged?: boolean; seen?: boolean }>([
       ['a|INBOX|1', { labels: ['prace'], flagged: false }],
       ['b|INBOX|2', { labels: [], flagged: false }],
     ]);
     const prostr = prostredi(klient);
-    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean }) => object) => {
+    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean; seen?: boolean }) => object) => {
       for (const k of klice) radky.set(k, { ...radky.get(k), ...zmena(radky.get(k) ?? {}) });
     };
     const akce = new AkceZprav({ ...prostr.p, upravRadky, poZmene: vi.fn() });
@@ -168,6 +168,19 @@ describe('labels, star and bringing back', () => {
     expect(hlasky.map((h) => h.text)).toEqual([t('labels.localOnly')]);
     await akce.stitek(['a|INBOX|1', 'b|INBOX|2'], 'prace', false);
     expect([...radky.values()].map((r) => r.labels)).toEqual([[], ['jine']]);
+  });
+
+  test('read marks follow each group the engine marked; a failing group leaves its rows as they were', async () => {
+    const setSeen = vi.fn(async () => ({}));
+    const setSeenMany = vi.fn(async () => {
+      throw new Error('no');
+    });
+    const { akce, radky, p } = sRadky({ setSeen, setSeenMany });
+    radky.set('b|INBOX|3', { seen: false });
+    await akce.oznacPrectene(['a|INBOX|1', 'b|INBOX|2', 'b|INBOX|3'], true);
+    expect(setSeen.mock.calls).toEqual([['a', 'INBOX', 1, true]]);
+    expect([...radky.entries()].map(([k, r]) => [k, r.seen])).toEqual([['a|INBOX|1', true], ['b|INBOX|2', undefined], ['b|INBOX|3', false]]);
+    expect(p.chyba).toHaveBeenCalled();
   });
 
   test('a refused star puts the rows back', async () => {

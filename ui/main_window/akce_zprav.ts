@@ -45,6 +45,12 @@ export interface KlientAkci {
   spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
 }
 
+export interface ZmenaRadku {
+  labels?: string[];
+  flagged?: boolean;
+  seen?: boolean;
+}
+
 export interface ProstrediAkci {
   klient: KlientAkci;
   potvrd: (text: string, volby: { danger?: boolean; okLabel?: string }) => Promise<boolean>;
@@ -60,7 +66,7 @@ export interface ProstrediAkci {
   /** A move target was used: it heads the account's recent folders. */
   pouzitCil?: (account: string, cilovyKlic: string) => void;
   /** The listed rows change at once (a label or the star), before the engine answers. */
-  upravRadky?: (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean }) => { labels?: string[]; flagged?: boolean }) => void;
+  upravRadky?: (klice: ReadonlySet<string>, zmena: (r: ZmenaRadku) => ZmenaRadku) => void;
   /** Labels, stars or snoozes changed: the All-mail summary and the folder counts follow. */
   poZmene?: (duvod: 'souhrn' | 'slozky' | 'stitky') => void;
   /** The labels a listed message carries now. */
@@ -94,11 +100,13 @@ export class AkceZprav {
     return zobrazenyUcet !== null && account !== zobrazenyUcet ? t('move.inAccount', { folder: nazev, account: this.#p.nazevUctu(account) }) : nazev;
   }
 
+  /** The rows follow each group the engine has marked. */
   async oznacPrectene(klice: readonly string[], seen: boolean): Promise<void> {
     try {
       for (const s of seskup(klice)) {
         if (s.uids.length === 1) await this.#p.klient.setSeen(s.account, s.folder, s.uids[0], seen);
         else await this.#p.klient.setSeenMany(s.account, s.folder, s.uids, seen);
+        this.#p.upravRadky?.(new Set(s.uids.map((u) => klicZpravy(s.account, s.folder, u))), () => ({ seen }));
       }
     } catch (e) {
       this.#p.chyba(e);

@@ -183,9 +183,6 @@ export class OvladaniZprav {
     const klice = this.#vybrane();
     if (!klice.length) return;
     await this.akce.oznacPrectene(klice, prectene);
-    const posta = this.#plocha.posta;
-    const mnozina = new Set(klice);
-    posta.zpravy = posta.zpravy.map((r) => (mnozina.has(posta.klicRadku(r)) ? { ...r, seen: prectene } : r));
     this.#poHromadne();
   }
 
