@@ -1,7 +1,7 @@
 // The main view's message menus and what they open: the menu itself, the folder picker and the
 // source view. The actions are done by `AkceZprav`; this class only decides what is shown.
 import { klientMotoru } from '../core/klient_motoru';
-import type { Slozka, Stitek } from '../core/klient/typy';
+import type { Slozka } from '../core/klient/typy';
 import { potvrd, oznam } from '../core/dialogy.svelte';
 import { ukazHlasku, zavriHlasku } from '../core/hlasky.svelte';
 import { volby } from '../core/volby.svelte';
@@ -40,7 +40,6 @@ export class OvladaniZprav {
   vyber = $state<StavVyberu | null>(null);
   zdroj = $state<{ account: string; folder: string; uid: number } | null>(null);
   slozkyUctu = $state<Record<string, Slozka[]>>({});
-  stitky = $state.raw<Stitek[]>([]);
   readonly akce: AkceZprav;
   #plocha: Plocha;
   #seznam: VyberSeznamu | null;
@@ -70,7 +69,7 @@ export class OvladaniZprav {
         const u = posta.ucty.find((x) => x.id === id);
         return u?.label || u?.user || id;
       },
-      nazevStitku: (k) => this.stitky.find((s) => s.key === k)?.name,
+      nazevStitku: (k) => stitky.seznam.find((s) => s.key === k)?.name,
       chyba: (e) => plocha.ukazChybu(e),
       pouzitCil: (ucet, cil) => this.zaznamenej(ucet, cil),
     });
@@ -255,9 +254,8 @@ export class OvladaniZprav {
     const klic = posta.vybrana;
     const a = klic ? rozeberKlic(klic) : null;
     if (!klic || !a) return;
-    const detail = posta.detail;
     const klice = [klic];
-    void klientMotoru.labels().then((s) => (this.stitky = s ?? []), () => {});
+    if (!stitky.nacteno) void nactiStitky().catch(() => {});
     const items = nabidkaZpravy({
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => void oznam(t('common.comingSoon')) : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => posta.zrusVyberZpravy()),
@@ -265,14 +263,7 @@ export class OvladaniZprav {
         (at) => void this.odloz(klice, at),
         () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
       ),
-      stitky: nabidkaStitku({
-        oznacena: detail?.flagged ?? false,
-        stitky: this.stitky,
-        ma: (k) => detail?.labels?.includes(k) ?? false,
-        prepniHvezdu: () => void klientMotoru.setFlagged(a.account, a.folder, [a.uid], !(detail?.flagged ?? false)).catch((e) => this.#plocha.ukazChybu(e)),
-        prepniStitek: (k) => void klientMotoru.setLabel(a.account, a.folder, [a.uid], k, !(detail?.labels?.includes(k) ?? false)).catch((e) => this.#plocha.ukazChybu(e)),
-        zadne: () => void oznam(`${t('settings.title')} — ${t('common.comingSoon')}`),
-      }),
+      stitky: this.nabidkaStitkuPro(klice),
       presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
       kopirovatDo: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
       tisk: nabidkaTisku(false, () => window.print(), null),
