@@ -25,7 +25,8 @@ export const zprava: Zastaveni[] = [
     nazev: 'hromadny-pruh',
     priprav: async (k) => {
       const { d } = k;
-      // the wide window shows the bar; the next screen's reload clears the selection again
+      // the bar shows on wide windows only (each screen ends narrow); the reload of the next
+      // screen clears the selection again
       await siroce(k);
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
@@ -41,15 +42,19 @@ export const zprava: Zastaveni[] = [
   },
   {
     nazev: 'hromadny-pruh-odlozeni',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
       await d.findElement(By.css('.kx-hromadny-pruh .kx-h-odlozit')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
   },
   {
     nazev: 'hromadny-pruh-stitky',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
       await d.actions().sendKeys(Key.ESCAPE).perform();
+      await siroce(k);
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000);
       await d.findElement(By.css('.kx-hromadny-pruh .kx-h-stitky')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
