@@ -87,15 +87,20 @@ export const zprava: Zastaveni[] = [
     },
   },
   {
+    // opened in the wide window, where the menu floats and its Move to opens the picker beside it
     nazev: 'nabidka-zpravy',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
   },
   {
     nazev: 'vyber-slozky',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
       await d.executeScript(() => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();
