@@ -113,6 +113,9 @@ export const zprava: Zastaveni[] = [
     priprav: async ({ d }) => {
       await d.actions().sendKeys(Key.ESCAPE).perform();
       await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 0, 5_000, 'the picker stayed open');
+      // the picker steps back to the message menu; one more Escape closes that
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, 'the menu stayed open');
       await d.wait(async () => klikniRadek(d, 'Fotky z výletu'), 10_000, 'no plain message in the list');
       await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000);
     },
