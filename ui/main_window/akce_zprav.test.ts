@@ -143,3 +143,90 @@ describe('spam', () => {
     expect(odebrane).toEqual(['a|INBOX|4']);
   });
 });
+
+describe('labels, star and bringing back', () => {
+  function sRadky(klient: Partial<KlientAkci>) {
+    const radky = new Map<string, { labels?: string[]; flagged?: boolean; seen?: boolean }>([
+      ['a|INBOX|1', { labels: ['prace'], flagged: false }],
+      ['b|INBOX|2', { labels: [], flagged: false }],
+    ]);
+    const prostr = prostredi(klient);
+    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean; seen?: boolean }) => object) => {
+      for (const k of klice) radky.set(k, { ...radky.get(k), ...zmena(radky.get(k) ?? {}) });
+    };
+    const akce = new AkceZprav({ ...prostr.p, upravRadky, poZmene: vi.fn() });
+    return { ...prostr, akce, radky };
+  }
+
+  test('a label goes on per group; a server that cannot keep it is said once, however often it happens', async () => {
+    const setLabel = vi.fn(async (acc: string) => ({ serverOk: acc !== 'b' }));
+    const { akce, radky, hlasky } = sRadky({ setLabel });
+    expect(await akce.stitek(['a|INBOX|1', 'b|INBOX|2'], 'prace', true)).toBe(true);
+    expect(setLabel.mock.calls).toEqual([['a', 'INBOX', [1], 'prace', true], ['b', 'INBOX', [2], 'prace', true]]);
+    expect([...radky.values()].map((r) => r.labels)).toEqual([['prace'], ['prace']]);
+    await akce.stitek(['b|INBOX|2'], 'jine', true);
+    expect(hlasky.map((h) => h.text)).toEqual([t('labels.localOnly')]);
+    await akce.stitek(['a|INBOX|1', 'b|INBOX|2'], 'prace', false);
+    expect([...radky.values()].map((r) => r.labels)).toEqual([[], ['jine']]);
+  });
+
+  test('read marks follow each group the engine marked; a failing group leaves its rows as they were', async () => {
+    const setSeen = vi.fn(async () => ({}));
+    const setSeenMany = vi.fn(async () => {
+      throw new Error('no');
+    });
+    const { akce, radky, p } = sRadky({ setSeen, setSeenMany });
+    radky.set('b|INBOX|3', { seen: false });
+    await akce.oznacPrectene(['a|INBOX|1', 'b|INBOX|2', 'b|INBOX|3'], true);
+    expect(setSeen.mock.calls).toEqual([['a', 'INBOX', 1, true]]);
+    expect([...radky.entries()].map(([k, r]) => [k, r.seen])).toEqual([['a|INBOX|1', true], ['b|INBOX|2', undefined], ['b|INBOX|3', false]]);
+    expect(p.chyba).toHaveBeenCalled();
+  });
+
+  test('a refused star puts the rows back', async () => {
+    const setFlagged = vi.fn(async () => {
+      throw new Error('no');
+    });
+    const { akce, radky, p } = sRadky({ setFlagged });
+    await akce.hvezda(['a|INBOX|1', 'b|INBOX|2'], true);
+    expect([...radky.values()].map((r) => r.flagged)).toEqual([false, false]);
+    expect(p.chyba).toHaveBeenCalled();
+  });
+
+  test('bringing back removes the rows and counts what came back', async () => {
+    const unsnooze = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ count: uids.length }));
+    const { akce, odebrane, hlasky } = sRadky({ unsnooze });
+    expect(await akce.vratZOdlozeni(['a|Snoozed|4', 'a|Snoozed|5'])).toBe(true);
+    expect(unsnooze.mock.calls).toEqual([['a', 'Snoozed', [4, 5]]]);
+    expect(odebrane).toEqual(['a|Snoozed|4', 'a|Snoozed|5']);
+    expect(hlasky.map((h) => h.text)).toEqual([t('snooze.backDone', { n: 2 })]);
+  });
+});
+
+describe('snooze', () => {
+  test('a refused snooze takes the label off only where it was not before', async () => {
+    const setLabel = vi.fn(async () => ({ serverOk: true }));
+    const snooze = vi.fn(async () => {
+      throw new Error('Odložit nejde.');
+    });
+    const { p, hlasky, odebrane } = prostredi({ setLabel, snooze });
+    const akce = new AkceZprav({ ...p, stitkyRadku: (k: string) => (k === 'a|INBOX|1' ? ['kx_snoozed'] : []) });
+    expect(await akce.odloz(['a|INBOX|1', 'a|INBOX|2'], new Date(2030, 0, 1, 8), 'kx_snoozed')).toBe(false);
+    expect(setLabel.mock.calls).toEqual([
+      ['a', 'INBOX', [1, 2], 'kx_snoozed', true],
+      ['a', 'INBOX', [2], 'kx_snoozed', false],
+    ]);
+    expect(hlasky.map((h) => h.text)).toEqual([t('snooze.failed', { err: 'Odložit nejde' })]);
+    expect(odebrane).toEqual([]);
+  });
+
+  test('snoozed messages leave the list with one toast for all', async () => {
+    const snooze = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ count: uids.length }));
+    const { akce, hlasky, odebrane } = prostredi({ snooze });
+    const at = new Date(2030, 0, 1, 8);
+    expect(await akce.odloz(['a|INBOX|1', 'b|INBOX|2'], at)).toBe(true);
+    expect(odebrane).toEqual(['a|INBOX|1', 'b|INBOX|2']);
+    expect(hlasky).toHaveLength(1);
+    expect(hlasky[0].text).toMatch(/\(2\)$/);
+  });
+});

@@ -6,6 +6,7 @@ import { t, tVolne } from '../look/texty';
 import type { DruhHlasky } from '../core/hlasky.svelte';
 import { hlaskyPresunu, ukazZaznamPresunu, type VraceniStitku } from '../reading/hlasky_presunu';
 import { rozeberKlic, klicZpravy } from './klic_zpravy';
+import { kratkyCas } from '../reading/casy_odlozeni';
 
 export interface Skupina {
   account: string;
@@ -38,7 +39,16 @@ export interface KlientAkci {
   copyMany(account: string, folder: string, uids: number[], target: string): Promise<unknown>;
   meziUcty(account: string, folder: string, uids: number[], cilUcet: string, cil: string, kopie: boolean): Promise<{ vysledky: { uid: number; uzTamByla: boolean; originalZustal: boolean }[]; odblokovano?: unknown }>;
   snooze(account: string, folder: string, uids: number[], wakeAt: number): Promise<{ count: number }>;
+  unsnooze(account: string, folder: string, uids: number[]): Promise<{ count: number }>;
+  setLabel(account: string, folder: string, uids: number[], key: string, on: boolean): Promise<{ serverOk?: boolean }>;
+  setFlagged(account: string, folder: string, uids: number[], flagged: boolean): Promise<unknown>;
   spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
+}
+
+export interface ZmenaRadku {
+  labels?: string[];
+  flagged?: boolean;
+  seen?: boolean;
 }
 
 export interface ProstrediAkci {
@@ -55,6 +65,12 @@ export interface ProstrediAkci {
   chyba: (e: unknown) => void;
   /** A move target was used: it heads the account's recent folders. */
   pouzitCil?: (account: string, cilovyKlic: string) => void;
+  /** The listed rows change at once (a label or the star), before the engine answers. */
+  upravRadky?: (klice: ReadonlySet<string>, zmena: (r: ZmenaRadku) => ZmenaRadku) => void;
+  /** Labels, stars or snoozes changed: the All-mail summary and the folder counts follow. */
+  poZmene?: (duvod: 'souhrn' | 'slozky' | 'stitky') => void;
+  /** The labels a listed message carries now. */
+  stitkyRadku?: (klic: string) => readonly string[] | undefined;
 }
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
@@ -84,11 +100,13 @@ export class AkceZprav {
     return zobrazenyUcet !== null && account !== zobrazenyUcet ? t('move.inAccount', { folder: nazev, account: this.#p.nazevUctu(account) }) : nazev;
   }
 
+  /** The rows follow each group the engine has marked. */
   async oznacPrectene(klice: readonly string[], seen: boolean): Promise<void> {
     try {
       for (const s of seskup(klice)) {
         if (s.uids.length === 1) await this.#p.klient.setSeen(s.account, s.folder, s.uids[0], seen);
         else await this.#p.klient.setSeenMany(s.account, s.folder, s.uids, seen);
+        this.#p.upravRadky?.(new Set(s.uids.map((u) => klicZpravy(s.account, s.folder, u))), () => ({ seen }));
       }
     } catch (e) {
       this.#p.chyba(e);
@@ -141,18 +159,99 @@ export class AkceZprav {
     this.#p.hlaska(blokovat ? t('spam.blocked', { email }) : t('spam.moved'), 'success');
   }
 
-  async odloz(klice: readonly string[], at: Date): Promise<boolean> {
+  /**
+   * Snoozes the messages, labelled with `stitek` when there is one. When the engine refuses, the
+   * label comes off again, but only from the messages that did not carry it before.
+   */
+  async odloz(klice: readonly string[], at: Date, stitek: string | null = null): Promise<boolean> {
     let pocet = 0;
     const smazane = new Set<string>();
     try {
       for (const s of seskup(klice)) {
-        pocet += (await this.#p.klient.snooze(s.account, s.folder, s.uids, at.getTime())).count ?? 0;
+        const bezStitku = stitek ? s.uids.filter((uid) => !(this.#p.stitkyRadku?.(klicZpravy(s.account, s.folder, uid)) ?? []).includes(stitek)) : [];
+        if (stitek) await this.#p.klient.setLabel(s.account, s.folder, s.uids, stitek, true).catch(() => {});
+        try {
+          pocet += (await this.#p.klient.snooze(s.account, s.folder, s.uids, at.getTime())).count ?? 0;
+        } catch (e) {
+          if (stitek && bezStitku.length) await this.#p.klient.setLabel(s.account, s.folder, bezStitku, stitek, false).catch(() => {});
+          throw e;
+        }
         for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
       }
     } catch (e) {
       this.#p.hlaska(t('snooze.failed', { err: textChyby(e) }), 'error', 10_000);
     }
+    if (stitek) this.#p.poZmene?.('stitky');
     if (smazane.size) this.#p.odeber(smazane);
+    if (pocet > 0) {
+      this.#p.hlaska(t('snooze.done', { when: kratkyCas(at), n: pocet }), 'success');
+      this.#p.poZmene?.('slozky');
+    }
+    return pocet > 0;
+  }
+
+  #lokalniStitekOznamen = false;
+
+  /** Puts a label on the messages or takes it off; a label the server cannot keep stays local, said once. */
+  async stitek(klice: readonly string[], klic: string, zapnout: boolean): Promise<boolean> {
+    const skupiny = seskup(klice);
+    if (!skupiny.length) return false;
+    const vsechny = new Set(skupiny.flatMap((s) => s.uids.map((u) => klicZpravy(s.account, s.folder, u))));
+    let jenMistne = false;
+    try {
+      for (const s of skupiny) {
+        const v = await this.#p.klient.setLabel(s.account, s.folder, s.uids, klic, zapnout);
+        if (v?.serverOk === false) jenMistne = true;
+      }
+    } catch (e) {
+      this.#p.chyba(e);
+      return false;
+    }
+    this.#p.upravRadky?.(vsechny, (r) => {
+      const bez = (r.labels ?? []).filter((l) => l !== klic);
+      return { labels: zapnout ? [...bez, klic] : bez };
+    });
+    if (jenMistne && zapnout && !this.#lokalniStitekOznamen) {
+      this.#lokalniStitekOznamen = true;
+      this.#p.hlaska(t('labels.localOnly'), 'info', 8000);
+    }
+    this.#p.poZmene?.('souhrn');
+    return true;
+  }
+
+  /** The star shows at once; a refusal puts the rows back. */
+  async hvezda(klice: readonly string[], oznacit: boolean): Promise<void> {
+    const skupiny = seskup(klice);
+    if (!skupiny.length) return;
+    const vsechny = new Set(skupiny.flatMap((s) => s.uids.map((u) => klicZpravy(s.account, s.folder, u))));
+    this.#p.upravRadky?.(vsechny, () => ({ flagged: oznacit }));
+    try {
+      for (const s of skupiny) await this.#p.klient.setFlagged(s.account, s.folder, s.uids, oznacit);
+    } catch (e) {
+      this.#p.chyba(e);
+      this.#p.upravRadky?.(vsechny, () => ({ flagged: !oznacit }));
+      return;
+    }
+    this.#p.poZmene?.('souhrn');
+  }
+
+  /** Brings snoozed messages back now. */
+  async vratZOdlozeni(klice: readonly string[]): Promise<boolean> {
+    let pocet = 0;
+    const vracene = new Set<string>();
+    try {
+      for (const s of seskup(klice)) {
+        pocet += (await this.#p.klient.unsnooze(s.account, s.folder, s.uids)).count ?? 0;
+        for (const uid of s.uids) vracene.add(klicZpravy(s.account, s.folder, uid));
+      }
+    } catch (e) {
+      this.#p.hlaska(t('snooze.failed', { err: textChyby(e) }), 'error', 10_000);
+    }
+    if (pocet > 0) {
+      this.#p.odeber(vracene);
+      this.#p.hlaska(t('snooze.backDone', { n: pocet }), 'success');
+      this.#p.poZmene?.('slozky');
+    }
     return pocet > 0;
   }
 

@@ -6,7 +6,7 @@ import { ukazHlasku } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
 import type { Plocha } from './plocha.svelte';
 import { ozdobRadky, type RadekSeznamu } from './radky_seznamu';
-import { PRAZDNY_VYBER, afterRemoval, nav, plain, reset, toggle, type VyberZprav } from './vyber_zprav';
+import { PRAZDNY_VYBER, afterRemoval, clear, nav, plain, reset, toggle, type VyberZprav } from './vyber_zprav';
 import { vytvorHledani, vytvorNacitaniDalsich, type KlientHledani, type RozsahHledani } from './akce_seznamu';
 import type { KlientSeznamu } from './nacitani_seznamu';
 import type { Obdobi } from './obdobi_hledani';
@@ -123,6 +123,10 @@ export class OvladacSeznamu {
     const konec = volby.sort.hodnota.by === 'date' && volby.sort.hodnota.dir === 'asc' ? v[0] : v[v.length - 1];
     const naKonci = smer === (volby.sort.hodnota.dir === 'asc' && volby.sort.hodnota.by === 'date' ? -1 : 1) && p.vyber.caret === konec;
     if (this.#sipka.stisk(naKonci, p.vyber.caret !== pred)) void this.nactiDalsi();
+  }
+
+  zrusVyber(): void {
+    this.vyber = clear(this.vyber);
   }
 
   /** Rows gone after an action: caret and anchor move to the nearest remaining row. */

@@ -1,16 +1,18 @@
 // The main view's message menus and what they open: the menu itself, the folder picker and the
 // source view. The actions are done by `AkceZprav`; this class only decides what is shown.
 import { klientMotoru } from '../core/klient_motoru';
-import type { Slozka, Stitek } from '../core/klient/typy';
+import type { Slozka } from '../core/klient/typy';
 import { potvrd, oznam } from '../core/dialogy.svelte';
 import { ukazHlasku, zavriHlasku } from '../core/hlasky.svelte';
 import { volby } from '../core/volby.svelte';
+import { nactiStitky, stitky } from '../core/stitky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
 import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
+import { pripravStitekOdlozeni } from './stitek_odlozeni';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 
@@ -25,33 +27,167 @@ export interface StavVyberu {
 const jeKonceptu = (cesta: string, slozky: readonly Slozka[]) =>
   /^\\?drafts$/i.test(String(slozky.find((s) => s.path === cesta)?.specialUse ?? '')) || /(^|[/.])(drafts|koncepty)$/i.test(cesta);
 
+/** The list's multi-selection, as far as the actions change it. */
+export interface VyberSeznamu {
+  readonly vyber: { readonly keys: ReadonlySet<string> };
+  /** The rows leave the list and the selection. */
+  poOdebrani(klice: ReadonlySet<string>): void;
+  zrusVyber(): void;
+}
+
 export class OvladaniZprav {
-  nabidka = $state<{ x: number; y: number; items: PolozkaMenu[] } | null>(null);
+  nabidka = $state<{ id?: string; x: number; y: number; items: PolozkaMenu[] } | null>(null);
   vyber = $state<StavVyberu | null>(null);
   zdroj = $state<{ account: string; folder: string; uid: number } | null>(null);
   slozkyUctu = $state<Record<string, Slozka[]>>({});
-  stitky = $state.raw<Stitek[]>([]);
   readonly akce: AkceZprav;
   #plocha: Plocha;
+  #seznam: VyberSeznamu | null;
 
-  constructor(plocha: Plocha) {
+  constructor(plocha: Plocha, seznam: VyberSeznamu | null = null) {
     this.#plocha = plocha;
+    this.#seznam = seznam;
     const posta = plocha.posta;
     this.akce = new AkceZprav({
       klient: klientMotoru,
       potvrd: (text, v) => potvrd(text, v),
       hlaska: ukazHlasku,
       zavriHlasku,
-      odeber: (k) => posta.odeberZeSeznamu(k),
+      odeber: (k) => (seznam ? seznam.poOdebrani(k) : posta.odeberZeSeznamu(k)),
+      upravRadky: (klice, zmena) => {
+        posta.zpravy = posta.zpravy.map((r) => (klice.has(posta.klicRadku(r)) ? { ...r, ...zmena(r as never) } : r));
+        if (posta.detail && posta.vybrana !== null && klice.has(posta.vybrana)) posta.detail = { ...posta.detail, ...zmena(posta.detail as never) };
+      },
+      poZmene: (duvod) => {
+        if (duvod === 'souhrn') void posta.nactiSouhrn();
+        else if (duvod === 'stitky') void nactiStitky(true).catch(() => {});
+        else void this.nactiSlozky();
+      },
+      stitkyRadku: (k) => (posta.radek(k) as { labels?: string[] } | undefined)?.labels,
       slozky: (ucet) => this.slozkyUctuPodle(ucet),
       nazevUctu: (id) => {
         const u = posta.ucty.find((x) => x.id === id);
         return u?.label || u?.user || id;
       },
-      nazevStitku: (k) => this.stitky.find((s) => s.key === k)?.name,
+      nazevStitku: (k) => stitky.seznam.find((s) => s.key === k)?.name,
       chyba: (e) => plocha.ukazChybu(e),
       pouzitCil: (ucet, cil) => this.zaznamenej(ucet, cil),
     });
+  }
+
+  private async nactiSlozky(): Promise<void> {
+    const posta = this.#plocha.posta;
+    const ucet = posta.vybranyUcet;
+    if (!ucet) return;
+    const g = posta.citace.slozky.zacni();
+    try {
+      const s = await klientMotoru.folders(ucet, 'slozky');
+      if (posta.citace.slozky.jeAktualni(g) && Array.isArray(s)) posta.slozky = s;
+    } catch {
+      // The next refresh brings the counts.
+    }
+  }
+
+  /** The label submenu for the targets: checked where every listed target has the star or label. */
+  nabidkaStitkuPro(klice: readonly string[], poAkci: () => void = () => {}): PolozkaMenu[] {
+    const posta = this.#plocha.posta;
+    const radky = klice.map((k) => posta.radek(k) ?? (k === posta.vybrana ? posta.detail : null)).filter((r) => !!r) as { labels?: string[]; flagged?: boolean }[];
+    const vsechny = (f: (r: { labels?: string[]; flagged?: boolean }) => boolean) => radky.length > 0 && radky.every(f);
+    const oznacena = vsechny((r) => !!r.flagged);
+    return nabidkaStitku({
+      oznacena,
+      stitky: stitky.seznam,
+      ma: (k) => vsechny((r) => (r.labels ?? []).includes(k)),
+      prepniHvezdu: () => void this.akce.hvezda(klice, !oznacena).then(poAkci),
+      prepniStitek: (k) => void this.stitek(klice, k, !vsechny((r) => (r.labels ?? []).includes(k))).then(poAkci),
+      zadne: () => this.#plocha.otevriNastaveni('labels', null),
+    });
+  }
+
+  /** Removing the label the list is filtered by takes those rows out of the list. */
+  async stitek(klice: readonly string[], klic: string, zapnout: boolean): Promise<boolean> {
+    const ok = await this.akce.stitek(klice, klic, zapnout);
+    if (ok && !zapnout && this.#plocha.posta.filtrStitku === klic) {
+      const pryc = new Set(klice);
+      if (this.#seznam) this.#seznam.poOdebrani(pryc);
+      else this.#plocha.posta.odeberZeSeznamu(pryc);
+    }
+    return ok;
+  }
+
+  /** A label chip's removal on one message. */
+  async odeberStitek(klic: string, stitek: string): Promise<void> {
+    if (!(await this.stitek([klic], stitek, false))) return;
+    const nazev = stitky.seznam.find((s) => s.key === stitek)?.name ?? stitek;
+    ukazHlasku(t('labels.removed', { name: nazev }), 'success');
+  }
+
+  /** Snoozes with the snooze label, made or renamed first when needed. */
+  async odloz(klice: readonly string[], at: Date): Promise<boolean> {
+    let stitek: string | null = null;
+    try {
+      await nactiStitky(true);
+      stitek = await pripravStitekOdlozeni(klientMotoru, stitky.seznam, volby.snoozeLabelKey.hodnota, t('labels.def.snoozed'));
+      if (stitek) volby.snoozeLabelKey.hodnota = stitek;
+    } catch {
+      // snoozed without a label
+    }
+    return this.akce.odloz(klice, at, stitek);
+  }
+
+  /** Whether the open place is the snooze folder, where snoozing turns into bringing back. */
+  get vOdkladaci(): boolean {
+    const posta = this.#plocha.posta;
+    return !posta.vsechnaPosta && posta.slozky.some((s) => s.path === posta.slozka && s.odkladaci === true);
+  }
+
+  // The bulk bar: every action works on the whole multi-selection and clears it when done.
+  #vybrane(): string[] {
+    return [...(this.#seznam?.vyber.keys ?? [])];
+  }
+
+  #poHromadne = () => this.#seznam?.zrusVyber();
+
+  hromadneOdlozeni(x: number, y: number): void {
+    const klice = this.#vybrane();
+    if (!klice.length) return;
+    if (this.vOdkladaci) {
+      void this.akce.vratZOdlozeni(klice).then(this.#poHromadne);
+      return;
+    }
+    const odloz = (at: Date) => void this.odloz(klice, at).then(this.#poHromadne);
+    this.nabidka = { x, y, items: nabidkaOdlozeni(odloz, () => void zeptejSeNaCas().then((at) => at && odloz(at))) };
+  }
+
+  hromadnyPresun(x: number, y: number, kopie: boolean): void {
+    const klice = this.#vybrane();
+    if (!klice.length) return;
+    // The open folder, else the one folder all the keys share, is no target.
+    const posta = this.#plocha.posta;
+    const slozky = new Set(klice.map((k) => rozeberKlic(k)?.folder));
+    const exclude = !posta.vsechnaPosta && posta.slozka ? posta.slozka : slozky.size === 1 ? ([...slozky][0] ?? null) : null;
+    this.otevriVyber(klice, x, y, kopie, exclude);
+  }
+
+  hromadneStitky(x: number, y: number): void {
+    const klice = this.#vybrane();
+    if (!klice.length) return;
+    void nactiStitky().then(() => {
+      if (this.nabidka?.id === 'hromadne-stitky') this.nabidka = { ...this.nabidka, items: this.nabidkaStitkuPro(klice, this.#poHromadne) };
+    }, () => {});
+    this.nabidka = { id: 'hromadne-stitky', x, y, items: this.nabidkaStitkuPro(klice, this.#poHromadne) };
+  }
+
+  async hromadnePrectene(prectene: boolean): Promise<void> {
+    const klice = this.#vybrane();
+    if (!klice.length) return;
+    await this.akce.oznacPrectene(klice, prectene);
+    this.#poHromadne();
+  }
+
+  async hromadneSmazani(): Promise<void> {
+    const klice = this.#vybrane();
+    if (klice.length && (await this.akce.smaz(klice))) this.#poHromadne();
   }
 
   slozkyUctuPodle(ucet: string): Slozka[] {
@@ -125,9 +261,8 @@ export class OvladaniZprav {
     const klic = jina ?? posta.vybrana;
     const a = klic ? rozeberKlic(klic) : null;
     if (!klic || !a) return;
-    const detail = klic === posta.vybrana ? posta.detail : null;
     const klice = [klic];
-    void klientMotoru.labels().then((s) => (this.stitky = s ?? []), () => {});
+    if (!stitky.nacteno) void nactiStitky().catch(() => {});
     const items = nabidkaZpravy({
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
             if (jina) this.#plocha.zavriPopup();
@@ -136,17 +271,10 @@ export class OvladaniZprav {
         : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => (jina ? this.#plocha.zavriPopup() : posta.zrusVyberZpravy())),
       odlozeni: nabidkaOdlozeni(
-        (at) => void this.akce.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),
-        () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false))),
+        (at) => void this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),
+        () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false))),
       ),
-      stitky: nabidkaStitku({
-        oznacena: detail?.flagged ?? false,
-        stitky: this.stitky,
-        ma: (k) => detail?.labels?.includes(k) ?? false,
-        prepniHvezdu: () => void klientMotoru.setFlagged(a.account, a.folder, [a.uid], !(detail?.flagged ?? false)).catch((e) => this.#plocha.ukazChybu(e)),
-        prepniStitek: (k) => void klientMotoru.setLabel(a.account, a.folder, [a.uid], k, !(detail?.labels?.includes(k) ?? false)).catch((e) => this.#plocha.ukazChybu(e)),
-        zadne: () => void oznam(`${t('settings.title')} — ${t('common.comingSoon')}`),
-      }),
+      stitky: this.nabidkaStitkuPro(klice),
       presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
       kopirovatDo: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
       tisk: nabidkaTisku(false, () => window.print(), null),
@@ -169,6 +297,7 @@ export class OvladaniZprav {
     const inbox = slozky.find((s) => s.path.toUpperCase() === 'INBOX');
     const vJunku = uziti(a.folder) === 'junk';
     const cilSpamu = slozky.find((s) => uziti(s.path) === 'junk');
+    if (!stitky.nacteno) void nactiStitky().catch(() => {});
     this.nabidka = {
       x,
       y,
@@ -179,11 +308,12 @@ export class OvladaniZprav {
         oznac: (prectene) => void this.akce.oznacPrectene(klice, prectene),
         presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
         kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
+        vratit: this.vOdkladaci ? () => void this.akce.vratZOdlozeni(klice) : undefined,
         odlozeni: nabidkaOdlozeni(
-          (at) => void this.akce.odloz(klice, at),
-          () => void zeptejSeNaCas().then((at) => at && this.akce.odloz(klice, at)),
+          (at) => void this.odloz(klice, at),
+          () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
         ),
-        stitky: [],
+        stitky: this.nabidkaStitkuPro(klice),
         ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
         neniSpam: vJunku && inbox ? () => void this.akce.presun(klice, inbox.path, a.account) : undefined,
         spam: !vJunku && cilSpamu ? () => void this.akce.spam(klic, typeof radek?.fromAddress === 'string' ? radek.fromAddress : null) : undefined,

@@ -89,9 +89,14 @@ export async function spustServer(schranky: Schranka[] = [ALENA]) {
       const z = await k.fetchOne(String(uids[0]), { flags: true }, { uid: true });
       return [...((z && z.flags) || [])];
     });
+  /** More messages for a mailbox's folder after the start. */
+  const pridej = (jmeno: string, slozka: string, zpravy: Schranka['zpravy']) =>
+    d.sNim(jmeno, async (k) => {
+      for (const z of zpravy) await k.append(slozka, zprava(z, jmeno));
+    });
   /** The account as the page's settings would hand it to the engine. */
   const ucet = (s: Schranka, label = '') => ({ user: s.jmeno, pass: s.heslo, host: '127.0.0.1', port: d.portTls, secure: true, label });
-  return { dovecot: d, certifikat: d.certifikat, priznaky, ucet, zastav: () => d.zastav() };
+  return { dovecot: d, certifikat: d.certifikat, priznaky, pridej, ucet, zastav: () => d.zastav() };
 }
 
 export type Server = Awaited<ReturnType<typeof spustServer>>;

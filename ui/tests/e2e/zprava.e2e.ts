@@ -8,7 +8,7 @@ import { spustPrevadec, spustStranku } from './servery';
 import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
 import type { NastaveniMostu } from './most_v_prohlizeci';
 import { volnyPort } from '../motor_dvojnik';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
 const DIST = join(KOREN, 'ui/dist');
 const chybi = [
@@ -24,6 +24,7 @@ let server: Server;
 let motor: Motor;
 let prevadec: Awaited<ReturnType<typeof spustPrevadec>>;
 let idA = '';
+let idB = '';
 const uklid: (() => Promise<unknown> | void)[] = [];
 
 beforeAll(async () => {
@@ -31,10 +32,12 @@ beforeAll(async () => {
   prohlizec = await spustProhlizec();
   stranka = await spustStranku(DIST);
   klicenka = await spustKlicenku();
-  server = await spustServer([ALENA]);
+  server = await spustServer([ALENA, BOHDAN]);
   motor = await spustMotor({ port: await volnyPort(), klic: novyKlic(), env: { ...klicenka.env, NODE_EXTRA_CA_CERTS: server.certifikat } });
   prevadec = await spustPrevadec(motor.port, undefined, motor.klic);
-  idA = ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) })) as { id: string }).id;
+  const pridej = async (u: object) => ((await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(u) })) as { id: string }).id;
+  idA = await pridej(server.ucet(ALENA, 'Alena'));
+  idB = await pridej(server.ucet(BOHDAN, 'Bohdan'));
 }, 60_000);
 afterEach(async () => {
   for (const f of uklid.splice(0).reverse()) await f();
@@ -50,18 +53,35 @@ afterAll(async () => {
 });
 
 /** How many messages with the subject the folder holds on the server. */
-const naServeru = (slozka: string, predmet: string) =>
-  server.dovecot.sNim('alena', async (k) => {
+const naServeru = (slozka: string, predmet: string, schranka = 'alena') =>
+  server.dovecot.sNim(schranka, async (k) => {
     await k.mailboxOpen(slozka);
     return ((await k.search({ subject: predmet }, { uid: true })) || []).length;
   });
 
-async function otevriSlozku(slozka: string): Promise<Page> {
-  const most: NastaveniMostu = { port: prevadec.port, klic: motor.klic, ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: idA, folder: slozka }) } };
-  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, {}, []);
+/** Every toast's text as it appears, kept in the page even after the toast has gone. */
+function zaznamenavejHlasky(): void {
+  const w = window as unknown as { __hlasky: string[] };
+  w.__hlasky = [];
+  new MutationObserver((zmeny) => {
+    for (const z of zmeny)
+      for (const n of z.addedNodes) {
+        if (!(n instanceof HTMLElement)) continue;
+        for (const h of n.matches('.kx-hlaska') ? [n] : [...n.querySelectorAll('.kx-hlaska')]) w.__hlasky.push(h.querySelector('.zprava')?.textContent ?? '');
+      }
+  }).observe(document, { childList: true, subtree: true });
+}
+const hlasky = (page: Page) => page.evaluate(() => (window as unknown as { __hlasky: string[] }).__hlasky);
+
+/** The page in a folder of an account, or in All mail when the folder is null. */
+async function otevriSlozku(slozka: string | null, ucet = idA): Promise<Page> {
+  const most: NastaveniMostu = { port: prevadec.port, klic: motor.klic, ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: slozka }) } };
+  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, {}, [zaznamenavejHlasky]);
   uklid.push(() => kontext.close());
   return page;
 }
+
+const radek = (page: Page, predmet: string) => page.locator('.kx-seznam .kx-radek', { hasText: predmet });
 
 async function otevriZpravu(page: Page, predmet: string) {
   const radek = page.locator('.kx-seznam .kx-radek', { hasText: predmet });
@@ -117,5 +137,148 @@ describe('message menu', () => {
     await expect.poll(() => naServeru('Archive', 'Faktura za březen'), { timeout: 10_000 }).toBe(1);
     expect(await naServeru('INBOX', 'Faktura za březen')).toBe(0);
     await page.getByText('Moved to Archive (1)').waitFor();
+  });
+});
+
+describe('the bulk bar across two accounts', () => {
+  const datum = new Date(Date.UTC(2025, 3, 2, 9, 0));
+  const zpravy = (...predmety: string[]) => predmety.map((predmet) => ({ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum }));
+  /** The engine has read the new messages before the page asks for them. */
+  const nacteno = (ucet: string) => motor.api(`/api/messages?account=${encodeURIComponent(ucet)}&folder=INBOX&limit=50`);
+  const pozadavky = (cesta: string, od: number) => prevadec.zaznam.filter((z) => z.metoda === 'POST' && z.cesta.startsWith(cesta) && z.cas >= od).length;
+
+  async function vyberVse(page: Page, predmety: string[]) {
+    for (const p of predmety) {
+      await radek(page, p).waitFor({ timeout: 20_000 });
+      await radek(page, p).click({ modifiers: ['Control'] });
+    }
+    await page.locator('.kx-hromadny-pruh .kx-pocet-vybranych', { hasText: String(predmety.length) }).waitFor();
+  }
+
+  it('two messages of A and one of B into A: one progress toast, one moveMany, one "moved (3)", and the server has them', async () => {
+    await server.pridej('alena', 'INBOX', zpravy('Smlouva A1', 'Smlouva A2'));
+    await server.pridej('bohdan', 'INBOX', zpravy('Smlouva B1'));
+    await nacteno(idA);
+    await nacteno(idB);
+    const page = await otevriSlozku(null);
+    await vyberVse(page, ['Smlouva A1', 'Smlouva B1', 'Smlouva A2']);
+    const od = Date.now();
+    await page.locator('.kx-hromadny-pruh .kx-h-presunout').click();
+    await page.locator(`.kx-vyber-slozky .kx-slozka-vyberu[data-cesta="Archive"]:not([data-ucet])`).click();
+
+    await page.getByText('Moved to Archive (3)').waitFor({ timeout: 20_000 });
+    const texty = await hlasky(page);
+    expect(texty.filter((h) => h.startsWith('Moving to'))).toEqual(['Moving to Archive…']);
+    expect(texty.filter((h) => h.startsWith('Moved to'))).toEqual(['Moved to Archive (3)']);
+    expect(pozadavky('/api/messages/move', od)).toBe(1);
+    expect(pozadavky('/api/messages/mezi-ucty', od)).toBe(1);
+    expect(await naServeru('Archive', 'Smlouva')).toBe(3);
+    expect(await naServeru('INBOX', 'Smlouva')).toBe(0);
+    expect(await naServeru('INBOX', 'Smlouva', 'bohdan')).toBe(0);
+    await expect.poll(() => page.locator('.kx-seznam .kx-radek', { hasText: 'Smlouva' }).count()).toBe(0);
+    expect(await page.locator('.kx-hromadny-pruh').count()).toBe(0);
+  });
+
+  it('a 500 on the second of three transfers stops with 1 of 3; the first left, the others stay', async () => {
+    const predmety = ['Zaloha B1', 'Zaloha B2', 'Zaloha B3'];
+    await server.pridej('bohdan', 'INBOX', zpravy(...predmety));
+    await nacteno(idB);
+    const page = await otevriSlozku('INBOX', idB);
+    let prenosu = 0;
+    await page.route(
+      (u) => u.pathname === '/api/messages/mezi-ucty',
+      async (r) => {
+        if (r.request().method() !== 'POST' || ++prenosu !== 2) return r.continue();
+        await r.fulfill({
+          status: 500,
+          contentType: 'application/json',
+          headers: { 'Access-Control-Allow-Origin': stranka.adresa },
+          body: JSON.stringify({ error: 'Server spadl.' }),
+        });
+      },
+    );
+    await vyberVse(page, predmety);
+    await page.locator('.kx-hromadny-pruh .kx-h-presunout').click();
+    await page.getByPlaceholder('Find a folder…').fill('Projekty');
+    await page.locator(`.kx-vyber-slozky .kx-slozka-vyberu[data-cesta="Projekty"][data-ucet="${idA}"]`).click();
+
+    await page.getByText('The move stopped after 1 of 3: Server spadl').waitFor({ timeout: 20_000 });
+    expect(prenosu).toBe(2);
+    await expect.poll(() => radek(page, 'Zaloha B1').count()).toBe(0);
+    expect(await radek(page, 'Zaloha B2').count()).toBe(1);
+    expect(await radek(page, 'Zaloha B3').count()).toBe(1);
+    expect(await naServeru('Projekty', 'Zaloha')).toBe(1);
+    expect(await naServeru('INBOX', 'Zaloha', 'bohdan')).toBe(2);
+  });
+});
+
+describe('dragging rows to the folder pane', () => {
+  it('a row dropped on a folder moves there', async () => {
+    const page = await otevriSlozku('INBOX');
+    await radek(page, 'Fotky z výletu').waitFor({ timeout: 20_000 });
+    await radek(page, 'Fotky z výletu').dragTo(page.locator('.kx-panel-slozek .kx-slozka[data-path="Projekty"]'));
+    await expect.poll(() => naServeru('Projekty', 'Fotky z výletu'), { timeout: 10_000 }).toBe(1);
+    expect(await naServeru('INBOX', 'Fotky z výletu')).toBe(0);
+    await expect.poll(() => radek(page, 'Fotky z výletu').count()).toBe(0);
+    expect(await page.locator('.kx-panel-slozek .kx-slozka.dropover').count()).toBe(0);
+  });
+});
+
+describe('labels from the bulk bar and the message header', () => {
+  it('the bulk bar labels every selected message on the server; the header chip takes it off one', async () => {
+    await motor.api('/api/labels', { method: 'POST', body: JSON.stringify({ name: 'Projekt X', color: '#22aa55', key: 'kx_projekt' }) });
+    const predmety = ['Stitek jedna', 'Stitek dva'];
+    await server.pridej('alena', 'INBOX', predmety.map((predmet) => ({ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 3, 9, 0)) })));
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX');
+    for (const p of predmety) {
+      await radek(page, p).waitFor({ timeout: 20_000 });
+      await radek(page, p).click({ modifiers: ['Control'] });
+    }
+    await page.locator('.kx-hromadny-pruh .kx-h-stitky').click();
+    await page.locator('.kx-nabidka').getByText('Projekt X').click();
+
+    for (const p of predmety) await expect.poll(() => server.priznaky('alena', p), { timeout: 10_000 }).toContain('kx_projekt');
+    for (const p of predmety) await radek(page, p).locator('.stitek', { hasText: 'Projekt X' }).waitFor();
+    expect(await page.locator('.kx-hromadny-pruh').count()).toBe(0);
+
+    await radek(page, 'Stitek dva').click();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Stitek dva' }).waitFor();
+    await page.locator('.kx-pohled-zpravy .kx-stitek', { hasText: 'Projekt X' }).click();
+    await page.getByText('Label “Projekt X” removed from the message.').waitFor();
+    await expect.poll(() => server.priznaky('alena', 'Stitek dva'), { timeout: 10_000 }).not.toContain('kx_projekt');
+    expect(await server.priznaky('alena', 'Stitek jedna')).toContain('kx_projekt');
+    expect(await page.locator('.kx-pohled-zpravy .kx-stitek').count()).toBe(0);
+  });
+});
+
+describe('snoozing from the bulk bar', () => {
+  it('makes the snooze label, snoozes both messages labelled with it, and says so once', async () => {
+    const predmety = ['Odlozit jedna', 'Odlozit dva'];
+    await server.pridej('alena', 'INBOX', predmety.map((predmet) => ({ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 4, 9, 0)) })));
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX');
+    for (const p of predmety) {
+      await radek(page, p).waitFor({ timeout: 20_000 });
+      await radek(page, p).click({ modifiers: ['Control'] });
+    }
+    await page.locator('.kx-hromadny-pruh .kx-h-odlozit').click();
+    await page.locator('.kx-nabidka').getByText(/^Tomorrow morning/).click();
+
+    await expect.poll(async () => (await hlasky(page)).filter((h) => h.startsWith('Snoozed until')), { timeout: 15_000 }).toHaveLength(1);
+    expect((await hlasky(page)).find((h) => h.startsWith('Snoozed until'))).toMatch(/\(2\)$/);
+    await expect.poll(() => radek(page, 'Odlozit').count()).toBe(0);
+    expect(await naServeru('INBOX', 'Odlozit')).toBe(0);
+    const stitky = (await motor.api('/api/labels')) as { key: string; name: string; color: string }[];
+    expect(stitky.find((s) => s.key === 'kx_snoozed')).toMatchObject({ name: 'Snoozed', color: '#3b82f6' });
+    const slozky = (await motor.api(`/api/folders?account=${encodeURIComponent(idA)}`)) as { path: string; odkladaci?: boolean }[];
+    const odkladaci = slozky.find((s) => s.odkladaci)!.path;
+    const priznaky = await server.dovecot.sNim('alena', async (k) => {
+      await k.mailboxOpen(odkladaci);
+      const uids = (await k.search({ subject: 'Odlozit' }, { uid: true })) || [];
+      return Promise.all(uids.map(async (u) => [...(((await k.fetchOne(String(u), { flags: true }, { uid: true })) || {}).flags ?? [])]));
+    });
+    expect(priznaky).toHaveLength(2);
+    for (const p of priznaky) expect(p).toContain('kx_snoozed');
   });
 });

@@ -1,5 +1,5 @@
 // The message list in the real program (WebKitGTK): rows of a real mailbox, only those in view
-// in the document, and a Shift range selected with the mouse.
+// in the document, a Shift range selected with the mouse, and the bulk bar acting on it.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
@@ -54,5 +54,17 @@ describe('the message list in the real program', () => {
     await d.findElement(By.css('.kx-radek[data-key$="|60"]')).click();
     await d.actions().keyDown(Key.SHIFT).click(await d.findElement(By.css('.kx-radek[data-key$="|57"]'))).keyUp(Key.SHIFT).perform();
     await d.wait(async () => (await d.findElements(By.css('.kx-radek.selected'))).length === 4, 5_000, 'Shift+click did not select four rows');
+  });
+
+  it('the bulk bar over that selection marks all four read on the server and clears the selection', async () => {
+    const d = driver!;
+    await d.wait(async () => (await d.findElements(By.css('.kx-hromadny-pruh'))).length === 1, 5_000, 'no bulk bar');
+    expect(await d.findElement(By.css('.kx-hromadny-pruh .kx-pocet-vybranych')).getText()).toContain('4');
+    await d.findElement(By.css('.kx-hromadny-pruh .kx-h-prectene')).click();
+    for (const n of [57, 58, 59, 60]) {
+      await d.wait(async () => (await server!.priznaky('dana', `Řádek ${n}`)).includes('\\Seen'), 10_000, `row ${n} is not read on the server`);
+    }
+    expect(await server!.priznaky('dana', 'Řádek 56')).not.toContain('\\Seen');
+    await d.wait(async () => (await d.findElements(By.css('.kx-hromadny-pruh'))).length === 0, 5_000, 'the selection stayed');
   });
 });

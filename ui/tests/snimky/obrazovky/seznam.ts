@@ -5,7 +5,7 @@ import type { KontextPruchodu, Zastaveni } from '../pruchod';
 // empty folder. Each continues from the mail screen the main window's walk left open.
 
 /** The folder pane shows on wide windows only; the walk's last picture left the window narrow. */
-async function siroce({ d, prikaz }: KontextPruchodu) {
+export async function siroce({ d, prikaz }: KontextPruchodu) {
   await prikaz('plugin:window|set_min_size', { label: 'main', width: 900, height: 560 });
   await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
   await cekejNaSirku(d);

@@ -1,12 +1,65 @@
-import { By } from 'selenium-webdriver';
+import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
 import type { Zastaveni } from '../pruchod';
+import { siroce } from './seznam';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
-// menu and the folder picker opened from it.
+// menu and the folder picker opened from it; a plain-text message; the bulk bar over three
+// selected rows and its snooze menu.
+
+/** Clicks the first list row holding the subject, with Ctrl when adding it to the selection. */
+const klikniRadek = (d: WebDriver, predmet: string, ctrl = false) =>
+  d.executeScript<boolean>(
+    (p: string, ctrl: boolean) => {
+      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+      r?.dispatchEvent(new MouseEvent('click', { bubbles: true, ctrlKey: ctrl }));
+      return !!r;
+    },
+    predmet,
+    ctrl,
+  );
 
 export const zprava: Zastaveni[] = [
+  {
+    nazev: 'hromadny-pruh',
+    priprav: async (k) => {
+      const { d } = k;
+      // the bar shows on wide windows only (each screen ends narrow); the reload of the next
+      // screen clears the selection again
+      await siroce(k);
+      await d.navigate().refresh();
+      await pockejNaObrazovku(d, 'posta');
+      await d.wait(async () => d.executeScript<boolean>(() => {
+        const inbox = document.querySelector<HTMLElement>('.kx-strom .kx-slozka[data-path="INBOX"]');
+        inbox?.click();
+        return !!inbox;
+      }), 15_000, 'no INBOX in the folder pane');
+      await d.wait(async () => klikniRadek(d, 'Fotky z výletu', true), 15_000, 'no row "Fotky z výletu"');
+      for (const p of ['Porada v úterý', 'Faktura za březen']) await d.wait(async () => klikniRadek(d, p, true), 10_000, `no row "${p}"`);
+      await d.wait(async () => (await d.findElements(By.css('.kx-hromadny-pruh'))).length === 1, 5_000, 'no bulk bar');
+    },
+  },
+  {
+    nazev: 'hromadny-pruh-odlozeni',
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
+      await d.findElement(By.css('.kx-hromadny-pruh .kx-h-odlozit')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
+    },
+  },
+  {
+    nazev: 'hromadny-pruh-stitky',
+    priprav: async (k) => {
+      const { d } = k;
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await siroce(k);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000);
+      await d.findElement(By.css('.kx-hromadny-pruh .kx-h-stitky')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
+    },
+  },
   {
     // An HTML message whose remote picture is held back (the address answers nothing).
     nazev: 'zprava-blokovana',
@@ -34,20 +87,37 @@ export const zprava: Zastaveni[] = [
     },
   },
   {
+    // opened in the wide window, where the menu floats and its Move to opens the picker beside it
     nazev: 'nabidka-zpravy',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
   },
   {
     nazev: 'vyber-slozky',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await siroce(k);
       await d.executeScript(() => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();
       });
       await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 1, 5_000);
+    },
+  },
+  {
+    nazev: 'zprava-prosta',
+    priprav: async ({ d }) => {
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 0, 5_000, 'the picker stayed open');
+      // the picker steps back to the message menu; one more Escape closes that
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, 'the menu stayed open');
+      await d.wait(async () => klikniRadek(d, 'Fotky z výletu'), 10_000, 'no plain message in the list');
+      await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000);
     },
   },
 ];
