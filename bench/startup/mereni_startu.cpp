@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -76,15 +77,25 @@ long pss_kib(pid_t pid) {
   return 0;
 }
 
+std::string process_name(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
 struct Memory {
   long pss_kib = 0;
   int processes = 0;
+  std::map<std::string, long> by_name;  // where the memory sits: shell, web processes, engine
 };
 
 Memory tree_memory(pid_t root) {
   Memory m;
   for (pid_t p : process_tree(root)) {
-    m.pss_kib += pss_kib(p);
+    long k = pss_kib(p);
+    m.pss_kib += k;
+    m.by_name[process_name(p)] += k;
     ++m.processes;
   }
   return m;
@@ -267,6 +278,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> shown[2], pss[2], procs[2];
+  std::map<std::string, std::vector<double>> parts[2];
   int missing[2] = {0, 0}, safeguard = 0;
   // Alternating runs so that whatever else the machine does weighs on both alike.
   for (int i = 0; i < o.runs; ++i) {
@@ -279,6 +291,7 @@ int main(int argc, char** argv) {
         ++missing[k];
       pss[k].push_back(runs[k].memory.pss_kib / 1024.0);
       procs[k].push_back(runs[k].memory.processes);
+      for (const auto& [name, kib] : runs[k].memory.by_name) parts[k][name].push_back(kib / 1024.0);
     }
   }
 
@@ -289,6 +302,11 @@ int main(int argc, char** argv) {
   print_row(memory_row, "MB", spread(pss[0]), spread(pss[1]), "≤ 1.1");
   std::printf("startup: processes in the tree     korvelin %.0f   bare window %.0f\n", spread(procs[0]).median,
               spread(procs[1]).median);
+  for (int k = 0; k < 2; ++k) {
+    std::printf("startup: PSS by process (median MB) %-12s", k == 0 ? "korvelin" : "bare window");
+    for (const auto& [name, values] : parts[k]) std::printf("  %s %.0f", name.c_str(), spread(values).median);
+    std::printf("\n");
+  }
   if (safeguard) std::printf("startup: %d of %d runs shown by the 2 s safeguard, not by the page\n", safeguard, o.runs);
   if (missing[0] || missing[1]) {
     std::printf("startup: no window shown in %d runs of korvelin and %d of the bare window\n", missing[0], missing[1]);
