@@ -9,7 +9,6 @@ import type { Jazyk, VolbaJazyka } from './jazyky';
 
 export { KLICE, type KlicTextu } from './katalog';
 export type { TabulkaTextu } from './tabulky';
-export { HLAVICKY_CITACE, type HlavickyCitace } from './citace';
 export { jeKlicTextu, surovyText, type Hodnoty } from './preloz';
 export { NAZEV_PRODUKTU, TVARY_ZNACKY } from './znacka';
 export {
