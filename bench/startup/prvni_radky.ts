@@ -94,7 +94,12 @@ async function main() {
     let motor = await motorProgramu(d);
     const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(SCHRANKA, 'Dana')) })) as { id: string };
     await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    const { total } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX&limit=1`)) as { total: number };
+    // The first answer holds the newest messages; the rest stream in behind it.
+    let total = 0;
+    for (const konec = Date.now() + 20 * CEKANI; total < ZPRAV && Date.now() < konec; ) {
+      ({ total } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX&limit=1`)) as { total: number });
+      if (total < ZPRAV) await new Promise((r) => setTimeout(r, 1000));
+    }
     if (total !== ZPRAV) throw new Error(`the INBOX synced ${total} of ${ZPRAV} messages`);
     await ukonci(d, motor.port);
 
