@@ -53,6 +53,7 @@ test-js: build
 # Benchmarks print ratios against a reference measured in the same run.
 bench: build
 	xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- $(BUILD)/bench/mereni_startu
+	cd ui && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- npx vite-node ../bench/startup/prvni_radky.ts
 	$(BUILD)/bench/ocr_bench
 	cd engine && sh bench/spust.sh
 	node bench/list/mereni_seznamu.mjs

@@ -5,9 +5,9 @@ import OknoPsani from './writing/OknoPsani.svelte';
 import './look/temata.css';
 import './look/zaklad.css';
 
-// The text module registers its lookup with the core when it loads; it must load before any
-// component draws a text.
-import.meta.glob('./look/texty/index.ts', { eager: true });
+// The text module registers its lookup with the core when it loads, and fetches the texts of the
+// page's language alone; a window mounts once they are there.
+import { textyPripraveny } from './look/texty';
 
 const cil = document.getElementById('app');
-if (cil) void spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani });
+if (cil) void textyPripraveny().then(() => spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani }));

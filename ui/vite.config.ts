@@ -15,12 +15,13 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     target: 'es2022',
     sourcemap: false,
-    // The page is served from the program itself; one script holding the six text tables is fine.
+    // The page is served from the program itself: a large first script costs parsing, not transfer.
     chunkSizeWarningLimit: 1500,
   },
   test: {
     environment: 'jsdom',
     include: ['{core,main_window,reading,writing,settings,look,config}/**/*.test.ts', 'tests/**/*.test.ts'],
+    setupFiles: ['tests/texty_pro_testy.ts'],
     restoreMocks: true,
     // the machine is shared with other builds
     maxWorkers: 3,

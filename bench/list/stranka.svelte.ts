@@ -7,7 +7,7 @@ import type { RadekSeznamu } from '../../ui/main_window/radky_seznamu';
 import '../../ui/look/temata.css';
 import '../../ui/look/zaklad.css';
 
-import.meta.glob('../../ui/look/texty/index.ts', { eager: true });
+import { textyPripraveny } from '../../ui/look/texty';
 
 const radek = (i: number, n: number, gen = 0): RadekSeznamu => ({
   key: `a|INBOX|${n - i}`, uid: n - i, folder: 'INBOX', subject: `Zpráva číslo ${n - i} ${gen ? 'znovu' : ''}`,
@@ -30,6 +30,7 @@ function vzorHtml(rows: RadekSeznamu[]): string {
 }
 
 export async function mer(n: number) {
+  await textyPripraveny();
   const cil = document.getElementById('app')!;
   const vzor = document.getElementById('vzor')!;
   const data = radky(n);

@@ -1,136 +1,316 @@
-// Start-up of the program against the minimal WebKitGTK window, measured in one run:
-// milliseconds to the window shown and to the page ready, and resident memory 4 s after start.
-// Run under a display (make bench provides one).
+// Start-up of the program against a bare WebKitGTK window, both measured in one run:
+//   window shown  – from fork to the first mapped top-level window of the process (X MapNotify),
+//   memory        – PSS of the whole process tree (shell, web processes, engine) once settled,
+// each as the median of several runs with its min–max, and the ratio of the medians.
+// Run under a display and a session bus (make bench provides both).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-long resident_kib(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
+struct Options {
+  int runs = 5;
+  double settle_s = 8;  // memory is read this long after the start
+  fs::path program;
+  fs::path reference;
+};
+
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-// Resident memory of a process and all its children (web processes, the engine).
-long resident_tree_kib(pid_t root) {
-  long total = resident_kib(root);
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> kids;
   for (const auto& e : fs::directory_iterator("/proc")) {
     std::string name = e.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::ifstream stat(e.path() / "stat");
     std::string s((std::istreambuf_iterator<char>(stat)), {});
     auto close = s.rfind(')');
-    if (close == std::string::npos) continue;
+    if (close == std::string::npos || close + 2 >= s.size()) continue;
     std::istringstream rest(s.substr(close + 2));
     char state;
-    pid_t ppid;
+    pid_t ppid = 0;
     rest >> state >> ppid;
-    if (ppid == root) total += resident_tree_kib(std::stoi(name));
+    if (ppid == parent) kids.push_back(std::stoi(name));
   }
-  return total;
+  return kids;
 }
 
-pid_t launch(const std::string& program, const std::string& out_file) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!out_file.empty()) freopen(out_file.c_str(), "w", stdout);
-    execl(program.c_str(), program.c_str(), nullptr);
-    _exit(127);
-  }
-  return pid;
+std::vector<pid_t> process_tree(pid_t root) {
+  std::vector<pid_t> all{root};
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (pid_t k : children_of(all[i])) all.push_back(k);
+  return all;
 }
 
-struct Result {
-  double shown_ms = -1, ready_ms = -1;
-  long rss_kib = 0;
+// Proportional set size: a page shared by n processes counts 1/n in each, so the tree's sum
+// counts the libraries it shares once rather than once per process as RSS does.
+long pss_kib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  return 0;
+}
+
+std::string process_name(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+struct Memory {
+  long pss_kib = 0;
+  int processes = 0;
+  std::map<std::string, long> by_name;  // where the memory sits: shell, web processes, engine
 };
 
-double log_time_ms(const std::string& line) {
-  // "2026-12-17 09:05:03.007 …" → milliseconds of the day
-  int h, m, s, ms;
-  if (std::sscanf(line.c_str() + 11, "%d:%d:%d.%d", &h, &m, &s, &ms) != 4) return -1;
-  return ((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms;
+Memory tree_memory(pid_t root) {
+  Memory m;
+  for (pid_t p : process_tree(root)) {
+    long k = pss_kib(p);
+    m.pss_kib += k;
+    m.by_name[process_name(p)] += k;
+    ++m.processes;
+  }
+  return m;
 }
 
-Result measure_program(const fs::path& bin) {
+// Watches the root window for top-level windows being mapped.
+class MapWatch {
+ public:
+  MapWatch() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    wm_pid_ = XInternAtom(display_, "_NET_WM_PID", False);
+    XSync(display_, True);
+  }
+  ~MapWatch() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ != nullptr; }
+
+  void drain() {
+    XSync(display_, False);
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+    }
+  }
+
+  // Milliseconds from t0 to the first normal window of `pid` being mapped, or nullopt.
+  std::optional<double> wait_for(pid_t pid, Clock::time_point t0, double timeout_ms) {
+    int fd = ConnectionNumber(display_);
+    while (ms_since(t0) < timeout_ms) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type != MapNotify || e.xmap.override_redirect) continue;
+        if (owner(e.xmap.window) == pid) return ms_since(t0);
+      }
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 20);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  long owner(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display_, w, wm_pid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1 && format == 32)
+      pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+  }
+
+  Display* display_;
+  Atom wm_pid_ = None;
+};
+
+struct Run {
+  std::optional<double> shown_ms;
+  Memory memory;
+  bool safeguard = false;  // shown by the shell's 2 s safeguard, not by the page
+};
+
+void end_tree(pid_t root) {
+  auto tree = process_tree(root);
+  kill(root, SIGTERM);
+  auto t0 = Clock::now();
+  int status;
+  while (waitpid(root, &status, WNOHANG) == 0 && ms_since(t0) < 5000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (waitpid(root, &status, WNOHANG) == 0) {
+    kill(root, SIGKILL);
+    waitpid(root, &status, 0);
+  }
+  // Web processes and the engine end with the program; make sure before the next run starts.
+  t0 = Clock::now();
+  for (pid_t p : tree) {
+    if (p == root) continue;
+    while (kill(p, 0) == 0 && ms_since(t0) < 3000) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (kill(p, 0) == 0) kill(p, SIGKILL);
+  }
+}
+
+Run measure(MapWatch& watch, const Options& o, const fs::path& bin, const std::function<void()>& in_child) {
+  watch.drain();
+  auto t0 = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    in_child();
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(bin.c_str(), bin.c_str(), nullptr);
+    _exit(127);
+  }
+  Run r;
+  r.shown_ms = watch.wait_for(pid, t0, o.settle_s * 1000 + 10000);
+  double left = o.settle_s * 1000 - ms_since(t0);
+  if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+  r.memory = tree_memory(pid);
+  end_tree(pid);
+  return r;
+}
+
+Run measure_program(MapWatch& watch, const Options& o) {
   char tmpl[] = "/tmp/korvelin-bench-XXXXXX";
   fs::path root = mkdtemp(tmpl);
-  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-  auto wall = std::chrono::system_clock::now();
-  auto since_midnight = wall.time_since_epoch() % std::chrono::hours(24);
-  std::time_t t = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&t, &local);
-  double start_ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 +
-                    std::chrono::duration_cast<std::chrono::milliseconds>(since_midnight).count() % 1000;
-  pid_t pid = launch(bin, "/dev/null");
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  Result r;
-  r.rss_kib = resident_tree_kib(pid);
+  Run r = measure(watch, o, o.program, [&] {
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+  });
   std::ifstream log(root / "data" / "cz.lumeka.korvelin" / "engine.log");
   std::string line;
-  while (std::getline(log, line)) {
-    bool ready = line.find("srovnávám v app_ready") != std::string::npos;
-    bool safeguard = line.find("srovnávám v POJISTCE") != std::string::npos;
-    if ((ready || safeguard) && r.shown_ms < 0) r.shown_ms = log_time_ms(line) - start_ms;
-    if (ready && r.ready_ms < 0) r.ready_ms = log_time_ms(line) - start_ms;
-  }
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  fs::remove_all(root);
+  while (std::getline(log, line))
+    if (line.find("srovnávám v POJISTCE") != std::string::npos) r.safeguard = true;
+  std::error_code ec;
+  fs::remove_all(root, ec);
   return r;
 }
 
-Result measure_reference(const fs::path& bin) {
-  std::string out = "/tmp/korvelin-bench-reference.txt";
-  pid_t pid = launch(bin, out);
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  Result r;
-  r.rss_kib = resident_tree_kib(pid);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  std::ifstream in(out);
-  std::string word;
-  long value;
-  while (in >> word >> value) (word == "shown" ? r.shown_ms : r.ready_ms) = static_cast<double>(value);
-  return r;
+struct Spread {
+  double median = 0, min = 0, max = 0;
+  int n = 0;
+};
+
+Spread spread(std::vector<double> v) {
+  Spread s;
+  s.n = static_cast<int>(v.size());
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  s.min = v.front();
+  s.max = v.back();
+  s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  return s;
+}
+
+void print_row(const char* what, const char* unit, const Spread& ours, const Spread& ref, const char* goal) {
+  std::printf("startup: %-22s korvelin %7.0f %s [%.0f–%.0f]   bare window %7.0f %s [%.0f–%.0f]   ratio %.2f  (goal %s)\n",
+              what, ours.median, unit, ours.min, ours.max, ref.median, unit, ref.min, ref.max,
+              ref.median > 0 ? ours.median / ref.median : 0.0, goal);
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: mereni_startu [--runs N] [--settle SECONDS] [PROGRAM]\n");
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::path here = fs::canonical("/proc/self/exe").parent_path();
-  fs::path program = argc > 1 ? fs::path(argv[1]) : here.parent_path() / "korvelin";
-  fs::path reference = here / "minimalni_okno";
+  Options o;
+  o.program = here.parent_path() / "korvelin";
+  o.reference = here / "minimalni_okno";
+  if (const char* n = std::getenv("KORVELIN_BENCH_RUNS")) o.runs = std::max(1, std::atoi(n));
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc)
+      o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--settle" && i + 1 < argc)
+      o.settle_s = std::max(1.0, std::atof(argv[++i]));
+    else if (!a.empty() && a[0] != '-')
+      o.program = a;
+    else
+      return usage();
+  }
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "needs a display: run under xvfb-run (make bench does)\n");
     return 2;
   }
-  Result ref = measure_reference(reference);
-  Result ours = measure_program(program);
-  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("startup: window shown   %7.0f ms vs %7.0f ms reference  ratio %.2f\n", ours.shown_ms, ref.shown_ms,
-              ratio(ours.shown_ms, ref.shown_ms));
-  std::printf("startup: page ready     %7.0f ms vs %7.0f ms reference  ratio %.2f\n", ours.ready_ms, ref.ready_ms,
-              ratio(ours.ready_ms, ref.ready_ms));
-  std::printf("startup: resident (4 s) %7ld KiB vs %7ld KiB reference ratio %.2f (ours includes the engine)\n",
-              ours.rss_kib, ref.rss_kib, ratio(static_cast<double>(ours.rss_kib), static_cast<double>(ref.rss_kib)));
+  MapWatch watch;
+  if (!watch.ok()) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 2;
+  }
+
+  std::vector<double> shown[2], pss[2], procs[2];
+  std::map<std::string, std::vector<double>> parts[2];
+  int missing[2] = {0, 0}, safeguard = 0;
+  // Alternating runs so that whatever else the machine does weighs on both alike.
+  for (int i = 0; i < o.runs; ++i) {
+    Run runs[2] = {measure_program(watch, o), measure(watch, o, o.reference, [] {})};
+    safeguard += runs[0].safeguard;
+    for (int k = 0; k < 2; ++k) {
+      if (runs[k].shown_ms)
+        shown[k].push_back(*runs[k].shown_ms);
+      else
+        ++missing[k];
+      pss[k].push_back(runs[k].memory.pss_kib / 1024.0);
+      procs[k].push_back(runs[k].memory.processes);
+      for (const auto& [name, kib] : runs[k].memory.by_name) parts[k][name].push_back(kib / 1024.0);
+    }
+  }
+
+  std::printf("startup: %d runs each, median [min–max]; memory %.0f s after the start\n", o.runs, o.settle_s);
+  print_row("window shown", "ms", spread(shown[0]), spread(shown[1]), "≤ 1.3");
+  char memory_row[64];
+  std::snprintf(memory_row, sizeof memory_row, "memory (PSS, %.0f s)", o.settle_s);
+  print_row(memory_row, "MB", spread(pss[0]), spread(pss[1]), "≤ 1.1");
+  std::printf("startup: processes in the tree     korvelin %.0f   bare window %.0f\n", spread(procs[0]).median,
+              spread(procs[1]).median);
+  for (int k = 0; k < 2; ++k) {
+    std::printf("startup: PSS by process (median MB) %-12s", k == 0 ? "korvelin" : "bare window");
+    for (const auto& [name, values] : parts[k]) std::printf("  %s %.0f", name.c_str(), spread(values).median);
+    std::printf("\n");
+  }
+  if (safeguard) std::printf("startup: %d of %d runs shown by the 2 s safeguard, not by the page\n", safeguard, o.runs);
+  if (missing[0] || missing[1]) {
+    std::printf("startup: no window shown in %d runs of korvelin and %d of the bare window\n", missing[0], missing[1]);
+    return 1;
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
 // Recognising where the quoted part of a draft begins, in any of the interface languages, so that
 // a draft saved in Czech is still known as a reply after a switch to English.
 import { JAZYKY } from '../look/texty/jazyky';
-import { surovyText } from '../look/texty/preloz';
+import { HLAVICKY_CITACE } from '../look/texty/citace';
 
 const SLOVA_CITACE = ['wrote', 'napsal', 'napísal', 'schrieb', 'escrib', 'écrit', 'scritto', 'написа'];
 
@@ -22,8 +22,8 @@ function vzor(text: string): RegExp {
 let vzory: RegExp[] | null = null;
 function vsechnyVzory(): RegExp[] {
   vzory ??= JAZYKY.flatMap((j) => [
-    vzor(surovyText(j, 'compose.quote')),
-    vzor(surovyText(j, 'compose.forwardHeader').split('\n')[0]),
+    vzor(HLAVICKY_CITACE[j].quote),
+    vzor(HLAVICKY_CITACE[j].forwardHeader.split('\n')[0]),
   ]);
   return vzory;
 }

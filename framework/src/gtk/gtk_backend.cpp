@@ -224,6 +224,10 @@ class GtkBackend : public Backend {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // GPU compositing keeps a GL context and its driver in the web process (a software rasteriser
+    // where there is no GPU): about a third of the program's memory at start, for pages of text and
+    // lists that the CPU paints as well. The start-up bench measures it.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto win = std::make_shared<GtkWin>(app_, view, config);
     {

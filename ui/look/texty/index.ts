@@ -8,7 +8,7 @@ import type { Hodnoty } from './preloz';
 import type { Jazyk, VolbaJazyka } from './jazyky';
 
 export { KLICE, type KlicTextu } from './katalog';
-export { tabulky, type TabulkaTextu } from './tabulky';
+export type { TabulkaTextu } from './tabulky';
 export { jeKlicTextu, surovyText, type Hodnoty } from './preloz';
 export { NAZEV_PRODUKTU, TVARY_ZNACKY } from './znacka';
 export {
@@ -48,6 +48,11 @@ export function nastavVolbuJazyka(volba: VolbaJazyka): void {
 
 export function lokal(): string {
   return jazykStranky.lokal;
+}
+
+/** Settles once the page's language has its texts; windows mount after it. */
+export function textyPripraveny(): Promise<void> {
+  return jazykStranky.pripraveno;
 }
 
 // The core shows some engine errors by key without importing the look.

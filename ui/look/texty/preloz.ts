@@ -2,7 +2,7 @@
 
 import { KLICE, type KlicTextu } from './katalog';
 import type { Jazyk } from './jazyky';
-import { tabulky } from './tabulky';
+import { tabulka } from './nacitani';
 import { TVARY_ZNACKY } from './znacka';
 
 export type Hodnoty = Readonly<Record<string, unknown>>;
@@ -15,10 +15,11 @@ export function jeKlicTextu(klic: string): klic is KlicTextu {
   return vsechnyKlice.has(klic);
 }
 
-/** The raw text of a key in a language, before any placeholder is filled. */
+/** The raw text of a key in a language, before any placeholder is filled; English, and then the
+ * key itself, stand in while the language's table has not loaded. */
 export function surovyText(jazyk: Jazyk, klic: string): string {
   if (!jeKlicTextu(klic)) return klic;
-  return tabulky[jazyk][klic] || tabulky.en[klic] || klic;
+  return tabulka(jazyk)?.[klic] || tabulka('en')?.[klic] || klic;
 }
 
 // Product-name forms go in first and the named values in one pass over the text, so neither a

@@ -1,6 +1,7 @@
 import { describe, it, expect } from 'vitest';
 import { flushSync } from 'svelte';
-import { vytvorStavJazyka, type UlozisteJazyka } from './stav_jazyka.svelte';
+import { vytvorStavJazyka, type TextyJazyku, type UlozisteJazyka } from './stav_jazyka.svelte';
+import type { Jazyk } from './jazyky';
 import { preloz } from './preloz';
 
 class Uloziste implements UlozisteJazyka {
@@ -77,6 +78,36 @@ describe('language choice', () => {
     expect(s.jazyk).toBe('cs');
   });
 
+  it('a language whose texts have not arrived yet takes over when they do; the last choice wins', async () => {
+    const { texty, dorazi } = pomaleTexty(['en']);
+    const uloziste = new Uloziste();
+    const s = vytvorStavJazyka({ uloziste: () => uloziste, jazykProhlizece: () => 'en-GB', texty });
+    s.nastavVolbu('de');
+    expect(s.volba).toBe('de');
+    expect(s.jazyk).toBe('en');
+    expect(uloziste.getItem('{brand}.locale')).toBe('de');
+    s.nastavVolbu('sk');
+    await dorazi('de');
+    expect(s.jazyk).toBe('en');
+    await dorazi('sk');
+    expect(s.jazyk).toBe('sk');
+  });
+
+  it('the starting language is ready once its texts have loaded, and a failed load does not block it', async () => {
+    const { texty, dorazi } = pomaleTexty([]);
+    const s = vytvorStavJazyka({ uloziste: () => null, jazykProhlizece: () => 'cs', texty });
+    let hotovo = false;
+    void s.pripraveno.then(() => (hotovo = true));
+    await Promise.resolve();
+    expect(hotovo).toBe(false);
+    await dorazi('cs');
+    expect(hotovo).toBe(true);
+    expect(s.jazyk).toBe('cs');
+
+    const { texty: rozbite } = pomaleTexty([], true);
+    await expect(vytvorStavJazyka({ uloziste: () => null, jazykProhlizece: () => 'de', texty: rozbite }).pripraveno).resolves.toBeUndefined();
+  });
+
   // Effects only run in the client runtime; the server one that plain resolution picks is inert.
   it.skipIf(!klientskyBeh())('texts shown through t follow a language change', () => {
     const { s } = stav('en', 'cs-CZ');
@@ -95,6 +126,24 @@ describe('language choice', () => {
     expect(videno).toEqual([preloz('en', 'compose.send'), preloz('de', 'compose.send'), preloz('cs', 'compose.send')]);
   });
 });
+
+// Tables that arrive when the test says so (or never, failing).
+function pomaleTexty(nactene: Jazyk[], selze = false): { texty: TextyJazyku; dorazi: (j: Jazyk) => Promise<void> } {
+  const hotove = new Set<Jazyk>(nactene);
+  const cekajici = new Map<Jazyk, () => void>();
+  const texty: TextyJazyku = {
+    jeNacten: (j) => hotove.has(j),
+    nacti: (j) =>
+      selze
+        ? Promise.reject(new Error('chunk failed'))
+        : new Promise<void>((r) => cekajici.set(j, () => (hotove.add(j), r()))),
+  };
+  const dorazi = async (j: Jazyk) => {
+    cekajici.get(j)?.();
+    for (let i = 0; i < 3; i++) await Promise.resolve();
+  };
+  return { texty, dorazi };
+}
 
 function klientskyBeh(): boolean {
   let bezi = false;

@@ -4,6 +4,7 @@
 import { KLIC_JAZYKA, LOKALY, jeJazyk, urciJazyk, type Jazyk, type VolbaJazyka } from './jazyky';
 import { preloz, type Hodnoty } from './preloz';
 import type { KlicTextu } from './katalog';
+import { jeNacten, nactiJazyk } from './nacitani';
 
 export interface UlozisteJazyka {
   getItem(klic: string): string | null;
@@ -16,12 +17,23 @@ export interface ZdrojeJazyka {
   uloziste: () => UlozisteJazyka | null;
   /** The browser's language tag (such as "cs-CZ"). */
   jazykProhlizece: () => string | undefined;
+  /** The language tables; the page's own loader unless given. */
+  texty?: TextyJazyku;
 }
+
+export interface TextyJazyku {
+  jeNacten(jazyk: Jazyk): boolean;
+  nacti(jazyk: Jazyk): Promise<void>;
+}
+
+const TEXTY_STRANKY: TextyJazyku = { jeNacten, nacti: nactiJazyk };
 
 export interface StavJazyka {
   readonly jazyk: Jazyk;
   readonly volba: VolbaJazyka;
   readonly lokal: string;
+  /** Settles once the texts of the starting language have loaded (or failed to). */
+  readonly pripraveno: Promise<void>;
   nastavVolbu(volba: VolbaJazyka): void;
   t(klic: KlicTextu, hodnoty?: Hodnoty): string;
   /** For keys built at run time or sent by the engine; an unknown key comes back as itself. */
@@ -37,11 +49,39 @@ function nactiUlozenou(zdroje: ZdrojeJazyka): string | null {
 }
 
 export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
+  const texty = zdroje.texty ?? TEXTY_STRANKY;
   const ulozena = nactiUlozenou(zdroje);
-  const stav = $state<{ volba: VolbaJazyka; jazyk: Jazyk }>({
+  const stav = $state<{ volba: VolbaJazyka; jazyk: Jazyk; nactene: number }>({
     volba: jeJazyk(ulozena) ? ulozena : 'system',
     jazyk: urciJazyk(ulozena, zdroje.jazykProhlizece()),
+    nactene: 0,
   });
+  // Texts drawn before their table arrived are drawn again when it does.
+  const pripraveno = texty.jeNacten(stav.jazyk)
+    ? Promise.resolve()
+    : texty.nacti(stav.jazyk).then(
+        () => void stav.nactene++,
+        () => {},
+      );
+
+  // The shown language changes only once its texts are there, so a switch never flashes keys;
+  // of switches that overlap, the last one wins.
+  let chtena: Jazyk = stav.jazyk;
+  function prepni(jazyk: Jazyk): void {
+    chtena = jazyk;
+    if (texty.jeNacten(jazyk)) {
+      stav.jazyk = jazyk;
+      return;
+    }
+    texty.nacti(jazyk).then(
+      () => {
+        if (chtena === jazyk) stav.jazyk = jazyk;
+      },
+      () => {
+        // the texts shown so far stay
+      },
+    );
+  }
 
   return {
     get jazyk() {
@@ -53,6 +93,7 @@ export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
     get lokal() {
       return LOKALY[stav.jazyk];
     },
+    pripraveno,
     nastavVolbu(volba) {
       stav.volba = volba;
       if (volba === 'system') {
@@ -61,10 +102,10 @@ export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
         } catch {
           // the choice still applies for this run
         }
-        stav.jazyk = urciJazyk(null, zdroje.jazykProhlizece());
+        prepni(urciJazyk(null, zdroje.jazykProhlizece()));
         return;
       }
-      stav.jazyk = volba;
+      prepni(volba);
       try {
         zdroje.uloziste()?.setItem(KLIC_JAZYKA, volba);
       } catch {
@@ -72,9 +113,11 @@ export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
       }
     },
     t(klic, hodnoty) {
+      void stav.nactene;
       return preloz(stav.jazyk, klic, hodnoty);
     },
     tVolne(klic, hodnoty) {
+      void stav.nactene;
       return preloz(stav.jazyk, klic, hodnoty);
     },
   };

@@ -3,6 +3,7 @@ import { KLICE } from './katalog';
 import { tabulky } from './tabulky';
 import { JAZYKY } from './jazyky';
 import { ZASTUPCI_ZNACKY } from './znacka';
+import { HLAVICKY_CITACE } from './citace';
 
 // `{name}` but not the `{{name}}` fields of snippets, which the user fills in, not the lookup.
 function zastupci(text: string): Set<string> {
@@ -50,6 +51,13 @@ describe('texts the reply quote detection reads', () => {
     expect(tabulky.cs['compose.forwardHeader']).toBe(
       '---------- Přeposlaná zpráva ----------\nOd: {from}\nDatum: {date}\nPředmět: {subject}\nKomu: {to}',
     );
+  });
+
+  it.each(JAZYKY)('%s: the headers kept at hand for every language equal the table', (jazyk) => {
+    expect(HLAVICKY_CITACE[jazyk]).toEqual({
+      quote: tabulky[jazyk]['compose.quote'],
+      forwardHeader: tabulky[jazyk]['compose.forwardHeader'],
+    });
   });
 
   it.each(JAZYKY)('%s: one-line quote header and a five-line forward header', (jazyk) => {
