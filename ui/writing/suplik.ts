@@ -11,6 +11,13 @@ export interface Zasoba {
   zmeneno: number;
 }
 
+/** What the compose form and the drawer hand each other. */
+export interface VlozenaZasoba {
+  predmet: string;
+  telo: string;
+  kabatek: string | null;
+}
+
 export const NAZEV_ZASOBY = 80;
 export const PREDMET_ZASOBY = 300;
 
