@@ -56,4 +56,20 @@ export const psani: Zastaveni[] = [
       await d.wait(until.elementLocated(By.css('[data-vyber-emoji]')), 5000);
     },
   },
+  {
+    nazev: 'suplik',
+    priprav: async ({ d }) => {
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('[data-vyber-emoji]'))).length === 0, 5000, 'the emoji picker stayed open');
+      await (await d.findElement(By.css('[data-akce="suplik"]'))).click();
+      await d.wait(async () => (await d.findElements(By.css('[data-suplik] [data-zasoba]'))).length === 2, 5000, 'the drawer did not list the snippets');
+    },
+  },
+  {
+    nazev: 'suplik-vyplnit',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-suplik] [data-zasoba="s-snimek-1"]'))).click();
+      await d.wait(until.elementLocated(By.css('[data-suplik] [data-zastupce]')), 5000);
+    },
+  },
 ];
