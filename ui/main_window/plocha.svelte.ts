@@ -12,6 +12,7 @@ import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
+import type { OtevrenyKoncept } from '../writing/okno_psani';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -84,7 +85,7 @@ export class Plocha {
   oblast = $state<Oblast>('posta');
   nastaveni = $state<StavNastaveni | null>(null);
   /** The inline compose form's preset recipient while it is open. */
-  psani = $state<{ komu: string; navrh?: NavrhZpravy } | null>(null);
+  psani = $state<{ komu: string; navrh?: NavrhZpravy; koncept?: Partial<Pick<OtevrenyKoncept, 'account' | 'signature' | 'volby' | 'draftUid' | 'draftFolder'>> } | null>(null);
   obnovaBezi = $state(false);
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
@@ -289,6 +290,12 @@ export class Plocha {
    * The inline compose form closed. `dalsi` of a sent message is the number of web pictures
    * that went as links instead of attachments.
    */
+  /** A draft handed back from its own window continues in the inline compose form. */
+  otevriKoncept(k: OtevrenyKoncept): void {
+    const { account, signature, volby, draftUid, draftFolder, ...navrh } = k;
+    this.psani = { komu: '', navrh: { ...navrh, quotes: null }, koncept: { account, signature, volby, draftUid, draftFolder } };
+  }
+
   /** A reply or forward prepared by the message view continues in the inline compose form. */
   otevriNavrh(navrh: NavrhZpravy): void {
     this.psani = { komu: '', navrh };
