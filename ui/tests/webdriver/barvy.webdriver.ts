@@ -44,8 +44,10 @@ describe('the eyedropper in the real program', () => {
       port = (await koren(d)).enginePort;
       await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
       await d.findElement({ css: '[data-akce="pridat"]' }).click();
-      const kod = await d.wait(until.elementLocated(By.css('[data-vyber-barvy] input.kod')), 10_000);
-      const predtim = await kod.getAttribute('value');
+      await d.wait(until.elementLocated(By.css('[data-vyber-barvy] input.kod')), 10_000);
+      // read through scripts: element handles do not survive the pointer grab in WebKit's automation
+      const kod = () => d.executeScript<string>(() => document.querySelector<HTMLInputElement>('[data-vyber-barvy] input.kod')!.value);
+      const predtim = await kod();
       expect(predtim).not.toBe(BARVA);
 
       okno = await barevneOkno(slozka);
@@ -56,12 +58,13 @@ describe('the eyedropper in the real program', () => {
       const nahled = () => d.executeScript<string>(() => document.querySelector<HTMLElement>('[data-vyber-barvy] [data-nahled]')!.style.getPropertyValue('--uc-sv'));
       await d.wait(async () => (await nahled()) === BARVA, 10_000, 'the preview did not follow the pointer');
       // the value itself changes only on the click
-      expect(await kod.getAttribute('value')).toBe(predtim);
+      expect(await kod()).toBe(predtim);
 
       xdotool('click', '1');
-      await d.wait(async () => (await kod.getAttribute('value')) === BARVA, 10_000, 'the picked colour did not arrive');
-      await d.wait(async () => (await d.findElements(By.css('[data-vyber-barvy] [role="status"]'))).length === 0, 5_000);
-      await d.quit();
+      // while the grab is being let go the session may briefly miss its window
+      await d.wait(async () => (await kod().catch(() => '')) === BARVA, 10_000, 'the picked colour did not arrive');
+      await d.wait(async () => d.executeScript<boolean>(() => !document.querySelector('[data-vyber-barvy] [role="status"]')).catch(() => false), 5_000, 'the eyedropper hint stayed');
+      await d.quit().catch(() => {});
     } finally {
       okno?.kill();
       await pockejNaKonecMotoru(port);
