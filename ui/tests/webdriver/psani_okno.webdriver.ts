@@ -47,7 +47,7 @@ describe('the compose window in the real program', () => {
           (z) => z.subject === PREDMET,
         ).length;
       await d.wait(async () => (await kopie()) === 1, 15_000, 'Drafts does not hold exactly one copy');
-      await d.quit();
+      await d.quit().catch(() => {});
     } finally {
       await pockejNaKonecMotoru(port);
       await ovladac.zastav();
