@@ -2,8 +2,8 @@ import { By, Key, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import type { Zastaveni } from '../pruchod';
 
-// The compose form: a new message, a reply with its quote, the same with attachments, and the
-// emoji picker over it.
+// The compose form: a new message, a reply with its quote, the same with attachments, the
+// snippet drawer with a snippet's fields, and the emoji picker over it (which closes the drawer).
 
 const FORMULAR = '[data-psani]';
 
@@ -50,17 +50,8 @@ export const psani: Zastaveni[] = [
     },
   },
   {
-    nazev: 'vyber-emoji',
-    priprav: async ({ d }) => {
-      await (await d.findElement(By.css('[data-akce="emoji"]'))).click();
-      await d.wait(until.elementLocated(By.css('[data-vyber-emoji]')), 5000);
-    },
-  },
-  {
     nazev: 'suplik',
     priprav: async ({ d }) => {
-      await d.actions().sendKeys(Key.ESCAPE).perform();
-      await d.wait(async () => (await d.findElements(By.css('[data-vyber-emoji]'))).length === 0, 5000, 'the emoji picker stayed open');
       await (await d.findElement(By.css('[data-akce="suplik"]'))).click();
       await d.wait(async () => (await d.findElements(By.css('[data-suplik] [data-zasoba]'))).length === 2, 5000, 'the drawer did not list the snippets');
     },
@@ -70,6 +61,13 @@ export const psani: Zastaveni[] = [
     priprav: async ({ d }) => {
       await (await d.findElement(By.css('[data-suplik] [data-zasoba="s-snimek-1"]'))).click();
       await d.wait(until.elementLocated(By.css('[data-suplik] [data-zastupce]')), 5000);
+    },
+  },
+  {
+    nazev: 'vyber-emoji',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-akce="emoji"]'))).click();
+      await d.wait(until.elementLocated(By.css('[data-vyber-emoji]')), 5000);
     },
   },
 ];
