@@ -17,6 +17,7 @@ import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
 import { otevriOknoZpravy } from '../core/okna';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
+import type { OtevrenyKoncept } from '../writing/okno_psani';
 
 // The main view's own state: the start after mounting, the screens it leads to, the error banner
 // and the retry after a lost connection, the areas, the settings dialog's account operations and
@@ -92,7 +93,7 @@ export class Plocha {
   oblast = $state<Oblast>('posta');
   nastaveni = $state<StavNastaveni | null>(null);
   /** The inline compose form's preset recipient while it is open. */
-  psani = $state<{ komu: string; navrh?: NavrhZpravy } | null>(null);
+  psani = $state<{ komu: string; navrh?: NavrhZpravy; koncept?: Partial<Pick<OtevrenyKoncept, 'account' | 'signature' | 'volby' | 'draftUid' | 'draftFolder'>> } | null>(null);
   obnovaBezi = $state(false);
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
@@ -296,6 +297,12 @@ export class Plocha {
       if (id != null) this.#odeslaneUzivatelem.add(String(id));
       void this.nactiOdesilane();
     } else void this.posta.nactiNaplanovane();
+  }
+
+  /** A draft handed back from its own window continues in the inline compose form. */
+  otevriKoncept(k: OtevrenyKoncept): void {
+    const { account, signature, volby, draftUid, draftFolder, ...navrh } = k;
+    this.psani = { komu: '', navrh: { ...navrh, quotes: null }, koncept: { account, signature, volby, draftUid, draftFolder } };
   }
 
   /** A reply or forward prepared by the message view continues in the inline compose form. */

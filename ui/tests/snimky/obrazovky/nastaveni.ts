@@ -40,4 +40,41 @@ export const nastaveni: Zastaveni[] = [
       await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-test="formular-uctu"]') !== null), 5_000);
     },
   },
+  {
+    nazev: 'vyber-barvy',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => {
+        document.querySelector<HTMLElement>('[data-vyber-barvy] [data-paleta="24"]')?.click();
+        document.querySelector('[data-vyber-barvy]')?.scrollIntoView({ block: 'center' });
+      });
+    },
+  },
+  {
+    nazev: 'nastaveni-kabatky',
+    priprav: async (k) => {
+      const { d, motor } = k;
+      const ulozit = (cesta: string, zaznam: Record<string, unknown>) => motor.api(cesta, { method: 'PUT', body: JSON.stringify(zaznam) });
+      await ulozit('/api/kabatky/k-snimek-1', {
+        id: 'k-snimek-1', nazev: 'Firemní dopis', hlavicka: '<p><b style="font-size:22px">Lumeka s.r.o.</b></p>',
+        paticka: '<p>Alena Malá<br>obchodní oddělení</p>', barva: '#c0392b', pozadi: '#fffaf3', pismo: 'klasicke', ucty: [], zmeneno: 1,
+      });
+      await ulozit('/api/kabatky/k-snimek-2', {
+        id: 'k-snimek-2', nazev: 'Noční', hlavicka: '', paticka: '<p>— A.</p>', barva: '#7886fc', pozadi: '#1d2330', pismo: 'moderni', ucty: [], zmeneno: 2,
+      });
+      await ulozit('/api/suplik/s-snimek-1', {
+        id: 's-snimek-1', nazev: 'Potvrzení objednávky', predmet: 'Objednávka {{cislo}}',
+        telo: '<p>Dobrý den, {{jmeno}},</p><p>objednávku {{cislo}} jsme přijali.</p>', kabatek: null, zmeneno: 1,
+      });
+      await ulozit('/api/suplik/s-snimek-2', { id: 's-snimek-2', nazev: 'Děkuji', predmet: 'Děkuji', telo: '<p>Děkuji, ozvu se.</p>', kabatek: null, zmeneno: 2 });
+      await zalozka('kabatky').priprav(k);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelectorAll('[data-kabatek]').length === 2), 5_000, 'the wardrobe stayed empty');
+    },
+  },
+  {
+    nazev: 'kabatek-editor',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => document.querySelector<HTMLElement>('[data-kabatek="k-snimek-1"] button')?.click());
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-formular-kabatku]') !== null), 5_000, 'no stationery form');
+    },
+  },
 ];

@@ -2,8 +2,8 @@ import { By, Key, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import type { Zastaveni } from '../pruchod';
 
-// The compose form: a new message, a reply with its quote, the same with attachments, and the
-// emoji picker over it.
+// The compose form: a new message, a reply with its quote, the same with attachments, the
+// snippet drawer with a snippet's fields, and the emoji picker over it (which closes the drawer).
 
 const FORMULAR = '[data-psani]';
 
@@ -48,6 +48,20 @@ export const psani: Zastaveni[] = [
         vstup.dispatchEvent(new Event('change', { bubbles: true }));
       });
       await d.wait(until.elementLocated(By.css('[data-prilohy]')), 5000);
+    },
+  },
+  {
+    nazev: 'suplik',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-akce="suplik"]'))).click();
+      await d.wait(async () => (await d.findElements(By.css('[data-suplik] [data-zasoba]'))).length === 2, 5000, 'the drawer did not list the snippets');
+    },
+  },
+  {
+    nazev: 'suplik-vyplnit',
+    priprav: async ({ d }) => {
+      await (await d.findElement(By.css('[data-suplik] [data-zasoba="s-snimek-1"]'))).click();
+      await d.wait(until.elementLocated(By.css('[data-suplik] [data-zastupce]')), 5000);
     },
   },
   {
