@@ -8,6 +8,7 @@ import { volby } from '../core/volby.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
 import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
+import { polozkyTiskuAUlozeni } from '../reading/nabidka_tisku_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { rozeberKlic } from './klic_zpravy';
@@ -120,6 +121,7 @@ export class OvladaniZprav {
     if (!klic || !a) return;
     const detail = posta.detail;
     const klice = [klic];
+    const tiskAUlozeni = detail ? polozkyTiskuAUlozeni(detail, a.account, a.folder) : null;
     void klientMotoru.labels().then((s) => (this.stitky = s ?? []), () => {});
     const items = nabidkaZpravy({
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => void oznam(t('common.comingSoon')) : undefined,
@@ -138,8 +140,8 @@ export class OvladaniZprav {
       }),
       presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
       kopirovatDo: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
-      tisk: nabidkaTisku(false, () => window.print(), null),
-      ulozeni: nabidkaUlozeni('', () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
+      tisk: tiskAUlozeni?.tisk ?? nabidkaTisku(false, () => {}, null),
+      ulozeni: tiskAUlozeni?.ulozeni ?? nabidkaUlozeni('', () => {}, () => {}),
       zdroj: () => (this.zdroj = { account: a.account, folder: a.folder, uid: a.uid }),
       smazat: () => void this.smazOtevrenou(),
     });
