@@ -7,6 +7,7 @@ import { spustStranku } from './servery';
 import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
 import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/hacky_priloh';
+import { dukazKlice } from '../motor_dvojnik';
 
 const pripraveno = jeChromium();
 let chrom: Prohlizec;
@@ -32,6 +33,7 @@ async function otevri(motor: Motor): Promise<{ page: Page; kontext: BrowserConte
     const url = new URL(route.request().url());
     const json = (x: unknown) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(x) });
     motor.pozadavky.push(url.pathname);
+    if (url.pathname === '/api/health') return json({ ok: true, dukaz: dukazKlice('x'.repeat(64), 1, url.searchParams.get('vyzva') ?? '') });
     if (url.pathname === '/api/ocr/text') return json({ strany: [...motor.strany].map(([strana, text]) => ({ strana, text })) });
     if (url.pathname === '/api/ocr/soubor') return json({ cesta: '/tmp/korvelin-ocr/7-0.pdf' });
     if (url.pathname === '/api/ocr/strana') {
@@ -110,6 +112,8 @@ describe.runIf(pripraveno)('attachments in Chromium', () => {
       );
     });
     const start = Date.now();
+    await new Promise((r) => setTimeout(r, 1000));
+    console.log('LADENI', await page.evaluate(() => [...document.querySelectorAll('iframe')].map((f) => [f.srcdoc.slice(0, 300), String(f.contentWindow?.print)])));
     await expect.poll(() => page.evaluate(() => window.__prilohy.tisky.length), { timeout: 8000, intervals: [100] }).toBe(1);
     expect(Date.now() - start).toBeGreaterThanOrEqual(3500);
     await new Promise((r) => setTimeout(r, 1500));
