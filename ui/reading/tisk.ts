@@ -91,32 +91,42 @@ export function vytiskniDokument(list: string, blokovat = true): HTMLIFrameEleme
     }
     setTimeout(() => f.remove(), 1000);
   };
-  f.addEventListener(
-    'load',
-    () => {
-      const w = f.contentWindow;
-      const d = f.contentDocument;
-      if (!w || !d) {
-        setTimeout(() => f.remove(), 1000);
-        return;
-      }
-      const cekajici = [...d.images].filter((i) => !i.complete);
-      if (!cekajici.length) return tiskni();
-      let zbyva = cekajici.length;
-      for (const img of cekajici) {
-        let zapocteno = false;
-        const hotov = () => {
-          if (zapocteno) return;
-          zapocteno = true;
-          if (--zbyva === 0) tiskni();
-        };
-        img.addEventListener('load', hotov);
-        img.addEventListener('error', hotov);
-      }
-      setTimeout(tiskni, CEKANI_NA_OBRAZKY_MS);
-    },
-    { once: true },
-  );
+  // The frame's load event waits for every picture, so a picture that never answers would hold
+  // the print back for good: the sheet is taken as soon as its document has been parsed.
+  let pripraven = false;
+  const pripravenDokument = (poNacteni: boolean) => {
+    if (pripraven) return;
+    const w = f.contentWindow;
+    const d = f.contentDocument;
+    if (!f.isConnected) return konecSledovani();
+    if (!w || !d) {
+      if (!poNacteni) return;
+      pripraven = true;
+      konecSledovani();
+      setTimeout(() => f.remove(), 1000);
+      return;
+    }
+    if (d.URL !== 'about:srcdoc' || d.readyState === 'loading') return;
+    pripraven = true;
+    konecSledovani();
+    const cekajici = [...d.images].filter((i) => !i.complete);
+    if (!cekajici.length) return tiskni();
+    let zbyva = cekajici.length;
+    for (const img of cekajici) {
+      let zapocteno = false;
+      const hotov = () => {
+        if (zapocteno) return;
+        zapocteno = true;
+        if (--zbyva === 0) tiskni();
+      };
+      img.addEventListener('load', hotov);
+      img.addEventListener('error', hotov);
+    }
+    setTimeout(tiskni, CEKANI_NA_OBRAZKY_MS);
+  };
+  const sledovani = setInterval(() => pripravenDokument(false), 50);
+  const konecSledovani = () => clearInterval(sledovani);
+  f.addEventListener('load', () => pripravenDokument(true), { once: true });
   return f;
 }
 

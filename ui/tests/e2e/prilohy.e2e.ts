@@ -112,9 +112,7 @@ describe.runIf(pripraveno)('attachments in Chromium', () => {
       );
     });
     const start = Date.now();
-    await new Promise((r) => setTimeout(r, 1000));
-    console.log('LADENI', await page.evaluate(() => [...document.querySelectorAll('iframe')].map((f) => [f.srcdoc.slice(0, 300), String(f.contentWindow?.print)])));
-    await expect.poll(() => page.evaluate(() => window.__prilohy.tisky.length), { timeout: 8000, intervals: [100] }).toBe(1);
+    await expect.poll(() => page.evaluate(() => window.__prilohy.tisky.length), { timeout: 8000, interval: 100 }).toBe(1);
     expect(Date.now() - start).toBeGreaterThanOrEqual(3500);
     await new Promise((r) => setTimeout(r, 1500));
     expect(await page.evaluate(() => window.__prilohy.tisky.length)).toBe(1);

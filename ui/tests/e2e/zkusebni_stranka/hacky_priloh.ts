@@ -70,19 +70,20 @@ const hacky: HackyPriloh = {
   },
 };
 
-// Every print frame's dialog is counted instead of opened: a capturing listener runs before the frame's own.
-document.addEventListener(
-  'load',
-  (e) => {
-    const f = e.target;
-    if (!(f instanceof HTMLIFrameElement) || !f.contentWindow) return;
+// Every frame's print dialog is counted instead of opened: the page reaches a frame's window
+// only through this getter, so the window it hands out prints into the count.
+const okno = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'contentWindow')!;
+Object.defineProperty(HTMLIFrameElement.prototype, 'contentWindow', {
+  configurable: true,
+  get(this: HTMLIFrameElement) {
+    const w = okno.get!.call(this) as Window | null;
     try {
-      f.contentWindow.print = () => void hacky.tisky.push(performance.now());
+      if (w) w.print = () => void hacky.tisky.push(performance.now());
     } catch {
       /* a frame of another origin */
     }
+    return w;
   },
-  true,
-);
+});
 
 window.__prilohy = hacky;
