@@ -2,10 +2,10 @@ import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
 import { seznam } from './seznam';
 import { adresar } from './adresar';
-import { zprava } from './zprava';
+import { prilohy, zprava } from './zprava';
 import { nastaveni } from './nastaveni';
 import { kalendar } from './kalendar';
 import { psani } from './psani';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...psani, ...kalendar];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...prilohy, ...psani, ...kalendar];
