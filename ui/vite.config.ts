@@ -6,6 +6,21 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 export default defineConfig({
   plugins: [svelte()],
   base: '/',
+  // The document worker's libraries carry two fallbacks that would compile text (a global lookup
+  // for old engines, setImmediate with a string); neither is ever wanted under our policy.
+  worker: {
+    plugins: () => [
+      {
+        name: 'bez-eval',
+        transform: (kod: string, id: string) =>
+          !id.includes('node_modules')
+            ? null
+            : kod
+            .replace(/Function\(\s*["']return this["']\s*\)\(\)/g, 'globalThis')
+            .replace(/new Function\(["']{2}\s*\+\s*[\w$]+\)/g, '(()=>{throw new TypeError("setImmediate needs a function")})'),
+      },
+    ],
+  },
   // Components mounted in tests need the browser build of the runtime.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   build: {
