@@ -6,6 +6,22 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 export default defineConfig({
   plugins: [svelte()],
   base: '/',
+  // The document worker's libraries carry code paths that compile text (a global lookup for old
+  // engines, setImmediate with a string, a template engine the parsers never call). Our policy
+  // forbids it anyway; here each becomes a plain error, so no such path is left in the bundle.
+  worker: {
+    plugins: () => [
+      {
+        name: 'bez-eval',
+        transform: (kod: string, id: string) =>
+          !id.includes('node_modules')
+            ? null
+            : kod
+                .replace(/Function\(\s*["']return this["']\s*\)\(\)/g, 'globalThis')
+                .replace(/\bnew Function\(/g, '(function(){throw new EvalError("text is never run as code")})('),
+      },
+    ],
+  },
   // Components mounted in tests need the browser build of the runtime.
   resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
   build: {

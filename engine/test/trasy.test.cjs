@@ -45,6 +45,7 @@ const TRASY = [
   ['POST', '/api/message/eml?account=x', { items: [{ folder: 'INBOX', uid: 1 }], dir: '/tmp' }],
   ['POST', '/api/free-name', { path: '/tmp/korvelin-neexistuje.txt' }],
   ['GET', '/api/office-support'],
+  ['GET', '/api/office-pdf?account=x&folder=INBOX&uid=1&index=0'],
   ['POST', '/api/labels/vratit?account=x', { folder: 'INBOX', polozky: [] }],
   ['POST', '/api/message/seen?account=x', { folder: 'INBOX', uid: 1, seen: true }],
   ['POST', '/api/message/move?account=x', { folder: 'INBOX', uid: 1, target: 'A' }],

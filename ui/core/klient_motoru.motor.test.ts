@@ -31,8 +31,7 @@ function trasyMotoru(env: NodeJS.ProcessEnv): { metoda: string; vzor: string }[]
 
 // Members whose route the engine does not serve yet. A member missing from the engine and not
 // named here fails the test, and so does a name here that the engine has come to serve.
-// officePdfUrl: the engine converts no office documents (it answers office-support unavailable).
-const ZNAME_MEZERY: string[] = ['officePdfUrl'];
+const ZNAME_MEZERY: string[] = [];
 
 function obsluhuje(metoda: string, cesta: string): boolean {
   const casti = cesta.split('?')[0].split('/');

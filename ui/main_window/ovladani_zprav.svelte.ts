@@ -9,6 +9,7 @@ import { nactiStitky, stitky } from '../core/stitky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
 import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
+import { polozkyTiskuAUlozeni } from '../reading/nabidka_tisku_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
@@ -262,7 +263,9 @@ export class OvladaniZprav {
     const a = klic ? rozeberKlic(klic) : null;
     if (!klic || !a) return;
     const klice = [klic];
+    const detail = klic === posta.vybrana ? posta.detail : null;
     if (!stitky.nacteno) void nactiStitky().catch(() => {});
+    const tiskAUlozeni = detail ? polozkyTiskuAUlozeni(detail, a.account, a.folder) : null;
     const items = nabidkaZpravy({
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
             if (jina) this.#plocha.zavriPopup();
@@ -277,8 +280,8 @@ export class OvladaniZprav {
       stitky: this.nabidkaStitkuPro(klice),
       presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
       kopirovatDo: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
-      tisk: nabidkaTisku(false, () => window.print(), null),
-      ulozeni: nabidkaUlozeni('', () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
+      tisk: tiskAUlozeni?.tisk ?? nabidkaTisku(false, () => {}, null),
+      ulozeni: tiskAUlozeni?.ulozeni ?? nabidkaUlozeni('', () => {}, () => {}),
       zdroj: () => (this.zdroj = { account: a.account, folder: a.folder, uid: a.uid }),
       smazat: () => void (jina ? this.smazVPopupu() : this.smazOtevrenou()),
     });

@@ -2,6 +2,9 @@
 // The mail routes: folders, lists, messages, actions, snooze, attachments, labels.
 const p = require('../http/parametry.cjs');
 const { klicStitku } = require('./akce.cjs');
+const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { posliBajty } = require('./bezpecny_obsah.cjs');
+const { najdiPrevadec, prevedNaPdf } = require('./prevod_office.cjs');
 
 function trasyPosty(s, kontext) {
   const { ucty, slozky, seznamy, zpravy, akce, odkladani, meziUcty, hlidani, stitky, soubory, spojeni, pravidla, blokovani, ozdoba } = kontext;
@@ -44,8 +47,23 @@ function trasyPosty(s, kontext) {
   s.post('/api/free-name', ({ telo }) => soubory.volneJmeno(telo));
   s.post('/api/save-file', ({ telo }) => soubory.ulozSoubor(telo));
   s.post('/api/protokol/uloz', ({ telo }) => soubory.ulozProtokol(telo));
-  // Office documents are not converted in this build.
-  s.get('/api/office-support', () => ({ available: false }));
+  // Office documents become PDF where the machine has an office suite; elsewhere the answer says so.
+  const prevadec = kontext.prevadecOffice === undefined ? najdiPrevadec() : kontext.prevadecOffice;
+  s.get('/api/office-support', () => ({ available: Boolean(prevadec) }));
+  s.get('/api/office-pdf', async ({ dotaz, res }) => {
+    if (!prevadec) throw new ChybaPozadavku(503, 'Převod dokumentů do PDF potřebuje nainstalovaný LibreOffice.', 'office.nedostupne');
+    const { ucet, slozka, uid } = zpravy.misto(dotaz);
+    const cesta = [p.cele(dotaz.get('index'), 'index'), ...p.vnorena(dotaz.get('vnorena'))];
+    const { priloha } = await zpravy.vnorena(await zpravy.zdroj(ucet.id, slozka, uid), cesta);
+    let pdf;
+    try {
+      pdf = await prevedNaPdf(prevadec, priloha.content, priloha.filename);
+    } catch (e) {
+      throw new ChybaPozadavku(422, e.message, 'office.prevod');
+    }
+    const jmeno = `${String(priloha.filename || 'dokument').replace(/\.[^.]*$/, '')}.pdf`;
+    posliBajty(res, pdf, { deklarovanyTyp: 'application/pdf', jmeno });
+  });
   s.post('/api/message/seen', async ({ dotaz, telo }) => {
     await akce.precteno(ucetZ(dotaz), p.slozka(telo.folder), [p.uid(telo.uid)], p.pravda(telo.seen));
   });

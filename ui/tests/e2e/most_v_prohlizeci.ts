@@ -18,6 +18,8 @@ export interface NastaveniMostu {
   stehovani?: { beziMs: number; pak: { stav: string; chyba: string | null } };
   /** Further commands and their answers (such as the current monitor). */
   odpovedi?: Record<string, unknown>;
+  /** A document of this many pages for text recognition: `ocr_precti` reports each page read as `ocr-strana`. */
+  ocrStran?: number;
 }
 
 declare global {
@@ -49,6 +51,16 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
     if (cmd === 'zkus_stehovani_znovu') stehovani = null;
     return cmd in odpovedi ? odpovedi[cmd] : null;
   };
+  const prectiStrany = async (args: { od: number; pocet: number }) => {
+    const strany = [];
+    for (let s = args.od; s < args.od + args.pocet && s <= (n.ocrStran ?? 0); s++) {
+      const strana = { strana: s, text: `Text strany ${s}` };
+      strany.push(strana);
+      await new Promise((r) => setTimeout(r, 5));
+      for (const h of [...(posluchaci.get('ocr-strana') ?? [])]) h(strana);
+    }
+    return strany;
+  };
   const listen = (udalost: string, h: (p: unknown) => void) => {
     if (!posluchaci.has(udalost)) posluchaci.set(udalost, new Set());
     posluchaci.get(udalost)!.add(h);
@@ -64,6 +76,7 @@ export function vlozMostDoStranky(n: NastaveniMostu): void {
           cas: performance.now(),
           hlavniPripojena: document.querySelector('[data-okno="hlavni"]') !== null,
         });
+        if (cmd === 'ocr_precti' && n.ocrStran) return prectiStrany(args as { od: number; pocet: number });
         return odpovez(cmd);
       },
       listen,

@@ -2,7 +2,7 @@ import type { Zastaveni } from '../pruchod';
 import { hlavniOkno } from './hlavni_okno';
 import { seznam } from './seznam';
 import { adresar } from './adresar';
-import { zprava } from './zprava';
+import { prilohy, zprava } from './zprava';
 import { nastaveni } from './nastaveni';
 import { kalendar } from './kalendar';
 import { psani } from './psani';
@@ -10,4 +10,4 @@ import { okna } from './okna';
 import { datovky } from './datovky';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...okna, ...psani, ...kalendar, ...datovky];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...prilohy, ...okna, ...psani, ...kalendar, ...datovky];

@@ -3,6 +3,7 @@ import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
 import type { Zastaveni } from '../pruchod';
 import { siroce } from './seznam';
+import { PREDMET_PRILOH, zpravaSPrilohami } from '../../zprava_s_prilohami';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
 // menu and the folder picker opened from it; a plain-text message; the bulk bar over three
@@ -118,6 +119,53 @@ export const zprava: Zastaveni[] = [
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, 'the menu stayed open');
       await d.wait(async () => klikniRadek(d, 'Fotky z výletu'), 10_000, 'no plain message in the list');
       await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000);
+    },
+  },
+];
+
+const otevriZpravu = async (d: import('selenium-webdriver').WebDriver, predmet: string) =>
+  d.wait(
+    async () => d.executeScript<boolean>((p: string) => {
+      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+      r?.click();
+      return !!r && !!document.querySelector('.kx-prilohy-zpravy');
+    }, predmet),
+    30_000,
+    'the message with attachments did not show',
+  );
+
+// The attachment list with a preview open, the text recognition panel and the cards.
+export const prilohy: Zastaveni[] = [
+  {
+    nazev: 'zprava-karty',
+    priprav: async ({ d, server }) => {
+      await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSPrilohami()));
+      await d.navigate().refresh();
+      await pockejNaObrazovku(d, 'posta');
+      await otevriZpravu(d, PREDMET_PRILOH);
+      await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000);
+    },
+  },
+  {
+    nazev: 'prilohy-nahled',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => {
+        const b = [...document.querySelectorAll<HTMLElement>('.kx-radek-prilohy')].find((r) => r.textContent?.includes('rozpocet.csv'))?.querySelector<HTMLElement>('.kx-nahled');
+        b?.click();
+        b?.scrollIntoView();
+      });
+      await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 1, 15_000);
+    },
+  },
+  {
+    nazev: 'prilohy-ocr',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => {
+        const b = [...document.querySelectorAll<HTMLElement>('.kx-radek-prilohy')].find((r) => r.textContent?.includes('zapis.pdf'))?.querySelector<HTMLElement>('.kx-ocr');
+        b?.click();
+        b?.scrollIntoView();
+      });
+      await d.wait(async () => (await d.findElements(By.css('.kx-panel-ocr'))).length === 1, 15_000);
     },
   },
 ];
