@@ -20,3 +20,33 @@ export interface Zastaveni {
   nazev: string;
   priprav: (k: KontextPruchodu) => Promise<void>;
 }
+
+/**
+ * A known place to start a stop from, whatever the previous one left: Alena's Inbox open, no
+ * message selected, the window at the given size, the page loaded anew.
+ */
+export async function naZacatek(k: KontextPruchodu, velikost: { width: number; height: number } = { width: 1280, height: 800 }): Promise<void> {
+  const { d, motor, prikaz } = k;
+  const ucty = (await motor.api('/api/accounts')) as { id: string; user: string }[];
+  const alena = ucty.find((u) => u.user === 'alena');
+  if (!alena) throw new Error('no account of Alena');
+  await d.executeScript((id: string) => {
+    localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' }));
+  }, alena.id);
+  await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
+  await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
+  await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
+  await d.navigate().refresh();
+  // the narrow layout starts on the home screen, where the list is hidden
+  await d.wait(
+    async () =>
+      d.executeScript<boolean>(
+        (siroke: boolean) =>
+          document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka === 'posta' &&
+          (!siroke || document.querySelectorAll('.kx-seznam .kx-radek').length > 0),
+        velikost.width >= 840,
+      ),
+    30_000,
+    'the Inbox did not show',
+  );
+}

@@ -1,7 +1,6 @@
 import { By } from 'selenium-webdriver';
-import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
-import type { Zastaveni } from '../pruchod';
+import { naZacatek, type Zastaveni } from '../pruchod';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
 // menu and the folder picker opened from it.
@@ -10,10 +9,10 @@ export const zprava: Zastaveni[] = [
   {
     // An HTML message whose remote picture is held back (the address answers nothing).
     nazev: 'zprava-blokovana',
-    priprav: async ({ d, server }) => {
-      await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSObrazky('http://127.0.0.1:9/pixel.png')));
-      await d.navigate().refresh();
-      await pockejNaObrazovku(d, 'posta');
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSObrazky('http://127.0.0.1:9/pixel.png')));
+      await naZacatek(k);
       await d.wait(
         async () => d.executeScript<boolean>((p: string) => {
           const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
