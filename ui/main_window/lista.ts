@@ -1,6 +1,8 @@
 // The narrow layout's navigation bar: which places it shows, what the More menu offers, and how
 // often a place is opened from there (three times earns an offer to put it on the bar).
 
+import type { KlicTextu } from '../look/texty';
+
 export type Misto = 'dnes' | 'posta' | 'kalendar' | 'adresar' | 'datovky';
 export type PolozkaListy = Misto | 'psat' | 'vice';
 
@@ -20,7 +22,7 @@ export const IKONY: Readonly<Record<PolozkaListy, string>> = {
   vice: 'tecky',
 };
 
-export const POPISKY: Readonly<Record<PolozkaListy, string>> = {
+export const POPISKY: Readonly<Record<PolozkaListy, KlicTextu>> = {
   dnes: 'mobil.dnes',
   posta: 'mobil.posta',
   kalendar: 'cal.open',
