@@ -19,6 +19,8 @@ export interface KontextPruchodu {
 export interface Zastaveni {
   nazev: string;
   priprav: (k: KontextPruchodu) => Promise<void>;
+  /** The sizes to photograph it at, when not every one of the walk's. */
+  velikosti?: { width: number; height: number }[];
 }
 
 /**
@@ -33,19 +35,15 @@ export async function naZacatek(k: KontextPruchodu, velikost: { width: number; h
   await d.executeScript((id: string) => {
     localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' }));
   }, alena.id);
+  await d.navigate().refresh();
+  await d.wait(async () => d.executeScript<boolean>(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka === 'posta'), 30_000, 'no mail screen');
+  // the page sets its own minimum size as it comes up, and once more a moment later
+  await new Promise((r) => setTimeout(r, 1500));
   await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
   await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
   await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
-  await d.navigate().refresh();
-  // the narrow layout starts on the home screen, where the list is hidden
   await d.wait(
-    async () =>
-      d.executeScript<boolean>(
-        (siroke: boolean) =>
-          document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka === 'posta' &&
-          (!siroke || document.querySelectorAll('.kx-seznam .kx-radek').length > 0),
-        velikost.width >= 840,
-      ),
+    async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) > 0,
     30_000,
     'the Inbox did not show',
   );

@@ -7,6 +7,7 @@ import { nastaveni } from './nastaveni';
 import { kalendar } from './kalendar';
 import { psani } from './psani';
 import { okna } from './okna';
+import { uzke } from './uzke';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...okna, ...psani, ...kalendar];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...okna, ...psani, ...kalendar, ...uzke];
