@@ -62,16 +62,14 @@ describe('writing in the real program', () => {
       await d.wait(
         () =>
           d.executeScript<boolean>(() => {
-            const s = document.querySelectorAll<HTMLSelectElement>('.kx-prozatimni-misto select')[1];
-            if (!s || ![...s.options].some((o) => o.value === 'INBOX')) return false;
-            s.value = 'INBOX';
-            s.dispatchEvent(new Event('change', { bubbles: true }));
-            return true;
+            const inbox = document.querySelector<HTMLElement>('.kx-strom .kx-slozka[data-path="INBOX"]');
+            inbox?.click();
+            return inbox !== null;
           }),
         20_000,
         'the folder list did not load',
       );
-      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-prozatimni-seznam")]//*[contains(@class, "radek")][contains(., "Porada v úterý")]')), 20_000);
+      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-seznam")]//*[contains(@class, "kx-radek")][contains(., "Porada v úterý")]')), 20_000);
       await radek.click();
       await (await d.wait(until.elementLocated(By.css('.kx-odpovedet')), 15_000)).click();
       const telo = await d.wait(until.elementLocated(By.css('[data-psani] textarea[name="body"]')), 10_000);

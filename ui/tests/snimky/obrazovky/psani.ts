@@ -30,8 +30,8 @@ export const psani: Zastaveni[] = [
     priprav: async ({ d }) => {
       await (await d.findElement(By.css('[data-akce="cancel"]'))).click();
       await d.wait(async () => (await d.findElements(By.css(FORMULAR))).length === 0, 5000, 'the form stayed open');
-      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-prozatimni-seznam .radek')?.click());
-      await (await d.wait(until.elementLocated(By.css('button.odpovedet')), 10_000)).click();
+      await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
+      await (await d.wait(until.elementLocated(By.css('button.kx-odpovedet')), 10_000)).click();
       await d.wait(until.elementLocated(By.css(FORMULAR)), 10_000);
     },
   },
