@@ -28,7 +28,7 @@ export interface Zastaveni {
  * message selected, the window at the given size, the page loaded anew.
  */
 export async function naZacatek(k: KontextPruchodu, velikost: { width: number; height: number } = { width: 1280, height: 800 }): Promise<void> {
-  const { d, motor, prikaz } = k;
+  const { d, motor } = k;
   const ucty = (await motor.api('/api/accounts')) as { id: string; user: string }[];
   const alena = ucty.find((u) => u.user === 'alena');
   if (!alena) throw new Error('no account of Alena');
@@ -39,12 +39,17 @@ export async function naZacatek(k: KontextPruchodu, velikost: { width: number; h
   await d.wait(async () => d.executeScript<boolean>(() => document.querySelector<HTMLElement>('[data-okno="hlavni"]')?.dataset.obrazovka === 'posta'), 30_000, 'no mail screen');
   // the page sets its own minimum size as it comes up, and once more a moment later
   await new Promise((r) => setTimeout(r, 1500));
-  await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
-  await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
-  await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
+  await naVelikost(k, velikost);
   await d.wait(
     async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) > 0,
     30_000,
     'the Inbox did not show',
   );
+}
+
+/** The main window at a size, for a stop whose screen differs between wide and narrow windows. */
+export async function naVelikost({ d, prikaz }: KontextPruchodu, velikost: { width: number; height: number }): Promise<void> {
+  await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
+  await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
+  await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
 }

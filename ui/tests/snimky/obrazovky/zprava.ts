@@ -1,6 +1,6 @@
 import { By } from 'selenium-webdriver';
 import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
-import { naZacatek, type Zastaveni } from '../pruchod';
+import { naVelikost, naZacatek, type Zastaveni } from '../pruchod';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
 // menu and the folder picker opened from it.
@@ -33,15 +33,25 @@ export const zprava: Zastaveni[] = [
     },
   },
   {
+    // a floating menu with the picker beside it: the narrow window would show them as sheets
     nazev: 'nabidka-zpravy',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await naVelikost(k, { width: 1280, height: 800 });
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
   },
   {
     nazev: 'vyber-slozky',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      await naVelikost(k, { width: 1280, height: 800 });
+      if ((await d.findElements(By.css('.kx-nabidka'))).length === 0) {
+        await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+        await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
+        await d.wait(async () => (await d.findElements(By.css('.kx-nabidka'))).length > 0, 5_000, 'no floating message menu');
+      }
       await d.executeScript(() => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();
