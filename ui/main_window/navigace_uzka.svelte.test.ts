@@ -26,7 +26,6 @@ function navigace(p = plocha()) {
     hlaska: (text, _d, _ms, akce) => hlasky.push({ text, run: akce.run }),
     nastaveni: vi.fn(),
     napoveda: vi.fn(),
-    psat: vi.fn(),
     cekej,
   });
   return { n, p, hlasky, cekej };

@@ -13,7 +13,6 @@ export interface ZavislostiNavigace {
   hlaska: (text: string, druh: 'info', ms: number, akce: { label: string; run: () => void }) => void;
   nastaveni: (zacniNa?: string) => void;
   napoveda: () => void;
-  psat: () => void;
   cekej?: (fn: () => void, ms: number) => void;
 }
 
@@ -110,6 +109,13 @@ export class StavNavigace {
   otevriVice(e: MouseEvent | null): void {
     const b = e?.currentTarget instanceof HTMLElement ? e.currentTarget.getBoundingClientRect() : null;
     this.vice = b ? { x: b.right, y: b.top } : { x: 0, y: typeof window === 'undefined' ? 0 : window.innerHeight };
+  }
+
+  /** All of them closed, as when the window grows out of the narrow layout. */
+  zavri(): void {
+    this.vice = null;
+    this.editor = null;
+    this.slozky = false;
   }
 
   /** Whether one of them is open: the back step leaves them to close themselves. */
