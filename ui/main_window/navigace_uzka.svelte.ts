@@ -20,6 +20,8 @@ export class StavNavigace {
   vice = $state<{ x: number; y: number } | null>(null);
   editor = $state<{ navrh: Misto | null } | null>(null);
   slozky = $state(false);
+  /** The list's search bar on narrow screens, shown on demand (or while a query is set). */
+  hledani = $state(false);
   readonly #plocha: Plocha;
   readonly #z: ZavislostiNavigace;
 
@@ -36,6 +38,7 @@ export class StavNavigace {
   vyber(m: Misto, obrazovka: ObrazovkaUzka, stredni: boolean): void {
     const p = this.#plocha;
     const posta = p.posta;
+    this.hledani = false;
     if (m === 'dnes') {
       p.domu();
       posta.domov = true;
@@ -116,6 +119,7 @@ export class StavNavigace {
     this.vice = null;
     this.editor = null;
     this.slozky = false;
+    this.hledani = false;
   }
 
   /** Whether one of them is open: the back step leaves them to close themselves. */

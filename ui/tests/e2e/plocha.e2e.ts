@@ -247,6 +247,14 @@ describe('navigation against the engine and a mail server', () => {
     expect(await page.locator('[data-okno="hlavni"]').getAttribute('class')).toContain('s-listou');
     expect(await misto('posta').getAttribute('aria-current')).toBe('page');
 
+    // the search bar shows on demand; the back step closes it again
+    const hledani = page.locator('.kx-hlavicka-seznamu form.hledani');
+    expect(await hledani.isVisible()).toBe(false);
+    await page.locator('.kx-hlavicka-uzka [data-akce="hledani"]').click();
+    await hledani.waitFor({ state: 'visible' });
+    await page.evaluate(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+    await hledani.waitFor({ state: 'hidden' });
+
     // Mail on the list screen opens the folder sheet; a folder closes it
     await misto('posta').click();
     const arch = page.locator('[data-test="arch-slozek"]');
