@@ -236,6 +236,63 @@ describe('navigation against the engine and a mail server', () => {
     await expect.poll(() => page.url(), { timeout: 10_000 }).toBe('about:blank');
   });
 
+  it('on a 590 px screen the bottom bar leads to the places, its folder sheet and More menu, and a place opened often from More is offered the bar', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    const posta = page.locator('.kx-posta[data-sirka="uzka"]');
+    const lista = page.locator('.kx-navigace');
+    const misto = (m: string) => lista.locator(`[data-misto="${m}"]`);
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    expect(await lista.locator('button').evaluateAll((b) => b.map((x) => x.getAttribute('data-misto')))).toEqual(['dnes', 'posta', 'psat', 'kalendar', 'vice']);
+    expect(await page.locator('[data-okno="hlavni"]').getAttribute('class')).toContain('s-listou');
+    expect(await misto('posta').getAttribute('aria-current')).toBe('page');
+
+    // the search bar shows on demand; the back step closes it again
+    const hledani = page.locator('.kx-hlavicka-seznamu form.hledani');
+    expect(await hledani.isVisible()).toBe(false);
+    await page.locator('.kx-hlavicka-uzka [data-akce="hledani"]').click();
+    await hledani.waitFor({ state: 'visible' });
+    await page.evaluate(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+    await hledani.waitFor({ state: 'hidden' });
+
+    // Mail on the list screen opens the folder sheet; a folder closes it
+    await misto('posta').click();
+    const arch = page.locator('[data-test="arch-slozek"]');
+    await arch.locator('.kx-slozka[data-path="Projekty"]').click();
+    await arch.waitFor({ state: 'detached' });
+    await page.locator('.kx-hlavicka-uzka[data-druh="seznam"] .titulek', { hasText: 'Projekty' }).waitFor();
+
+    await misto('dnes').click();
+    await expect.poll(() => posta.getAttribute('data-obrazovka')).toBe('dnes');
+    expect(await misto('dnes').getAttribute('aria-current')).toBe('page');
+
+    // Contacts from the More menu: the third opening offers the bar, which is full, so the editor
+    const zVice = async () => {
+      await misto('vice').click();
+      await page.locator('.kx-nabidka-arch [role="menuitem"]', { hasText: 'Contacts' }).click();
+      await page.locator('[data-okno="hlavni"][data-obrazovka="adresar"]').waitFor();
+      await misto('dnes').click();
+      await expect.poll(() => posta.getAttribute('data-obrazovka')).toBe('dnes');
+    };
+    for (let i = 0; i < 3; i++) await zVice();
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('korvelin.zVice')))!)).toEqual({ adresar: 3 });
+    const hlaska = page.locator('.kx-hlaska', { hasText: 'You often open Contacts.' });
+    await hlaska.locator('.akce', { hasText: 'Add to the bar' }).click();
+    const editor = page.locator('[data-test="uprava-listy"]');
+    expect(await editor.locator('[data-misto="adresar"]').getAttribute('class')).toContain('kandidat');
+    expect(await editor.locator('[data-misto="adresar"]').getAttribute('class')).toContain('plna');
+    await editor.locator('[data-misto="kalendar"]').click();
+    await editor.locator('[data-misto="adresar"]').click();
+    await editor.getByRole('button', { name: 'Done' }).click();
+    await editor.waitFor({ state: 'detached' });
+    expect(await lista.locator('button').evaluateAll((b) => b.map((x) => x.getAttribute('data-misto')))).toEqual(['dnes', 'posta', 'psat', 'adresar', 'vice']);
+    expect(JSON.parse((await page.evaluate(() => localStorage.getItem('korvelin.listaDole')))!)).toEqual(['dnes', 'posta', 'adresar']);
+
+    // a right click on a place opens the editor too
+    await misto('dnes').click({ button: 'right' });
+    await editor.waitFor();
+  });
+
   it('a dragged gutter stops at its limit and is remembered; a chosen layout is stored', async () => {
     const page = await otevri(most());
     await obrazovkou(page, 'posta');

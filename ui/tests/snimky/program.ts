@@ -90,7 +90,7 @@ async function main() {
         }
         throw e;
       }
-      for (const v of VELIKOSTI) {
+      for (const v of z.velikosti ?? VELIKOSTI) {
         await velikost(d, v);
         for (const t of TEMATA) {
           await tema(d, t);

@@ -58,9 +58,18 @@ describe('writing in the real program', () => {
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
 
-      // the Inbox itself, from the folder pane, as a new user finds it
-      await (await d.wait(until.elementLocated(By.css('.kx-slozka[data-path="INBOX"]')), 30_000)).click();
-      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-seznam")]//*[contains(@class, "kx-radek")][contains(., "Porada v úterý")]')), 30_000);
+      // the Inbox itself, not All mail, which fills only after its first sync
+      await d.wait(
+        () =>
+          d.executeScript<boolean>(() => {
+            const inbox = document.querySelector<HTMLElement>('.kx-strom .kx-slozka[data-path="INBOX"]');
+            inbox?.click();
+            return inbox !== null;
+          }),
+        20_000,
+        'the folder list did not load',
+      );
+      const radek = await d.wait(until.elementLocated(By.xpath('//*[contains(@class, "kx-seznam")]//*[contains(@class, "kx-radek")][contains(., "Porada v úterý")]')), 20_000);
       await radek.click();
       await (await d.wait(until.elementLocated(By.css('.kx-odpovedet')), 15_000)).click();
       const telo = await d.wait(until.elementLocated(By.css('[data-psani] textarea[name="body"]')), 10_000);

@@ -8,6 +8,7 @@ import { kalendar } from './kalendar';
 import { psani } from './psani';
 import { okna } from './okna';
 import { datovky } from './datovky';
+import { uzke } from './uzke';
 
 // The walk in order; each area adds its file's list here.
-export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...prilohy, ...okna, ...psani, ...kalendar, ...datovky];
+export const ZASTAVENI: Zastaveni[] = [...hlavniOkno, ...seznam, ...adresar, ...nastaveni, ...zprava, ...prilohy, ...okna, ...psani, ...kalendar, ...datovky, ...uzke];

@@ -1,6 +1,6 @@
 import { By, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
-import type { KontextPruchodu, Zastaveni } from '../pruchod';
+import { naZacatek, type KontextPruchodu, type Zastaveni } from '../pruchod';
 
 // The calendar in a month and a week with a few events around today, an event card, the event
 // editor and a reminder card.
@@ -24,9 +24,11 @@ const klikni = async (d: KontextPruchodu['d'], css: string) => (await d.wait(unt
 export const kalendar: Zastaveni[] = [
   {
     nazev: 'kalendar-mesic',
-    priprav: async ({ d, motor, prikaz }) => {
+    priprav: async (k) => {
+      const { d, motor } = k;
       for (const u of UDALOSTI) await motor.api('/api/calendar', { method: 'POST', body: JSON.stringify(u) });
-      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      // the compose stops leave the form and its emoji picker over the header
+      await naZacatek(k);
       await klikni(d, 'button[aria-label="Calendar"]');
       await pockejNaObrazovku(d, 'kalendar', 10_000);
       await d.wait(async () => (await d.findElements(By.css('.kx-cip'))).length > 0, 10_000, 'no event chips');

@@ -2,9 +2,8 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import { platebniRetezec, PLATBA, VYCHOZI_CASTKA } from '../../../main_window/podpora';
-import type { Zastaveni } from '../pruchod';
+import { naZacatek, type Zastaveni } from '../pruchod';
 
 // The home page, the message maximised and in a window of its own, the narrow home screen, and
 // the support page, whose QR code must read back as the payment string.
@@ -14,11 +13,10 @@ const PREDMET = 'Porada v úterý';
 export const okna: Zastaveni[] = [
   {
     nazev: 'domov',
-    priprav: async ({ d, prikaz }) => {
-      await pockejNaObrazovku(d, 'posta');
+    priprav: async (k) => {
+      const { d } = k;
       // the header with its home button is there only on a wide window
-      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
-      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
+      await naZacatek(k);
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-hlavicka button[aria-label="Home"], .kx-hlavicka button[aria-label="Domů"]')?.click());
       await d.wait(async () => (await d.findElements(By.css('.kx-domov .dlazdice'))).length === 1, 15_000, 'no home page');
     },

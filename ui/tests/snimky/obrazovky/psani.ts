@@ -32,7 +32,7 @@ export const psani: Zastaveni[] = [
       await (await d.findElement(By.css('[data-psani] .kx-tlacitka-okna button[aria-label="Close"]'))).click();
       await d.wait(async () => (await d.findElements(By.css(FORMULAR))).length === 0, 5000, 'the form stayed open');
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
-      await (await d.wait(until.elementLocated(By.css('.kx-odpovedet')), 10_000)).click();
+      await (await d.wait(until.elementLocated(By.css('button.kx-odpovedet')), 10_000)).click();
       await d.wait(until.elementLocated(By.css(FORMULAR)), 10_000);
     },
   },

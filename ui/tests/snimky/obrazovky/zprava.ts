@@ -1,7 +1,7 @@
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
-import type { Zastaveni } from '../pruchod';
+import { naVelikost, naZacatek, type Zastaveni } from '../pruchod';
 import { siroce } from './seznam';
 import { PREDMET_PRILOH, zpravaSPrilohami } from '../../zprava_s_prilohami';
 
@@ -64,10 +64,10 @@ export const zprava: Zastaveni[] = [
   {
     // An HTML message whose remote picture is held back (the address answers nothing).
     nazev: 'zprava-blokovana',
-    priprav: async ({ d, server }) => {
-      await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSObrazky('http://127.0.0.1:9/pixel.png')));
-      await d.navigate().refresh();
-      await pockejNaObrazovku(d, 'posta');
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSObrazky('http://127.0.0.1:9/pixel.png')));
+      await naZacatek(k);
       await d.wait(
         async () => d.executeScript<boolean>((p: string) => {
           const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
@@ -88,11 +88,11 @@ export const zprava: Zastaveni[] = [
     },
   },
   {
-    // opened in the wide window, where the menu floats and its Move to opens the picker beside it
+    // a floating menu with the picker beside it: the narrow window would show them as sheets
     nazev: 'nabidka-zpravy',
     priprav: async (k) => {
       const { d } = k;
-      await siroce(k);
+      await naVelikost(k, { width: 1280, height: 800 });
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
     },
@@ -101,7 +101,12 @@ export const zprava: Zastaveni[] = [
     nazev: 'vyber-slozky',
     priprav: async (k) => {
       const { d } = k;
-      await siroce(k);
+      await naVelikost(k, { width: 1280, height: 800 });
+      if ((await d.findElements(By.css('.kx-nabidka'))).length === 0) {
+        await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+        await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
+        await d.wait(async () => (await d.findElements(By.css('.kx-nabidka'))).length > 0, 5_000, 'no floating message menu');
+      }
       await d.executeScript(() => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();

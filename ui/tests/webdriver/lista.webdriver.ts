@@ -1,0 +1,92 @@
+// The narrow layout's navigation in the real program (WebKitGTK): the bottom bar on a 590 px
+// window with its More menu, folder sheet and editor, and the side rail on a middle-width one.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { By, Key, type WebDriver } from 'selenium-webdriver';
+import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+const mistaListy = (d: WebDriver) =>
+  d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-navigace button')].map((b) => b.getAttribute('data-misto') ?? ''));
+
+describe('the narrow navigation in the real program', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let server: Server | undefined;
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    klicenka = await spustKlicenku();
+    server = await spustServer([ALENA]);
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  }, 60_000);
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+
+  async function velikost(d: WebDriver, width: number, height: number) {
+    await d.executeAsyncScript(
+      function (w: number, h: number, hotovo: () => void) {
+        const i = window.__KORVELIN__!.invoke;
+        void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
+          .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
+          .then(hotovo, hotovo);
+      },
+      width,
+      height,
+    );
+    await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
+  }
+
+  it('a 590 px window has the bottom bar; More, the folder sheet and the editor open from it; 760 px has the rail', async () => {
+    const d = driver!;
+    await pockejNaObrazovku(d, 'uvitani');
+    const motor = await motorProgramu(d);
+    portMotoru = motor.port;
+    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
+    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta');
+    // the page sets its own minimum size as it comes up
+    await d.sleep(1500);
+    await velikost(d, 590, 900);
+    await d.wait(async () => (await d.findElements(By.css('.kx-seznam .kx-radek'))).length === ALENA.zpravy.length, 30_000, 'the Inbox did not show');
+
+    expect(await mistaListy(d)).toEqual(['dnes', 'posta', 'psat', 'kalendar', 'vice']);
+    expect(await d.findElement(By.css('.kx-navigace [data-misto="posta"]')).getAttribute('aria-current')).toBe('page');
+    // the bar sits at the bottom of the window, under the list
+    const [spodek, vyska] = await d.executeScript<[number, number]>(() => [document.querySelector('.kx-navigace')!.getBoundingClientRect().bottom, window.innerHeight]);
+    expect(spodek).toBe(vyska);
+
+    await d.findElement(By.css('.kx-navigace [data-misto="vice"]')).click();
+    const kontakty = await d.wait(async () => (await d.findElements(By.xpath('//*[contains(@class, "kx-nabidka")]//*[@role="menuitem"][contains(., "Contacts")]')))[0] ?? null, 5_000, 'no More menu');
+    await kontakty!.click();
+    await pockejNaObrazovku(d, 'adresar', 10_000);
+    expect(JSON.parse((await d.executeScript<string>(() => localStorage.getItem('korvelin.zVice')))!)).toEqual({ adresar: 1 });
+
+    // Mail from the address book shows the list; Mail on the list opens the folder sheet
+    await d.findElement(By.css('.kx-navigace [data-misto="posta"]')).click();
+    await pockejNaObrazovku(d, 'posta', 10_000);
+    await d.findElement(By.css('.kx-navigace [data-misto="posta"]')).click();
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"] .kx-slozka[data-path="Projekty"]'))).length === 1, 10_000, 'no folder sheet');
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"]'))).length === 0, 5_000, 'the folder sheet stayed');
+
+    await d.executeScript(() => document.querySelector('.kx-navigace [data-misto="kalendar"]')!.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
+    const editor = await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]')))[0] ?? null, 5_000, 'no bar editor');
+    await editor!.findElement(By.css('[data-misto="kalendar"]')).click();
+    await editor!.findElement(By.xpath('.//button[normalize-space()="Done"]')).click();
+    await d.wait(async () => (await mistaListy(d)).join() === 'dnes,posta,psat,vice', 5_000, 'the bar did not change');
+
+    await velikost(d, 760, 900);
+    await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
+    expect(await mistaListy(d)).toEqual(['psat', 'dnes', 'posta', 'kalendar', 'adresar', 'vice', 'nastaveni']);
+  });
+});
