@@ -93,7 +93,7 @@ async function otevriPsani(uloziste: Record<string, string> = {}): Promise<Page>
     ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: 'INBOX' }), 'korvelin.vychoziFormat': 'text', ...uloziste },
   });
   uklid.push(() => kontext.close());
-  await page.getByRole('button', { name: 'Write' }).click({ timeout: 20_000 });
+  await page.getByRole('button', { name: 'Write', exact: true }).click({ timeout: 20_000 });
   await page.locator('[data-psani]').waitFor();
   return page;
 }
@@ -134,7 +134,7 @@ describe('what leaves for the mail server', () => {
     expect(prosta).not.toMatch(/text\/html/i);
     expect(prosta).toMatch(/Second line/);
 
-    await page.getByRole('button', { name: 'Write' }).click();
+    await page.getByRole('button', { name: 'Write', exact: true }).click();
     await vyplnHlavicku(page, 'S tucnym');
     await oblast(page).click();
     await page.keyboard.type('Important');
@@ -157,7 +157,7 @@ describe('what leaves for the mail server', () => {
     expect(await page.locator('[data-celkem]').getAttribute('data-celkem')).toBe(String(MIB20));
     await odesliAPockej(page, 'Presne limit');
 
-    await page.getByRole('button', { name: 'Write' }).click();
+    await page.getByRole('button', { name: 'Write', exact: true }).click();
     await vyplnHlavicku(page, 'O bajt vic');
     await vstup.setInputFiles([
       { name: 'a.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(MIB20 / 2, 1) },
@@ -186,7 +186,7 @@ describe('what leaves for the mail server', () => {
     await page.locator('[data-akce="cancel"]').click();
     await page.locator('[data-psani]').waitFor({ state: 'detached' });
 
-    await page.getByRole('button', { name: 'Write' }).click();
+    await page.getByRole('button', { name: 'Write', exact: true }).click();
     await vyplnHlavicku(page, 'Rozepsany koncept');
     await page.locator('[data-akce="cancel"]').click();
     await expect(page.locator('[data-vyzva-zavreni]').textContent()).resolves.toContain('You have an unfinished message.');
@@ -269,7 +269,7 @@ describe('signing one message', () => {
     expect(podepsana).toMatch(/multipart\/signed/i);
     expect(podepsana).toMatch(/application\/pkcs7-signature/i);
 
-    await page.getByRole('button', { name: 'Write' }).click();
+    await page.getByRole('button', { name: 'Write', exact: true }).click();
     await vyplnHlavicku(page, 'Nepodepsana');
     await expect.poll(() => tlacitko.getAttribute('aria-pressed')).toBe('true');
     await tlacitko.click();
