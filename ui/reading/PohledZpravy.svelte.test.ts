@@ -1,0 +1,129 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { flushSync, mount, tick, unmount } from 'svelte';
+import PohledZpravy from './PohledZpravy.svelte';
+import type { DetailZpravy } from '../core/klient/typy';
+
+vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
+import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+
+const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
+
+function detail(o: Partial<DetailZpravy> = {}): DetailZpravy {
+  return { uid: 7, subject: 'Plan', from: 'Ann <ann@x.test>', fromAddress: 'ann@x.test', to: 'me@x.test', date: '2026-01-05T10:00:00Z', html: null, text: TEXT, attachments: [], ...o } as unknown as DetailZpravy;
+}
+
+let komponenta: Record<string, unknown> | null = null;
+afterEach(() => {
+  if (komponenta) unmount(komponenta);
+  komponenta = null;
+  document.body.innerHTML = '';
+});
+
+function ukaz(props: Record<string, unknown> = {}) {
+  komponenta = mount(PohledZpravy, { target: document.body, props: { detail: detail(), account: 'a', folder: 'INBOX', ...props } });
+  flushSync();
+}
+function klavesa(key: string, o: KeyboardEventInit = {}, cil: EventTarget = document.body) {
+  const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...o });
+  cil.dispatchEvent(e);
+  flushSync();
+  return e;
+}
+const pole = () => document.querySelector<HTMLInputElement>('.kx-hledani input');
+async function napis(q: string) {
+  pole()!.value = q;
+  pole()!.dispatchEvent(new Event('input', { bubbles: true }));
+  await tick();
+  flushSync();
+}
+const pocitadlo = () => document.querySelector('.kx-pocitadlo')?.textContent;
+
+describe('plain-text body', () => {
+  test('shows the whole text with both addresses as links opened through the link check', () => {
+    ukaz();
+    const pre = document.querySelector('pre.kx-text')!;
+    expect(pre.textContent).toBe(TEXT);
+    const odkazy = [...pre.querySelectorAll('a')].map((a) => a.getAttribute('href'));
+    expect(odkazy).toEqual(['http://a.test/plan', 'http://www.b.test/notes']);
+    pre.querySelectorAll('a')[1].click();
+    expect(otevriOdkazZeZpravy).toHaveBeenCalledWith('http://www.b.test/notes', 'www.b.test/notes');
+  });
+
+  test('markup in the text stays text', () => {
+    ukaz({ detail: detail({ text: '<img src=x onerror=alert(1)> https://a.test/"><b>x</b>' }) });
+    const pre = document.querySelector('pre.kx-text')!;
+    expect(pre.querySelector('img, b')).toBeNull();
+    expect(pre.querySelector('a')!.getAttribute('href')).toBe('https://a.test/');
+  });
+});
+
+describe('find in a plain-text message', () => {
+  test('Ctrl+F opens the bar; a word after the second link is found, Enter moves round', async () => {
+    ukaz();
+    klavesa('f', { ctrlKey: true });
+    await tick();
+    expect(document.activeElement).toBe(pole());
+    await napis('meadow');
+    expect(pocitadlo()).toBe('1/2');
+    expect([...document.querySelectorAll('pre mark.kxf')].map((m) => m.textContent)).toEqual(['meadow', 'Meadow']);
+    expect(document.querySelector('mark.kxf-cur')!.textContent).toBe('meadow');
+    klavesa('Enter', {}, pole()!);
+    expect(pocitadlo()).toBe('2/2');
+    klavesa('Enter', {}, pole()!);
+    expect(pocitadlo()).toBe('1/2');
+    klavesa('Enter', { shiftKey: true }, pole()!);
+    expect(document.querySelector('mark.kxf-cur')!.textContent).toBe('Meadow');
+    await napis('nothing like it');
+    expect(pocitadlo()).toBe('0');
+    expect(document.querySelector<HTMLButtonElement>('.kx-hledani button')!.disabled).toBe(true);
+    await napis('');
+    expect(pocitadlo()).toBe('');
+  });
+
+  test('Escape closes only the bar and its marks; the second one reaches the host', async () => {
+    vi.useFakeTimers();
+    try {
+      const onEscape = vi.fn();
+      ukaz({ onEscape });
+      klavesa('f', { ctrlKey: true });
+      await napis('plan');
+      expect(document.querySelectorAll('mark').length).toBe(2);
+      klavesa('Escape', {}, pole()!);
+      vi.runAllTimers();
+      expect(pole()).toBeNull();
+      expect(document.querySelectorAll('mark').length).toBe(0);
+      expect(document.querySelector('pre.kx-text')!.textContent).toBe(TEXT);
+      expect(onEscape).not.toHaveBeenCalled();
+      klavesa('Escape');
+      vi.runAllTimers();
+      expect(onEscape).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('Ctrl+F typed in another field or with keys off does nothing here', () => {
+    ukaz();
+    const jine = document.createElement('textarea');
+    document.body.append(jine);
+    klavesa('f', { ctrlKey: true }, jine);
+    expect(pole()).toBeNull();
+    unmount(komponenta!);
+    ukaz({ klavesy: false });
+    klavesa('f', { ctrlKey: true });
+    expect(pole()).toBeNull();
+  });
+});
+
+describe('zoom keys', () => {
+  test('Ctrl + and Ctrl 0 change the text size', () => {
+    localStorage.clear();
+    ukaz();
+    const pre = () => document.querySelector<HTMLElement>('pre.kx-text')!;
+    expect(pre().style.fontSize).toBe('14px');
+    klavesa('+', { ctrlKey: true });
+    expect(pre().style.fontSize).toBe(`${14 * 1.1}px`);
+    klavesa('0', { ctrlKey: true });
+    expect(pre().style.fontSize).toBe('14px');
+  });
+});
