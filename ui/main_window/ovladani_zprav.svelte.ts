@@ -8,7 +8,7 @@ import { volby } from '../core/volby.svelte';
 import { nactiStitky, stitky } from '../core/stitky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
-import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
+import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas, type NastrojeZpravy } from '../reading/nabidky_zpravy';
 import { polozkyTiskuAUlozeni } from '../reading/nabidka_tisku_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
@@ -257,7 +257,7 @@ export class OvladaniZprav {
   }
 
   /** The message menu of the open message at a point. */
-  otevriNabidkuZpravy(x: number, y: number, jina?: string): void {
+  otevriNabidkuZpravy(x: number, y: number, jina?: string, nastroje: NastrojeZpravy = {}): void {
     const posta = this.#plocha.posta;
     const klic = jina ?? posta.vybrana;
     const a = klic ? rozeberKlic(klic) : null;
@@ -267,6 +267,7 @@ export class OvladaniZprav {
     if (!stitky.nacteno) void nactiStitky().catch(() => {});
     const tiskAUlozeni = detail ? polozkyTiskuAUlozeni(detail, a.account, a.folder) : null;
     const items = nabidkaZpravy({
+      ...nastroje,
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
             if (jina) this.#plocha.zavriPopup();
             void posta.otevriKoncept(klic);

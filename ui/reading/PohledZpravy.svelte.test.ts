@@ -127,3 +127,21 @@ describe('zoom keys', () => {
     expect(pre().style.fontSize).toBe('14px');
   });
 });
+
+describe('menu tools', () => {
+  test('More hands the host a find action and the zoom state', async () => {
+    localStorage.clear();
+    const onMoreMenu = vi.fn();
+    ukaz({ onMoreMenu });
+    document.querySelector<HTMLButtonElement>('.kx-vice')!.click();
+    const nastroje = onMoreMenu.mock.calls[0][1];
+    expect(nastroje.zoom.procenta).toBe(100);
+    nastroje.zoom.vetsi();
+    flushSync();
+    expect(document.querySelector<HTMLElement>('pre.kx-text')!.style.fontSize).toBe(`${14 * 1.1}px`);
+    nastroje.najit();
+    await tick();
+    flushSync();
+    expect(document.activeElement).toBe(pole());
+  });
+});
