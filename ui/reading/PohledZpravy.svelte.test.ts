@@ -2,6 +2,7 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import { flushSync, mount, tick, unmount } from 'svelte';
 import PohledZpravy from './PohledZpravy.svelte';
 import type { DetailZpravy } from '../core/klient/typy';
+import { volby } from '../core/volby.svelte';
 
 vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
@@ -143,5 +144,46 @@ describe('menu tools', () => {
     await tick();
     flushSync();
     expect(document.activeElement).toBe(pole());
+  });
+});
+
+describe('collapsed header', () => {
+  test.each([
+    ['"Ann Smith" <ann@x.test>', 'ann@x.test', 'Ann Smith'],
+    ['<bob@x.test>', 'bob@x.test', 'bob@x.test'],
+    ['', '', 'unknown'],
+  ])('%s collapses to %s', (from, adresa, cekam) => {
+    localStorage.clear();
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: null };
+    ukaz({ detail: detail({ from, fromAddress: adresa }), sbalitelnaHlavicka: true });
+    expect(document.querySelector('.kx-sbalena .kx-kdo')!.textContent).toBe(cekam);
+    expect(document.querySelector('.kx-hlavicka')).toBeNull();
+  });
+
+  test('opens on a click, closes by the chevron or a click on the header, and remembers it', () => {
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: 40 };
+    ukaz({ sbalitelnaHlavicka: true });
+    document.querySelector<HTMLButtonElement>('.kx-sbalena')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-hlavicka')).not.toBeNull();
+    expect(volby.nahled.hodnota).toEqual({ sbalenaHlavicka: false, vyskaPriloh: 40 });
+    document.querySelector<HTMLElement>('.kx-hlavicka dd')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-sbalena')).not.toBeNull();
+    document.querySelector<HTMLButtonElement>('.kx-sbalena')!.click();
+    flushSync();
+    document.querySelector<HTMLButtonElement>('.kx-sbalit')!.click();
+    flushSync();
+    expect(volby.nahled.hodnota.sbalenaHlavicka).toBe(true);
+  });
+
+  test('a wide layout on a mouse always shows the full header', () => {
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: null };
+    ukaz();
+    expect(document.querySelector('.kx-sbalena')).toBeNull();
+    expect(document.querySelector('.kx-sbalit')).toBeNull();
+    document.querySelector<HTMLElement>('.kx-hlavicka dd')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-hlavicka')).not.toBeNull();
   });
 });
