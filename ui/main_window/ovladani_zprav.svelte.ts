@@ -289,6 +289,21 @@ export class OvladaniZprav {
     this.nabidka = { x, y, items };
   }
 
+  /** The snooze times for the open message, from the button of the bottom action bar. */
+  otevriOdlozeniZpravy(x: number, y: number): void {
+    const klic = this.#plocha.posta.vybrana;
+    if (!klic) return;
+    const klice = [klic];
+    this.nabidka = {
+      x,
+      y,
+      items: nabidkaOdlozeni(
+        (at) => void this.odloz(klice, at),
+        () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
+      ),
+    };
+  }
+
   /** The context menu of a list row; `vyber` is the list's multi-selection. */
   otevriNabidkuRadku(klic: string, x: number, y: number, vyber: readonly string[] = []): void {
     const posta = this.#plocha.posta;

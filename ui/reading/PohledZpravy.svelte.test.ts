@@ -187,3 +187,40 @@ describe('collapsed header', () => {
     expect(document.querySelector('.kx-hlavicka')).not.toBeNull();
   });
 });
+
+describe('actions at the bottom', () => {
+  const texty = (sel: string) => [...document.querySelectorAll(`${sel} button`)].map((b) => b.textContent!.trim());
+
+  test('the bar moves under the message with Snooze, and the title bar keeps delete', () => {
+    const onDoKose = vi.fn();
+    const onOdlozit = vi.fn();
+    const onSmazat = vi.fn();
+    ukaz({ akceDole: true, onDoKose, onOdlozit, onSmazat, detail: detail({ cc: 'eve@x.test' }), selfAddress: 'me@x.test' });
+    expect(document.querySelector('.kx-zahlavi-zpravy .kx-akce')).toBeNull();
+    expect(texty('.kx-akce-dole')).toEqual(['Reply', 'All', 'Forward', 'Snooze', '']);
+    document.querySelector<HTMLButtonElement>('.kx-odlozit')!.click();
+    expect(onOdlozit).toHaveBeenCalledTimes(1);
+    document.querySelector<HTMLButtonElement>('.kx-do-kose')!.click();
+    expect(onDoKose).toHaveBeenCalledTimes(1);
+    expect(onSmazat).not.toHaveBeenCalled();
+  });
+
+  test('in the title bar: no snooze, delete with the others, no bottom bar', () => {
+    ukaz({ onOdlozit: vi.fn(), onSmazat: vi.fn(), onDoKose: vi.fn(), selfAddress: 'me@x.test' });
+    expect(document.querySelector('.kx-akce-dole')).toBeNull();
+    expect(document.querySelector('.kx-do-kose')).toBeNull();
+    expect(texty('.kx-zahlavi-zpravy .kx-akce')).toEqual(['Reply', 'Forward', 'Delete', '']);
+  });
+
+  test('the enlarge toggle shows its state and is hidden for null', () => {
+    const onNaCelou = vi.fn();
+    ukaz({ naCelou: false, onNaCelou });
+    const b = document.querySelector<HTMLButtonElement>('.kx-na-celou')!;
+    expect(b.getAttribute('aria-label')).toBe('Enlarge');
+    b.click();
+    expect(onNaCelou).toHaveBeenCalledTimes(1);
+    unmount(komponenta!);
+    ukaz();
+    expect(document.querySelector('.kx-na-celou')).toBeNull();
+  });
+});
