@@ -8,7 +8,7 @@ import { volby } from '../core/volby.svelte';
 import { nactiStitky, stitky } from '../core/stitky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
-import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas } from '../reading/nabidky_zpravy';
+import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas, type NastrojeZpravy } from '../reading/nabidky_zpravy';
 import { polozkyTiskuAUlozeni } from '../reading/nabidka_tisku_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
@@ -257,7 +257,7 @@ export class OvladaniZprav {
   }
 
   /** The message menu of the open message at a point. */
-  otevriNabidkuZpravy(x: number, y: number, jina?: string): void {
+  otevriNabidkuZpravy(x: number, y: number, jina?: string, nastroje: NastrojeZpravy = {}): void {
     const posta = this.#plocha.posta;
     const klic = jina ?? posta.vybrana;
     const a = klic ? rozeberKlic(klic) : null;
@@ -267,6 +267,7 @@ export class OvladaniZprav {
     if (!stitky.nacteno) void nactiStitky().catch(() => {});
     const tiskAUlozeni = detail ? polozkyTiskuAUlozeni(detail, a.account, a.folder) : null;
     const items = nabidkaZpravy({
+      ...nastroje,
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
             if (jina) this.#plocha.zavriPopup();
             void posta.otevriKoncept(klic);
@@ -286,6 +287,21 @@ export class OvladaniZprav {
       smazat: () => void (jina ? this.smazVPopupu() : this.smazOtevrenou()),
     });
     this.nabidka = { x, y, items };
+  }
+
+  /** The snooze times for the open message, from the button of the bottom action bar. */
+  otevriOdlozeniZpravy(x: number, y: number): void {
+    const klic = this.#plocha.posta.vybrana;
+    if (!klic) return;
+    const klice = [klic];
+    this.nabidka = {
+      x,
+      y,
+      items: nabidkaOdlozeni(
+        (at) => void this.odloz(klice, at),
+        () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
+      ),
+    };
   }
 
   /** The context menu of a list row; `vyber` is the list's multi-selection. */

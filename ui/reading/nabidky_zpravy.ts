@@ -16,6 +16,9 @@ export interface AkceZoomu {
   puvodni?: () => void;
 }
 
+/** What the message view itself adds to the menu of the message it shows. */
+export type NastrojeZpravy = Pick<AkceZpravy, 'najit' | 'zoom'>;
+
 export interface AkceZpravy {
   kopirovat?: () => void;
   textZObrazku?: () => void;

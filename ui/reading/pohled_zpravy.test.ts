@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { jmenoOdesilatele, NEJVETSI_VLOZENY_OBRAZEK, obrazkyCid, radkyHlavicky, vlozObrazky } from './pohled_zpravy';
+import { jmenoOdesilatele, klikSbaliHlavicku, NEJVETSI_VLOZENY_OBRAZEK, obrazkyCid, radkyHlavicky, vlozObrazky } from './pohled_zpravy';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
 const priloha = (index: number, cid: string | null, contentType = 'image/png', size = 100) => ({ index, filename: `f${index}`, contentType, cid, size });
@@ -45,5 +45,19 @@ describe('header', () => {
     expect(radkyHlavicky({ from: 'a@x', to: 'b@x', cc: 'c@x', replyTo: 'r@x', bcc: 'd@x' }).map((r) => r.klic)).toEqual([
       'view.from', 'view.replyTo', 'view.to', 'view.cc', 'view.bcc',
     ]);
+  });
+});
+
+describe('collapsing the header by a click', () => {
+  test.each([
+    ['plain header text', '<dd><span>x</span></dd>', '', true],
+    ['text left selected', '<dd><span>x</span></dd>', 'Ann', false],
+    ['a link', '<dd><a href="#"><span>x</span></a></dd>', '', false],
+    ['a label chip', '<dd><button><span>x</span></button></dd>', '', false],
+    ['an editable element', '<dd contenteditable="true"><span>x</span></dd>', '', false],
+  ])('%s', (_, html, vyber, cekam) => {
+    const obal = document.createElement('dl');
+    obal.innerHTML = html;
+    expect(klikSbaliHlavicku(obal.querySelector('span'), vyber)).toBe(cekam);
   });
 });

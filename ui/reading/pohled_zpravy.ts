@@ -55,6 +55,13 @@ export function jmenoOdesilatele(from: string | null | undefined, adresa?: strin
   return i >= 0 ? text.slice(i + 1).replace(/>.*$/, '').trim() : text;
 }
 
+/** A click on the open header collapses it unless it meant a control or left a selection. */
+export function klikSbaliHlavicku(cil: EventTarget | null, vybranyText: string): boolean {
+  if (vybranyText) return false;
+  if (!cil || typeof (cil as Element).closest !== 'function') return true;
+  return !(cil as Element).closest('a, button, input, textarea, select, label, [contenteditable=""], [contenteditable="true"], [role="button"]');
+}
+
 export interface RadekHlavicky {
   klic: 'view.from' | 'view.replyTo' | 'view.to' | 'view.cc' | 'view.bcc';
   hodnota: string;

@@ -282,3 +282,33 @@ describe('snoozing from the bulk bar', () => {
     for (const p of priznaky) expect(p).toContain('kx_snoozed');
   });
 });
+
+describe('a plain-text message', () => {
+  it('shows its addresses as links, finds a word after the second one, and Escape closes the find bar', async () => {
+    const telo = 'Plan: https://plan.example.cz/tyden. Notes at www.poznamky.example.cz, then the meadow.\r\nMeadow again.';
+    await server.dovecot.sNim(ALENA.jmeno, (k) =>
+      k.append(
+        'INBOX',
+        ['From: Cyril <cyril@example.cz>', 'To: alena@example.cz', 'Subject: Odkazy v textu', `Date: ${new Date(Date.UTC(2025, 2, 14, 9, 0)).toUTCString()}`, 'Message-ID: <odkazy-v-textu@example.cz>', 'Content-Type: text/plain; charset=utf-8', '', telo, ''].join('\r\n'),
+      ),
+    );
+    const page = await otevriSlozku('INBOX');
+    await otevriZpravu(page, 'Odkazy v textu');
+    const pre = page.locator('.kx-pohled-zpravy pre.kx-text');
+    expect(await pre.locator('a').evaluateAll((a) => a.map((x) => x.getAttribute('href')))).toEqual(['https://plan.example.cz/tyden', 'http://www.poznamky.example.cz']);
+    expect(((await pre.textContent()) ?? '').replace(/\r/g, '').trimEnd()).toBe(telo.replace(/\r/g, ''));
+
+    await page.keyboard.press('Control+f');
+    const pole = page.locator('.kx-hledani input');
+    await expect.poll(() => pole.evaluate((p) => p === document.activeElement)).toBe(true);
+    await pole.fill('meadow');
+    await expect.poll(() => page.locator('.kx-pocitadlo').textContent()).toBe('1/2');
+    await pole.press('Enter');
+    expect(await page.locator('.kx-pocitadlo').textContent()).toBe('2/2');
+    expect(await pre.locator('mark.kxf-cur').textContent()).toBe('Meadow');
+    await pole.press('Escape');
+    await expect.poll(() => page.locator('.kx-hledani').count()).toBe(0);
+    expect(await pre.locator('mark').count()).toBe(0);
+    expect(await page.locator('.kx-pohled-zpravy h2', { hasText: 'Odkazy v textu' }).count()).toBe(1);
+  });
+});

@@ -1,0 +1,226 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { flushSync, mount, tick, unmount } from 'svelte';
+import PohledZpravy from './PohledZpravy.svelte';
+import type { DetailZpravy } from '../core/klient/typy';
+import { volby } from '../core/volby.svelte';
+
+vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
+import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+
+const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
+
+function detail(o: Partial<DetailZpravy> = {}): DetailZpravy {
+  return { uid: 7, subject: 'Plan', from: 'Ann <ann@x.test>', fromAddress: 'ann@x.test', to: 'me@x.test', date: '2026-01-05T10:00:00Z', html: null, text: TEXT, attachments: [], ...o } as unknown as DetailZpravy;
+}
+
+let komponenta: Record<string, unknown> | null = null;
+afterEach(() => {
+  if (komponenta) unmount(komponenta);
+  komponenta = null;
+  document.body.innerHTML = '';
+});
+
+function ukaz(props: Record<string, unknown> = {}) {
+  komponenta = mount(PohledZpravy, { target: document.body, props: { detail: detail(), account: 'a', folder: 'INBOX', ...props } });
+  flushSync();
+}
+function klavesa(key: string, o: KeyboardEventInit = {}, cil: EventTarget = document.body) {
+  const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...o });
+  cil.dispatchEvent(e);
+  flushSync();
+  return e;
+}
+const pole = () => document.querySelector<HTMLInputElement>('.kx-hledani input');
+async function napis(q: string) {
+  pole()!.value = q;
+  pole()!.dispatchEvent(new Event('input', { bubbles: true }));
+  await tick();
+  flushSync();
+}
+const pocitadlo = () => document.querySelector('.kx-pocitadlo')?.textContent;
+
+describe('plain-text body', () => {
+  test('shows the whole text with both addresses as links opened through the link check', () => {
+    ukaz();
+    const pre = document.querySelector('pre.kx-text')!;
+    expect(pre.textContent).toBe(TEXT);
+    const odkazy = [...pre.querySelectorAll('a')].map((a) => a.getAttribute('href'));
+    expect(odkazy).toEqual(['http://a.test/plan', 'http://www.b.test/notes']);
+    pre.querySelectorAll('a')[1].click();
+    expect(otevriOdkazZeZpravy).toHaveBeenCalledWith('http://www.b.test/notes', 'www.b.test/notes');
+  });
+
+  test('markup in the text stays text', () => {
+    ukaz({ detail: detail({ text: '<img src=x onerror=alert(1)> https://a.test/"><b>x</b>' }) });
+    const pre = document.querySelector('pre.kx-text')!;
+    expect(pre.querySelector('img, b')).toBeNull();
+    expect(pre.querySelector('a')!.getAttribute('href')).toBe('https://a.test/');
+  });
+});
+
+describe('find in a plain-text message', () => {
+  test('Ctrl+F opens the bar; a word after the second link is found, Enter moves round', async () => {
+    ukaz();
+    klavesa('f', { ctrlKey: true });
+    await tick();
+    expect(document.activeElement).toBe(pole());
+    await napis('meadow');
+    expect(pocitadlo()).toBe('1/2');
+    expect([...document.querySelectorAll('pre mark.kxf')].map((m) => m.textContent)).toEqual(['meadow', 'Meadow']);
+    expect(document.querySelector('mark.kxf-cur')!.textContent).toBe('meadow');
+    klavesa('Enter', {}, pole()!);
+    expect(pocitadlo()).toBe('2/2');
+    klavesa('Enter', {}, pole()!);
+    expect(pocitadlo()).toBe('1/2');
+    klavesa('Enter', { shiftKey: true }, pole()!);
+    expect(document.querySelector('mark.kxf-cur')!.textContent).toBe('Meadow');
+    await napis('nothing like it');
+    expect(pocitadlo()).toBe('0');
+    expect(document.querySelector<HTMLButtonElement>('.kx-hledani button')!.disabled).toBe(true);
+    await napis('');
+    expect(pocitadlo()).toBe('');
+  });
+
+  test('Escape closes only the bar and its marks; the second one reaches the host', async () => {
+    vi.useFakeTimers();
+    try {
+      const onEscape = vi.fn();
+      ukaz({ onEscape });
+      klavesa('f', { ctrlKey: true });
+      await napis('plan');
+      expect(document.querySelectorAll('mark').length).toBe(2);
+      klavesa('Escape', {}, pole()!);
+      vi.runAllTimers();
+      expect(pole()).toBeNull();
+      expect(document.querySelectorAll('mark').length).toBe(0);
+      expect(document.querySelector('pre.kx-text')!.textContent).toBe(TEXT);
+      expect(onEscape).not.toHaveBeenCalled();
+      klavesa('Escape');
+      vi.runAllTimers();
+      expect(onEscape).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  test('Ctrl+F typed in another field or with keys off does nothing here', () => {
+    ukaz();
+    const jine = document.createElement('textarea');
+    document.body.append(jine);
+    klavesa('f', { ctrlKey: true }, jine);
+    expect(pole()).toBeNull();
+    unmount(komponenta!);
+    ukaz({ klavesy: false });
+    klavesa('f', { ctrlKey: true });
+    expect(pole()).toBeNull();
+  });
+});
+
+describe('zoom keys', () => {
+  test('Ctrl + and Ctrl 0 change the text size', () => {
+    localStorage.clear();
+    ukaz();
+    const pre = () => document.querySelector<HTMLElement>('pre.kx-text')!;
+    expect(pre().style.fontSize).toBe('14px');
+    klavesa('+', { ctrlKey: true });
+    expect(pre().style.fontSize).toBe(`${14 * 1.1}px`);
+    klavesa('0', { ctrlKey: true });
+    expect(pre().style.fontSize).toBe('14px');
+  });
+});
+
+describe('menu tools', () => {
+  test('More hands the host a find action and the zoom state', async () => {
+    localStorage.clear();
+    const onMoreMenu = vi.fn();
+    ukaz({ onMoreMenu });
+    document.querySelector<HTMLButtonElement>('.kx-vice')!.click();
+    const nastroje = onMoreMenu.mock.calls[0][1];
+    expect(nastroje.zoom.procenta).toBe(100);
+    nastroje.zoom.vetsi();
+    flushSync();
+    expect(document.querySelector<HTMLElement>('pre.kx-text')!.style.fontSize).toBe(`${14 * 1.1}px`);
+    nastroje.najit();
+    await tick();
+    flushSync();
+    expect(document.activeElement).toBe(pole());
+  });
+});
+
+describe('collapsed header', () => {
+  test.each([
+    ['"Ann Smith" <ann@x.test>', 'ann@x.test', 'Ann Smith'],
+    ['<bob@x.test>', 'bob@x.test', 'bob@x.test'],
+    ['', '', 'unknown'],
+  ])('%s collapses to %s', (from, adresa, cekam) => {
+    localStorage.clear();
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: null };
+    ukaz({ detail: detail({ from, fromAddress: adresa }), sbalitelnaHlavicka: true });
+    expect(document.querySelector('.kx-sbalena .kx-kdo')!.textContent).toBe(cekam);
+    expect(document.querySelector('.kx-hlavicka')).toBeNull();
+  });
+
+  test('opens on a click, closes by the chevron or a click on the header, and remembers it', () => {
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: 40 };
+    ukaz({ sbalitelnaHlavicka: true });
+    document.querySelector<HTMLButtonElement>('.kx-sbalena')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-hlavicka')).not.toBeNull();
+    expect(volby.nahled.hodnota).toEqual({ sbalenaHlavicka: false, vyskaPriloh: 40 });
+    document.querySelector<HTMLElement>('.kx-hlavicka dd')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-sbalena')).not.toBeNull();
+    document.querySelector<HTMLButtonElement>('.kx-sbalena')!.click();
+    flushSync();
+    document.querySelector<HTMLButtonElement>('.kx-sbalit')!.click();
+    flushSync();
+    expect(volby.nahled.hodnota.sbalenaHlavicka).toBe(true);
+  });
+
+  test('a wide layout on a mouse always shows the full header', () => {
+    volby.nahled.hodnota = { sbalenaHlavicka: true, vyskaPriloh: null };
+    ukaz();
+    expect(document.querySelector('.kx-sbalena')).toBeNull();
+    expect(document.querySelector('.kx-sbalit')).toBeNull();
+    document.querySelector<HTMLElement>('.kx-hlavicka dd')!.click();
+    flushSync();
+    expect(document.querySelector('.kx-hlavicka')).not.toBeNull();
+  });
+});
+
+describe('actions at the bottom', () => {
+  const texty = (sel: string) => [...document.querySelectorAll(`${sel} button`)].map((b) => b.textContent!.trim());
+
+  test('the bar moves under the message with Snooze, and the title bar keeps delete', () => {
+    const onDoKose = vi.fn();
+    const onOdlozit = vi.fn();
+    const onSmazat = vi.fn();
+    ukaz({ akceDole: true, onDoKose, onOdlozit, onSmazat, detail: detail({ cc: 'eve@x.test' }), selfAddress: 'me@x.test' });
+    expect(document.querySelector('.kx-zahlavi-zpravy .kx-akce')).toBeNull();
+    expect(texty('.kx-akce-dole')).toEqual(['Reply', 'All', 'Forward', 'Snooze', '']);
+    document.querySelector<HTMLButtonElement>('.kx-odlozit')!.click();
+    expect(onOdlozit).toHaveBeenCalledTimes(1);
+    document.querySelector<HTMLButtonElement>('.kx-do-kose')!.click();
+    expect(onDoKose).toHaveBeenCalledTimes(1);
+    expect(onSmazat).not.toHaveBeenCalled();
+  });
+
+  test('in the title bar: no snooze, delete with the others, no bottom bar', () => {
+    ukaz({ onOdlozit: vi.fn(), onSmazat: vi.fn(), onDoKose: vi.fn(), selfAddress: 'me@x.test' });
+    expect(document.querySelector('.kx-akce-dole')).toBeNull();
+    expect(document.querySelector('.kx-do-kose')).toBeNull();
+    expect(texty('.kx-zahlavi-zpravy .kx-akce')).toEqual(['Reply', 'Forward', 'Delete', '']);
+  });
+
+  test('the enlarge toggle shows its state and is hidden for null', () => {
+    const onNaCelou = vi.fn();
+    ukaz({ naCelou: false, onNaCelou });
+    const b = document.querySelector<HTMLButtonElement>('.kx-na-celou')!;
+    expect(b.getAttribute('aria-label')).toBe('Enlarge');
+    b.click();
+    expect(onNaCelou).toHaveBeenCalledTimes(1);
+    unmount(komponenta!);
+    ukaz();
+    expect(document.querySelector('.kx-na-celou')).toBeNull();
+  });
+});
