@@ -14,7 +14,7 @@ const TELO = 'Dobrý den, v příloze posílám sken faktury za servis.';
 
 /** A one-page PDF whose page carries the given lines in a large type, offsets in the table exact. */
 export function pdfSTextem(radky: readonly string[]): Buffer {
-  const obsah = ['BT', '/F1 40 Tf', '48 TL', '60 700 Td', ...radky.map((r) => `(${r.replace(/[\\()]/g, '\\$&')}) '`), 'ET'].join('\n');
+  const obsah = ['BT', '/F1 16 Tf', '24 TL', '60 700 Td', ...radky.map((r) => `(${r.replace(/[\\()]/g, '\\$&')}) '`), 'ET'].join('\n');
   const objekty = [
     '<</Type/Catalog/Pages 2 0 R>>',
     '<</Type/Pages/Kids[3 0 R]/Count 1>>',
@@ -112,19 +112,21 @@ describe('attachments and saving in the real program', () => {
   it('recognises the text of a PDF attachment and stores the page with the engine', async () => {
     const d = driver!;
     const tlacitko = await d.wait(
-      async () => (await d.findElements(By.css('.kx-prilohy .kx-ocr')))[0] ?? null,
+      async () => (await d.findElements(By.css('.kx-prilohy-zpravy .kx-ocr')))[0] ?? null,
       15_000,
       'no text-recognition button on the PDF attachment',
     );
     await tlacitko.click();
-    const text = await d.wait(
-      async () => {
+    let panel = '';
+    const text = await d
+      .wait(async () => {
+        panel = await d.executeScript<string>(() => document.querySelector('.kx-panel-ocr')?.textContent ?? '');
         const t = await d.executeScript<string>(() => [...document.querySelectorAll('.kx-panel-ocr pre')].map((p) => p.textContent ?? '').join('\n'));
         return /4711/.test(t) ? t : null;
-      },
-      60_000,
-      'the recognised text did not show',
-    );
+      }, 60_000)
+      .catch(() => {
+        throw new Error(`the recognised text did not show; the panel says: ${panel}`);
+      });
     expect(text).toMatch(/INVOICE/i);
     expect(text).toMatch(/TOTAL\s+980\s+EUR/i);
     const chyba = await d.executeScript<string>(() => document.querySelector('.kx-panel-ocr header')?.textContent ?? '');
