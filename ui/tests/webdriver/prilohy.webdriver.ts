@@ -13,7 +13,7 @@ const PREDMET = 'Sken faktury k proplacení';
 const TELO = 'Dobrý den, v příloze posílám sken faktury za servis.';
 
 /** A one-page PDF whose page carries the given lines in a large type, offsets in the table exact. */
-export function pdfSTextem(radky: readonly string[]): Buffer {
+function pdfSTextem(radky: readonly string[]): Buffer {
   const obsah = ['BT', '/F1 16 Tf', '24 TL', '60 700 Td', ...radky.map((r) => `(${r.replace(/[\\()]/g, '\\$&')}) '`), 'ET'].join('\n');
   const objekty = [
     '<</Type/Catalog/Pages 2 0 R>>',
@@ -132,7 +132,7 @@ describe('attachments and saving in the real program', () => {
     const chyba = await d.executeScript<string>(() => document.querySelector('.kx-panel-ocr header')?.textContent ?? '');
     expect(chyba).not.toMatch(/nepoda|failed|chyb/i);
 
-    // The page was stored with the engine: the same attachment answers it without reading again.
+    // The page stays stored with the engine after the run has cleaned up its temporary copy.
     const motor = await motorProgramu(d);
     const stav = await d.executeScript<{ account: string; folder: string } | null>(() => JSON.parse(localStorage.getItem('korvelin.lastPlace') ?? 'null'));
     const { messages } = (await motor.api(`/api/messages?account=${encodeURIComponent(stav!.account)}&folder=INBOX`)) as { messages: { uid: number; subject: string }[] };
