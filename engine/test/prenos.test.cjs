@@ -90,7 +90,7 @@ test('store maintenance reports sizes, compacts and drops old bodies', async () 
   }
 });
 
-test('recognised pages are kept per folder, read back in order, and cleaned up across folders', async () => {
+test('recognised pages are kept per folder, read back in order, and outlive the clean-up of the temporary copies', async () => {
   const m = await spustMotor();
   try {
     const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena@example.cz', pass: 'heslo-ocr-1', host: 'imap.example.cz' } });
@@ -106,8 +106,10 @@ test('recognised pages are kept per folder, read back in order, and cleaned up a
     assert.ok(cesta.startsWith(path.join(m.data, 'ocr') + path.sep), cesta);
     assert.equal((await m.zadost(`/api/ocr/obrazek?${q({})}`, { metoda: 'POST', telo: { folder: 'INBOX', uid: 7, index: 0, data: 'data:text/html;base64,PHA+' } })).status, 400);
     await m.api(`/api/ocr/uklid?${q({})}`, { metoda: 'POST', telo: { uid: 7, index: 0 } });
-    for (const folder of ['INBOX', 'Archiv']) assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder, uid: 7, index: 0 })}`)).strany, []);
     assert.equal(fs.existsSync(cesta), false);
+    // the copy goes, the recognised pages stay for the next opening
+    assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder: 'INBOX', uid: 7, index: 0 })}`)).strany, [{ strana: 1, text: 'první' }, { strana: 2, text: 'druhá' }]);
+    assert.deepEqual((await m.api(`/api/ocr/text?${q({ folder: 'Archiv', uid: 7, index: 0 })}`)).strany, [{ strana: 1, text: 'jiná složka' }]);
   } finally {
     await m.zastav();
   }

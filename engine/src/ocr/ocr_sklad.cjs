@@ -90,7 +90,21 @@ class OcrSklad {
     const ucet = this.ucty.najdi(dotaz.get('account') || telo.account);
     const uid = p.uid(telo.uid);
     const index = p.cele(telo.index, 'index', { max: 10000 });
-    fs.rmSync(path.join(this.koren, otisk(ucet.id), `${uid}-${index}`), { recursive: true, force: true });
+    // Only the temporary copies go: the recognised pages stay, so the next opening shows them
+    // and reading goes on after the last one.
+    const zprava = path.join(this.koren, otisk(ucet.id), `${uid}-${index}`);
+    let slozky = [];
+    try {
+      slozky = fs.readdirSync(zprava, { withFileTypes: true }).filter((d) => d.isDirectory());
+    } catch {
+      return { ok: true };
+    }
+    for (const slozka of slozky) {
+      const misto = path.join(zprava, slozka.name);
+      for (const jmeno of fs.readdirSync(misto)) {
+        if (jmeno !== 'strany.json') fs.rmSync(path.join(misto, jmeno), { recursive: true, force: true });
+      }
+    }
     return { ok: true };
   }
 }

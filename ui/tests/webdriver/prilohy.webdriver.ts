@@ -1,0 +1,194 @@
+// A scanned PDF attachment read by the shell's text recognition, and a message saved as PDF
+// through the shell, both in the real program.
+import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { motorProgramu, pockejNaKonecMotoru, pockejNaObrazovku, over, spustOvladac } from './ovladac';
+import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+
+const PREDMET = 'Sken faktury k proplacení';
+const TELO = 'Dobrý den, v příloze posílám sken faktury za servis.';
+
+/** A one-page PDF whose page carries the given lines in a large type, offsets in the table exact. */
+function pdfSTextem(radky: readonly string[]): Buffer {
+  const obsah = ['BT', '/F1 16 Tf', '24 TL', '60 700 Td', ...radky.map((r) => `(${r.replace(/[\\()]/g, '\\$&')}) '`), 'ET'].join('\n');
+  const objekty = [
+    '<</Type/Catalog/Pages 2 0 R>>',
+    '<</Type/Pages/Kids[3 0 R]/Count 1>>',
+    '<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Resources<</Font<</F1 5 0 R>>>>/Contents 4 0 R>>',
+    `<</Length ${Buffer.byteLength(obsah, 'latin1')}>>\nstream\n${obsah}\nendstream`,
+    '<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>',
+  ];
+  let pdf = '%PDF-1.4\n';
+  const polohy: number[] = [];
+  objekty.forEach((o, i) => {
+    polohy.push(Buffer.byteLength(pdf, 'latin1'));
+    pdf += `${i + 1} 0 obj\n${o}\nendobj\n`;
+  });
+  const xref = Buffer.byteLength(pdf, 'latin1');
+  pdf += `xref\n0 ${objekty.length + 1}\n0000000000 65535 f \n${polohy.map((p) => `${String(p).padStart(10, '0')} 00000 n \n`).join('')}`;
+  pdf += `trailer\n<</Size ${objekty.length + 1}/Root 1 0 R>>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(pdf, 'latin1');
+}
+
+function zpravaSeSkenem(): string {
+  return [
+    'From: Servis Hora <servis@example.cz>',
+    'To: alena@example.cz',
+    `Subject: =?UTF-8?B?${Buffer.from(PREDMET).toString('base64')}?=`,
+    'Date: Tue, 10 Feb 2026 14:30:00 +0100',
+    'Message-ID: <sken-1@example.cz>',
+    'MIME-Version: 1.0',
+    'Content-Type: multipart/mixed; boundary="hranice"',
+    '',
+    '--hranice',
+    'Content-Type: text/plain; charset=utf-8',
+    'Content-Transfer-Encoding: base64',
+    '',
+    Buffer.from(TELO).toString('base64'),
+    '--hranice',
+    'Content-Type: application/pdf; name="faktura.pdf"',
+    'Content-Transfer-Encoding: base64',
+    'Content-Disposition: attachment; filename="faktura.pdf"',
+    '',
+    pdfSTextem(['INVOICE 4711', 'TOTAL 980 EUR']).toString('base64'),
+    '--hranice--',
+    '',
+  ].join('\r\n');
+}
+
+const xdotool = (...args: string[]) => spawnSync('xdotool', args, { encoding: 'utf8' });
+const viditelnaOkna = () =>
+  new Set(['--name', '--class'].flatMap((podle) => xdotool('search', '--onlyvisible', podle, '').stdout.split(/\s+/).filter(Boolean)));
+
+describe('attachments and saving in the real program', () => {
+  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
+  let server: Server | undefined;
+  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+  let slozka: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    slozka = mkdtempSync(join(tmpdir(), 'korvelin-pdf-'));
+    klicenka = await spustKlicenku();
+    server = await spustServer([ALENA]);
+    await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSeSkenem()));
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+    driver = await ovladac.relace(['--automation']);
+    const d = driver;
+    await pockejNaObrazovku(d, 'uvitani');
+    const motor = await motorProgramu(d);
+    portMotoru = motor.port;
+    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) })) as { id: string };
+    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta');
+    await d.wait(
+      async () => d.executeScript<boolean>((p: string) => {
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+        r?.click();
+        return !!r;
+      }, PREDMET),
+      30_000,
+      'the message row did not show',
+    );
+    await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === PREDMET, 15_000);
+  });
+
+  afterAll(async () => {
+    await driver?.quit().catch(() => {});
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+    if (slozka) rmSync(slozka, { recursive: true, force: true });
+  });
+
+  it('recognises the text of a PDF attachment and stores the page with the engine', async () => {
+    const d = driver!;
+    const tlacitko = await d.wait(
+      async () => (await d.findElements(By.css('.kx-prilohy-zpravy .kx-ocr')))[0] ?? null,
+      15_000,
+      'no text-recognition button on the PDF attachment',
+    );
+    await tlacitko.click();
+    let panel = '';
+    const text = await d
+      .wait(async () => {
+        panel = await d.executeScript<string>(() => document.querySelector('.kx-panel-ocr')?.textContent ?? '');
+        const t = await d.executeScript<string>(() => [...document.querySelectorAll('.kx-panel-ocr pre')].map((p) => p.textContent ?? '').join('\n'));
+        return /4711/.test(t) ? t : null;
+      }, 60_000)
+      .catch(() => {
+        throw new Error(`the recognised text did not show; the panel says: ${panel}`);
+      });
+    expect(text).toMatch(/INVOICE/i);
+    expect(text).toMatch(/TOTAL\s+980\s+EUR/i);
+    const chyba = await d.executeScript<string>(() => document.querySelector('.kx-panel-ocr header')?.textContent ?? '');
+    expect(chyba).not.toMatch(/nepoda|failed|chyb/i);
+
+    // The page stays stored with the engine after the run has cleaned up its temporary copy.
+    const motor = await motorProgramu(d);
+    const stav = await d.executeScript<{ account: string; folder: string } | null>(() => JSON.parse(localStorage.getItem('korvelin.lastPlace') ?? 'null'));
+    const { messages } = (await motor.api(`/api/messages?account=${encodeURIComponent(stav!.account)}&folder=INBOX`)) as { messages: { uid: number; subject: string }[] };
+    const uid = messages.find((m) => m.subject === PREDMET)!.uid;
+    const detail = (await motor.api(`/api/message?account=${encodeURIComponent(stav!.account)}&folder=INBOX&uid=${uid}&peek=1`)) as { attachments: { index: number; filename: string }[] };
+    const index = detail.attachments.find((a) => a.filename === 'faktura.pdf')!.index;
+    const ulozene = await d.wait(
+      async () => {
+        const v = (await motor.api(`/api/ocr/text?account=${encodeURIComponent(stav!.account)}&folder=INBOX&uid=${uid}&index=${index}`)) as {
+          strany?: { strana: number; text: string }[];
+        } | null;
+        return v?.strany?.length ? { strany: v.strany } : null;
+      },
+      10_000,
+      'the recognised page was not stored',
+    );
+    expect(ulozene!.strany.map((s) => s.strana)).toEqual([1]);
+    expect(ulozene!.strany[0].text).toMatch(/INVOICE\s+4711/i);
+  });
+
+  it('saves the open message as PDF through the message menu, and the file holds its text', async () => {
+    const d = driver!;
+    const cil = join(slozka!, 'zprava.pdf');
+    await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
+    await d.wait(async () => (await d.findElements(By.css('.kx-nabidka [data-id="ulozit"]'))).length === 1, 5_000, 'no Save entry in the message menu');
+    const pred = viditelnaOkna();
+    await d.findElement(By.css('.kx-nabidka [data-id="ulozit"]')).click();
+    const polozkaPdf = await d.wait(
+      async () => {
+        for (const b of await d.findElements(By.css('.kx-nabidka.pod [role="menuitem"]'))) if (/PDF/.test(await b.getText())) return b;
+        return null;
+      },
+      5_000,
+      'no PDF entry under Save',
+    );
+    await polozkaPdf!.click();
+
+    // The shell's save dialog is a real GTK window: the path is typed into it as a person would.
+    const dialog = await d.wait(async () => [...viditelnaOkna()].find((w) => !pred.has(w)) ?? null, 15_000, 'the save dialog did not open');
+    xdotool('windowfocus', '--sync', dialog!);
+    xdotool('key', '--clearmodifiers', 'ctrl+a');
+    xdotool('type', '--delay', '5', cil);
+    xdotool('key', 'Return');
+
+    await d.wait(async () => existsSync(cil), 30_000, 'the PDF was not written');
+    let text = '';
+    await d.wait(
+      async () => {
+        const r = spawnSync('pdftotext', ['-enc', 'UTF-8', cil, '-'], { encoding: 'utf8' });
+        text = r.stdout ?? '';
+        return r.status === 0 && text.includes(PREDMET);
+      },
+      15_000,
+      'the saved PDF does not carry the subject',
+    );
+    expect(text.replace(/\s+/g, ' ')).toContain(TELO);
+    expect(text).toContain('servis@example.cz');
+  });
+});
