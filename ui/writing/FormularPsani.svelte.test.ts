@@ -117,7 +117,7 @@ describe('stationery in the form', () => {
     flushSync();
     document.querySelector<HTMLButtonElement>('[data-akce="cancel"]')!.click();
     expect(onClose).toHaveBeenCalledWith('cancel');
-    expect(document.querySelector('[data-kabatek="k-1"] [data-kabatek-cast="hlavicka"]')?.textContent).toBe('Lumeka');
+    expect(document.querySelector('[data-oblek="k-1"] [data-kabatek-cast="hlavicka"]')?.textContent).toBe('Lumeka');
     expect(document.querySelector<HTMLSelectElement>('select[name="format"]')!.value).toBe('html');
     expect(kabatky).toHaveBeenCalledTimes(1);
     window.dispatchEvent(new Event('kx-kabatky'));
@@ -126,7 +126,7 @@ describe('stationery in the form', () => {
     const od = document.querySelector<HTMLSelectElement>('select[title="From"]')!;
     vyber(od, 'a2');
     expect(volba()?.value).toBe('bez');
-    expect(document.querySelector('[data-kabatek]')).toBeNull();
+    expect(document.querySelector('[data-oblek]')).toBeNull();
     vyber(od, 'a1');
     expect(volba()?.value).toBe('k:k-1');
 

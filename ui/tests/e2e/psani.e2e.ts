@@ -359,7 +359,7 @@ describe('stationery worn by the account', () => {
     const volba = page.locator('[data-psani] [data-volba-kabatku]');
     await expect.poll(() => volba.inputValue(), { timeout: 15_000 }).toBe('k:k-psani');
     expect(await page.locator('[data-psani] select[name="format"]').inputValue()).toBe('html');
-    await expect(page.locator('[data-psani] [data-kabatek="k-psani"] [data-kabatek-cast="hlavicka"]').textContent()).resolves.toContain('Lumeka s.r.o.');
+    await expect(page.locator('[data-psani] [data-oblek="k-psani"] [data-kabatek-cast="hlavicka"]').textContent()).resolves.toContain('Lumeka s.r.o.');
 
     await vyplnHlavicku(page, 'V kabatku');
     await oblast(page).click();
