@@ -223,6 +223,7 @@ describe('stationery', () => {
     ['worn stationery no longer listed, signature on', { kabatek: 'k-gone' }, 'podpis'],
     ['no stationery, signature off', { kabatek: null, withSignature: false }, 'bez'],
     ['no stationery, no signature to append', { kabatek: null, podpisIdentity: '' }, 'bez'],
+    ['stationery chosen, body switched to plain text', { format: 'text' }, 'podpis'],
   ] as [string, Partial<Pole>, string][])('the select reads %s', (_, zmeny, hodnota) => {
     expect(volbaOblekuAPodpisu(vKabatku(zmeny), [firma])).toBe(hodnota);
   });

@@ -104,8 +104,12 @@ export function automatickyKabatek<K extends Pick<Kabatek, 'id' | 'ucty'>>(
 }
 
 /** The value of the stationery and signature select. */
-export function volbaOblekuAPodpisu(p: Pick<Pole, 'kabatek' | 'withSignature' | 'podpisIdentity'>, kabatky: readonly { id: string }[]): string {
-  if (p.kabatek && kabatky.some((k) => k.id === p.kabatek)) return `k:${p.kabatek}`;
+export function volbaOblekuAPodpisu(
+  p: Pick<Pole, 'format' | 'kabatek' | 'withSignature' | 'podpisIdentity'>,
+  kabatky: readonly { id: string }[],
+): string {
+  // plain text wears nothing: the row shows what would go out
+  if (nosenyKabatek(p, kabatky)) return `k:${p.kabatek}`;
   return p.withSignature && neprazdne(p.podpisIdentity) ? 'podpis' : 'bez';
 }
 
