@@ -96,3 +96,56 @@ describe('a signature the thread already carries', () => {
     expect(volby.bezPodpisu.hodnota).toEqual([]);
   });
 });
+
+describe('stationery in the form', () => {
+  const FIRMA = {
+    id: 'k-1', nazev: 'Firma', hlavicka: '<p>Lumeka</p>', paticka: '<p>Jana z Lumeky</p>', barva: '#1f7a6b', pozadi: '#ffffff',
+    pismo: 'moderni', ucty: ['jana@lumeka.cz@'], zmeneno: 0,
+  };
+  const volba = () => document.querySelector<HTMLSelectElement>('[data-volba-kabatku]');
+  const vyber = (el: HTMLSelectElement, hodnota: string) => {
+    el.value = hodnota;
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+    flushSync();
+  };
+
+  it('a new message wears its account\'s stationery, goes rich and is not dirty for it; another identity takes it off', async () => {
+    const kabatky = vi.spyOn(klientMotoru, 'kabatky').mockResolvedValue([FIRMA]);
+    const { send, onClose } = await otevri({ to: '', subject: '' });
+    await vi.waitFor(() => expect(volba()?.value).toBe('k:k-1'));
+    await tick();
+    flushSync();
+    document.querySelector<HTMLButtonElement>('[data-akce="cancel"]')!.click();
+    expect(onClose).toHaveBeenCalledWith('cancel');
+    expect(document.querySelector('[data-oblek="k-1"] [data-kabatek-cast="hlavicka"]')?.textContent).toBe('Lumeka');
+    expect(document.querySelector<HTMLSelectElement>('select[name="format"]')!.value).toBe('html');
+    expect(kabatky).toHaveBeenCalledTimes(1);
+    window.dispatchEvent(new Event('kx-kabatky'));
+    expect(kabatky).toHaveBeenCalledTimes(2);
+
+    const od = document.querySelector<HTMLSelectElement>('select[title="From"]')!;
+    vyber(od, 'a2');
+    expect(volba()?.value).toBe('bez');
+    expect(document.querySelector('[data-oblek]')).toBeNull();
+    vyber(od, 'a1');
+    expect(volba()?.value).toBe('k:k-1');
+
+    vyber(volba()!, 'podpis');
+    vyber(od, 'a2');
+    vyber(od, 'a1');
+    // a choice made by hand survives a change of identity
+    await vi.waitFor(() => expect(volba()?.value).toBe('podpis'));
+    expect(send).not.toHaveBeenCalled();
+  });
+
+  it('a reopened draft keeps the stationery it names and sends it dressed', async () => {
+    vi.spyOn(klientMotoru, 'kabatky').mockResolvedValue([FIRMA]);
+    const { send } = await otevri({ mode: 'reply', bodyFormat: 'html', bodyHtml: '<div>Ahoj</div>', volby: { kabatek: 'k-1' } });
+    await vi.waitFor(() => expect(volba()?.value).toBe('k:k-1'));
+    odeslat();
+    await vi.waitFor(() => expect(send).toHaveBeenCalledTimes(1));
+    const z = send.mock.calls[0][1] as Record<string, unknown>;
+    expect(String(z.html)).toMatch(/Lumeka[\s\S]*Ahoj[\s\S]*Jana z Lumeky/);
+    expect(z).toMatchObject({ withSignature: false });
+  });
+});

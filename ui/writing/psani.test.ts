@@ -1,6 +1,9 @@
 import { describe, it, expect } from 'vitest';
 import { blokCitace } from '../reading/citace';
-import { casNaplanovani, citaceVyberu, maObsah, otisk, priznakPodpisu, vymenCitaci, zpravaProMotor, type Pole } from './psani';
+import {
+  automatickyKabatek, casNaplanovani, citaceVyberu, maObsah, otisk, priznakPodpisu, volbaOblekuAPodpisu, vymenCitaci, zpravaProMotor, type Pole,
+} from './psani';
+import type { Kabatek } from './kabatky';
 import { NEJVETSI_ZPRAVA, celkovaVelikost, jmenoSnimku, pridejSoubory, textVelikosti, velikostVlozenychObrazku, zakodujPrilohy } from './prilohy_psani';
 
 const pole = (zmeny: Partial<Pole> = {}): Pole => ({
@@ -156,5 +159,72 @@ describe('attachments and size', () => {
     [3, 'image/', 'screenshot-3.png'],
   ])('pasted picture %d of %s is named %s', (n, typ, jmeno) => {
     expect(jmenoSnimku(n, typ)).toBe(jmeno);
+  });
+});
+
+describe('stationery', () => {
+  const firma: Kabatek = {
+    id: 'k-1', nazev: 'Firma', hlavicka: '<p>Acme <b>Ltd</b></p>', paticka: '<p>Jana, <a href="https://acme.example">acme</a></p>',
+    barva: '#1f7a6b', pozadi: '#fffaf0', pismo: 'klasicke', ucty: ['alena@mail.example'], zmeneno: 0,
+  };
+  const vKabatku = (zmeny: Partial<Pole> = {}) =>
+    pole({ format: 'html', bodyHtml: '<div>Dear Bob</div>', podpisIdentity: 'Alena', podpisZpravy: 'Alena', kabatek: 'k-1', ...zmeny });
+
+  it.each(['send', 'schedule'] as const)('%s puts the frame on: stripe, header, body, footer, cleaned; the footer replaces the signature', (druh) => {
+    const z = zpravaProMotor(vKabatku({ bodyHtml: '<div>Dear Bob<img src="x" onerror="alert(1)"></div>' }), druh, [], null, [firma]);
+    const html = String(z.html);
+    expect(html).toMatch(/^<table/);
+    expect(html).toContain('background:#1f7a6b');
+    expect(html).toContain('background:#fffaf0');
+    expect(html.indexOf('Acme')).toBeLessThan(html.indexOf('Dear Bob'));
+    expect(html.indexOf('Dear Bob')).toBeLessThan(html.indexOf('Jana'));
+    expect(html).not.toMatch(/onerror/i);
+    expect(html).toMatch(/Georgia/);
+    expect(z.text).toMatch(/Acme Ltd[\s\S]*Dear Bob[\s\S]*Jana, acme/);
+    expect(z).toMatchObject({ withSignature: false });
+    expect(z).not.toHaveProperty('signature');
+    expect(z).not.toHaveProperty('kabatek');
+  });
+
+  it('a draft keeps the body as written and names its stationery, even a plain-looking body', () => {
+    const z = zpravaProMotor(vKabatku(), 'draft', [], null, [firma]);
+    expect(z).toMatchObject({ html: '<div>Dear Bob</div>', kabatek: 'k-1', withSignature: true });
+    // the list may not have loaded yet: the draft still remembers the choice
+    expect(zpravaProMotor(vKabatku(), 'draft', [], null, [])).toMatchObject({ kabatek: 'k-1' });
+  });
+
+  it.each([
+    ['stationery removed meanwhile', vKabatku(), []],
+    ['body switched back to plain text', vKabatku({ format: 'text', body: 'Dear Bob' }), [firma]],
+  ] as [string, Pole, Kabatek[]][])('%s: sent without frame, with the signature', (_, p, kabatky) => {
+    const z = zpravaProMotor(p, 'send', [], null, kabatky);
+    expect(String(z.html ?? '')).not.toContain('<table');
+    expect(z).toMatchObject({ withSignature: true, signature: 'Alena' });
+  });
+
+  it('wearing or taking off stationery is a change', () => {
+    expect(otisk(vKabatku(), [], 'a')).not.toBe(otisk(vKabatku({ kabatek: null }), [], 'a'));
+  });
+
+  it.each([
+    ['the account that wears it', 'a1', 'k-1'],
+    ['an account that wears none', 'a2', null],
+    ['an identity not in the list', 'a9', null],
+  ])('automatic stationery for %s', (_, identita, id) => {
+    const ucty = [
+      { id: 'a1', user: ' Alena ', host: 'MAIL.example' },
+      { id: 'a2', user: 'bob', host: 'mail.example' },
+    ];
+    expect(automatickyKabatek([firma], ucty, identita)?.id ?? null).toBe(id);
+  });
+
+  it.each([
+    ['stationery worn', { kabatek: 'k-1' }, 'k:k-1'],
+    ['worn stationery no longer listed, signature on', { kabatek: 'k-gone' }, 'podpis'],
+    ['no stationery, signature off', { kabatek: null, withSignature: false }, 'bez'],
+    ['no stationery, no signature to append', { kabatek: null, podpisIdentity: '' }, 'bez'],
+    ['stationery chosen, body switched to plain text', { format: 'text' }, 'podpis'],
+  ] as [string, Partial<Pole>, string][])('the select reads %s', (_, zmeny, hodnota) => {
+    expect(volbaOblekuAPodpisu(vKabatku(zmeny), [firma])).toBe(hodnota);
   });
 });

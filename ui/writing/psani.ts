@@ -1,7 +1,9 @@
 // What the compose form sends to the engine, and how it tells that the user changed something.
 import { htmlNaText } from '../reading/html_na_text';
 import { jeBohatyHtml } from '../reading/html_pomocnici';
+import { ocistiHtml } from '../reading/ocisteni_html';
 import type { PrilohaKOdeslani } from './prilohy_psani';
+import { kabatekUctu, klicUctu, oblecTelo, type Kabatek } from './kabatky';
 
 export type Format = 'text' | 'html';
 export type Priorita = 'normal' | 'high' | 'low';
@@ -35,6 +37,8 @@ export interface Pole {
    * the account signs nothing.
    */
   podepisovani?: { enabled: boolean } | null;
+  /** The id of the stationery the message wears; a draft keeps it even when the list is unknown. */
+  kabatek?: string | null;
 }
 
 /** Whether the signing button reads pressed. */
@@ -66,10 +70,47 @@ const neprazdne = (s: string) => s.trim() !== '';
  * The body parts: plain format sends only text; a rich body adds its HTML only when it really
  * carries formatting, so a message of plain paragraphs leaves as text alone.
  */
-export function castiTela(p: Pick<Pole, 'format' | 'body' | 'bodyHtml'>): { text: string; html?: string } {
+export function castiTela(
+  p: Pick<Pole, 'format' | 'body' | 'bodyHtml' | 'kabatek'>,
+  oblek: Kabatek | null = null,
+): { text: string; html?: string } {
   if (p.format === 'text') return { text: p.body };
+  if (oblek) {
+    // the frame carries header and footer the user never typed: it is cleaned like any other HTML
+    const html = ocistiHtml(oblecTelo(oblek, p.bodyHtml));
+    return { text: htmlNaText(html), html };
+  }
   const text = htmlNaText(p.bodyHtml);
-  return jeBohatyHtml(p.bodyHtml) ? { text, html: p.bodyHtml } : { text };
+  return jeBohatyHtml(p.bodyHtml) || p.kabatek ? { text, html: p.bodyHtml } : { text };
+}
+
+/**
+ * The stationery a message wears as it leaves: the worn id found in the list. Stationery removed
+ * meanwhile is worn by nothing, so the signature goes in its place.
+ */
+export function nosenyKabatek<K extends { id: string }>(p: Pick<Pole, 'format' | 'kabatek'>, kabatky: readonly K[]): K | null {
+  if (p.format !== 'html' || !p.kabatek) return null;
+  return kabatky.find((k) => k.id === p.kabatek) ?? null;
+}
+
+/** The stationery a new message wears on its own: the one of the identity's account, once both lists are in. */
+export function automatickyKabatek<K extends Pick<Kabatek, 'id' | 'ucty'>>(
+  kabatky: readonly K[],
+  ucty: readonly { id: string; user?: unknown; host?: unknown }[],
+  identita: string,
+): K | null {
+  const ucet = ucty.find((u) => u.id === identita);
+  return ucet ? kabatekUctu(kabatky, klicUctu(ucet)) : null;
+}
+
+/** The value of the stationery and signature select. */
+export function volbaOblekuAPodpisu(
+  p: Pick<Pole, 'format' | 'kabatek' | 'withSignature' | 'podpisIdentity'>,
+  kabatky: readonly { id: string }[],
+): string {
+  // plain text wears nothing: the row shows what would go out
+  if (nosenyKabatek(p, kabatky)) return `k:${p.kabatek}`;
+  return p.withSignature && neprazdne(p.podpisIdentity) ? 'podpis' : 'bez';
 }
 
 export function zpravaProMotor(
@@ -77,12 +118,15 @@ export function zpravaProMotor(
   druh: DruhZpravy,
   prilohy: PrilohaKOdeslani[],
   koncept: { folder: string; uid: number; account: string } | null = null,
+  kabatky: readonly Kabatek[] = [],
 ): Record<string, unknown> {
+  // a draft keeps the body as written and only names its stationery; it is put on when sent
+  const oblek = druh === 'draft' ? null : nosenyKabatek(p, kabatky);
   const z: Record<string, unknown> = { to: p.to };
   if (neprazdne(p.cc)) z.cc = p.cc;
   if (neprazdne(p.bcc)) z.bcc = p.bcc;
   z.subject = p.subject;
-  Object.assign(z, castiTela(p));
+  Object.assign(z, castiTela(druh === 'draft' ? p : { ...p, kabatek: oblek?.id ?? null }, oblek));
   if (p.inReplyTo) z.inReplyTo = p.inReplyTo;
   if (p.references) z.references = p.references;
   if (prilohy.length) z.attachments = prilohy;
@@ -94,8 +138,10 @@ export function zpravaProMotor(
     if (p.podpisZpravy !== p.podpisIdentity) z.signature = p.podpisZpravy;
     if (citace) z.signaturePosition = p.signaturePosition;
     if (citace && p.quoteMarker) z.quoteMarker = p.quoteMarker;
+    if (p.kabatek) z.kabatek = p.kabatek;
   } else {
-    const pripojen = maPodpis && p.withSignature;
+    // the stationery's footer takes the signature's place
+    const pripojen = maPodpis && p.withSignature && !oblek;
     z.withSignature = pripojen;
     if (pripojen) z.signature = p.podpisZpravy;
     z.signaturePosition = citace ? p.signaturePosition : 'bottom';
@@ -116,7 +162,7 @@ export function otisk(p: Pole, soubory: readonly File[], identita: string): stri
     p.format === 'html' ? htmlNaText(p.bodyHtml) : p.body,
     p.format === 'html' ? p.bodyHtml : '',
     soubory.map((f) => `${f.name}:${f.size}`),
-    p.withSignature, p.podpisZpravy, identita, null,
+    p.withSignature, p.podpisZpravy, identita, p.kabatek ?? null,
   ]);
 }
 

@@ -341,3 +341,52 @@ describe('the editor', () => {
     await expect(page.locator('[data-pruh="nahled"] .domena').textContent()).resolves.toBe('example.com');
   });
 });
+
+describe('stationery worn by the account', () => {
+  const { simpleParser } = require('../../../engine/node_modules/mailparser') as {
+    simpleParser: (raw: string) => Promise<{ html: string | false; text?: string }>;
+  };
+
+  it('a new message wears it while being written and leaves dressed in it; a draft only names it', async () => {
+    const kabatek = {
+      id: 'k-psani', nazev: 'Lumeka', hlavicka: '<p><b>Lumeka s.r.o.</b></p>', paticka: '<p>Alena, <a href="https://lumeka.example">lumeka.example</a></p>',
+      barva: '#b0306a', pozadi: '#fdf8ee', pismo: 'klasicke', ucty: [`${ADRESA}@127.0.0.1`.toLowerCase()], zmeneno: 1,
+    };
+    await motor.api(`/api/kabatky/${kabatek.id}`, { method: 'PUT', body: JSON.stringify(kabatek) });
+    uklid.push(() => motor.api(`/api/kabatky/${kabatek.id}`, { method: 'DELETE' }));
+
+    const page = await otevriPsani();
+    const volba = page.locator('[data-psani] [data-volba-kabatku]');
+    await expect.poll(() => volba.inputValue(), { timeout: 15_000 }).toBe('k:k-psani');
+    expect(await page.locator('[data-psani] select[name="format"]').inputValue()).toBe('html');
+    await expect(page.locator('[data-psani] [data-oblek="k-psani"] [data-kabatek-cast="hlavicka"]').textContent()).resolves.toContain('Lumeka s.r.o.');
+
+    await vyplnHlavicku(page, 'V kabatku');
+    await oblast(page).click();
+    await page.keyboard.type('Dear Jana, the invoice is attached.');
+    const zprava = await simpleParser(await odesliAPockej(page, 'V kabatku'));
+    const html = String(zprava.html);
+    // stripe in the accent, the paper colour, then header, body and footer in that order
+    expect(html).toMatch(/background:\s*#b0306a/i);
+    expect(html).toMatch(/background:\s*#fdf8ee/i);
+    expect(html).toMatch(/Lumeka s\.r\.o\.[\s\S]*Dear Jana, the invoice is attached\.[\s\S]*lumeka\.example/);
+    expect(html).toMatch(/Georgia/);
+    expect(zprava.text).toMatch(/Lumeka s\.r\.o\.[\s\S]*Dear Jana/);
+
+    // a draft keeps the body undressed and remembers which stationery it wears
+    await page.getByRole('button', { name: 'Write', exact: true }).click();
+    await expect.poll(() => volba.inputValue(), { timeout: 15_000 }).toBe('k:k-psani');
+    await vyplnHlavicku(page, 'Koncept v kabatku');
+    await oblast(page).click();
+    await page.keyboard.type('Not finished yet');
+    await page.locator('[data-akce="draft"]').click();
+    await page.locator('[data-psani]').waitFor({ state: 'detached', timeout: 20_000 });
+    const uid = await server.dovecot.sNim(ALENA.jmeno, async (k) => {
+      await k.mailboxOpen('Drafts');
+      return ((await k.search({ subject: 'Koncept v kabatku' }, { uid: true })) || [])[0];
+    });
+    expect(uid).toBeTruthy();
+    const q = new URLSearchParams({ account: ucet, folder: 'Drafts', uid: String(uid) });
+    expect(await motor.api(`/api/koncept/volby?${q}`)).toMatchObject({ volby: { kabatek: 'k-psani' } });
+  }, 120_000);
+});

@@ -3,7 +3,8 @@ import { pockejNaObrazovku } from '../../webdriver/ovladac';
 import type { Zastaveni } from '../pruchod';
 
 // The compose form: a new message, a reply with its quote, the same with attachments, the
-// snippet drawer with a snippet's fields, and the emoji picker over it (which closes the drawer).
+// snippet drawer with a snippet's fields, the emoji picker over it (which closes the drawer), and
+// the message wearing the stationery sewn in the settings.
 
 const FORMULAR = '[data-psani]';
 
@@ -69,6 +70,20 @@ export const psani: Zastaveni[] = [
     priprav: async ({ d }) => {
       await (await d.findElement(By.css('[data-akce="emoji"]'))).click();
       await d.wait(until.elementLocated(By.css('[data-vyber-emoji]')), 5000);
+    },
+  },
+  {
+    nazev: 'psani-kabatek',
+    priprav: async ({ d }) => {
+      await d.actions().sendKeys(Key.ESCAPE).perform();
+      await d.wait(async () => (await d.findElements(By.css('[data-vyber-emoji]'))).length === 0, 5000, 'the emoji picker stayed open');
+      await d.executeScript(() => {
+        const volba = document.querySelector<HTMLSelectElement>('[data-psani] [data-volba-kabatku]');
+        if (!volba) return;
+        volba.value = 'k:k-snimek-1';
+        volba.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      await d.wait(until.elementLocated(By.css('[data-psani] [data-oblek="k-snimek-1"]')), 5000);
     },
   },
 ];
