@@ -78,7 +78,7 @@ describe('a message with pictures in the real program', () => {
     await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 1, 10_000, 'no remote-content bar');
     await d.wait(async () => ((await obrazkyVRamci(d)).vlozeny ?? 0) > 0, 15_000, 'the embedded picture did not show');
     expect(dotazuNaVzdaleny).toBe(0);
-    const prilohy = await d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prilohy li')].map((l) => l.textContent ?? ''));
+    const prilohy = await d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prilohy-zpravy .kx-jmeno')].map((l) => l.textContent ?? ''));
     expect(prilohy.some((p) => p.includes('zapis.pdf'))).toBe(true);
     expect(prilohy.some((p) => p.includes('graf.png'))).toBe(true);
 
