@@ -5,26 +5,16 @@ import type { DetailZpravy } from '../core/klient/typy';
 import { druhKonceptu } from '../reading/hlavicka_citace';
 import { formatTela } from '../reading/html_pomocnici';
 import { ocistiHtml } from '../reading/ocisteni_html';
+import type { NavrhZpravy } from '../reading/navrh_zpravy';
 
 export type KlientKonceptu = Pick<KlientMotoru, 'message' | 'volbyKonceptu' | 'attachmentFile'>;
 
-export interface ZnovuOtevrenyKoncept {
+/** What the compose form starts from, and where the draft lies on the server. */
+export interface ZnovuOtevrenyKoncept extends Omit<NavrhZpravy, 'quotes'> {
   account: string;
   folder: string;
   uid: number;
-  mode: 'new' | 'reply' | 'forward';
-  to: string;
-  cc: string;
-  bcc: string;
-  subject: string;
-  body: string;
-  bodyHtml: string;
-  bodyFormat: 'text' | 'html';
-  inReplyTo: string | null;
-  references: string | null;
-  quoteMarker: string;
   volby: Record<string, unknown> | null;
-  files: File[];
 }
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
