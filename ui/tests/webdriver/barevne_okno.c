@@ -9,6 +9,14 @@ static gboolean kresli(GtkWidget* w, cairo_t* cr, gpointer barva) {
   return TRUE;
 }
 
+/* Without a window manager a window that presents itself (the program under test does when it
+   is driven) is stacked over ours; staying on top keeps our colour under the pointer. */
+static gboolean navrch(gpointer okno) {
+  GdkWindow* w = gtk_widget_get_window(okno);
+  if (w) gdk_window_raise(w);
+  return G_SOURCE_CONTINUE;
+}
+
 static gboolean hotovo(gpointer data) {
   (void)data;
   g_print("ready\n");
@@ -27,6 +35,7 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(okno);
   /* the first frame is painted by now once the main loop has run a while */
   g_timeout_add(300, hotovo, NULL);
+  g_timeout_add(100, navrch, okno);
   gtk_main();
   return 0;
 }

@@ -54,9 +54,17 @@ describe('the eyedropper in the real program', () => {
       await d.findElement({ css: '[data-vyber-barvy] [data-akce="kapatko"]' }).click();
       await d.wait(until.elementLocated(By.css('[data-vyber-barvy] [role="status"]')), 10_000, 'the eyedropper did not start');
 
-      xdotool('mousemove', String(OKNO.x + OKNO.sirka / 2), String(OKNO.y + OKNO.vyska / 2));
+      const naStred = () => xdotool('mousemove', String(OKNO.x + OKNO.sirka / 2), String(OKNO.y + OKNO.vyska / 2));
+      naStred();
       const nahled = () => d.executeScript<string>(() => document.querySelector<HTMLElement>('[data-vyber-barvy] [data-nahled]')!.style.getPropertyValue('--uc-sv'));
-      await d.wait(async () => (await nahled()) === BARVA, 10_000, 'the preview did not follow the pointer');
+      // the pointer is set again on each look, in case something moved it while the grab began
+      let videno = '';
+      await d
+        .wait(async () => (naStred(), (videno = await nahled()) === BARVA), 10_000)
+        .catch(() => {
+          const pod = spawnSync('xdotool', ['getmouselocation'], { encoding: 'utf8' }).stdout.trim();
+          throw new Error(`the preview did not follow the pointer: it shows "${videno}", the pointer is at ${pod}`);
+        });
       // the value itself changes only on the click
       expect(await kod()).toBe(predtim);
 
