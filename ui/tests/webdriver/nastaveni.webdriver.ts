@@ -1,35 +1,15 @@
 // The first account, added through the settings dialog of the real program.
-import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import type { WebDriver } from 'selenium-webdriver';
-import { koren, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { describe, it, expect } from 'vitest';
+import { pockejNaObrazovku } from './ovladac';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 describe('the first account, added in the real program', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
-
-  beforeAll(async () => {
-    over();
-    [klicenka, server] = await Promise.all([spustKlicenku(), spustServer([ALENA])]);
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
-  });
-
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
-  });
+  const program = programSeServerem([ALENA]);
 
   it('from the welcome screen through the account form, checked against the server, to its Inbox', async () => {
-    const d = driver!;
+    const d = program.d;
     await pockejNaObrazovku(d, 'uvitani');
-    portMotoru = (await koren(d)).enginePort;
     await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
     await d.findElement({ css: '[data-akce="pridat"]' }).click();
     const pole = (jmeno: string) => d.findElement({ css: `[data-test="formular-uctu"] [name="${jmeno}"]` });
@@ -38,7 +18,7 @@ describe('the first account, added in the real program', () => {
     await pole('pass').sendKeys(ALENA.heslo);
     await pole('host').sendKeys('127.0.0.1');
     await pole('port').clear();
-    await pole('port').sendKeys(String(server!.dovecot.portTls));
+    await pole('port').sendKeys(String(program.server.dovecot.portTls));
     await d.findElement({ css: '[data-test="formular-uctu"] button[type="submit"]' }).click();
 
     await d.wait(async () => (await d.findElements({ css: '[data-ucet]' })).length === 1, 30_000, 'the account was not added');

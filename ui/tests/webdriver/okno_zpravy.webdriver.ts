@@ -1,43 +1,17 @@
 // A message in a window of its own in the real program, and a move from there reported back.
-import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import { By, type WebDriver } from 'selenium-webdriver';
-import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { describe, it, expect } from 'vitest';
+import { By } from 'selenium-webdriver';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 const PREDMET = 'Faktura za březen';
 
 describe('a message window in the real program', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
-
-  beforeAll(async () => {
-    over();
-    klicenka = await spustKlicenku();
-    server = await spustServer([ALENA]);
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
-  });
-
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
-  });
+  const program = programSeServerem([ALENA]);
 
   it('opens a message in its own msg- window, and a move from there shows in the main window', async () => {
-    const d = driver!;
-    await pockejNaObrazovku(d, 'uvitani');
-    const motor = await motorProgramu(d);
-    portMotoru = motor.port;
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    await d.navigate().refresh();
-    await pockejNaObrazovku(d, 'posta');
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
     const hlavni = await d.getWindowHandle();
 
     // A double click shows the message maximised; its title bar opens it in a window of its own.

@@ -1,8 +1,9 @@
 // The real program, its shell and its engine, driven through WebKitWebDriver.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import type { WebDriver } from 'selenium-webdriver';
-import { kratce, koren, motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { kratce, koren, over, pockejNaKonecMotoru, spustOvladac } from './ovladac';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 describe('the real program under WebDriver', () => {
   let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
@@ -68,45 +69,18 @@ describe('the program started by the driver without the switch', () => {
 });
 
 describe('the real program reading a mail server', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
-
-  beforeAll(async () => {
-    over();
-    klicenka = await spustKlicenku();
-    server = await spustServer([ALENA]);
-    // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
-  });
-
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
-  });
+  const program = programSeServerem([ALENA]);
 
   it("shows the account's INBOX rows, and opening one marks it seen on the server after the delay", async () => {
-    const d = driver!;
-    await pockejNaObrazovku(d, 'uvitani');
-    const motor = await motorProgramu(d);
-    portMotoru = motor.port;
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    await d.navigate().refresh();
-    await pockejNaObrazovku(d, 'posta');
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
     const predmety = () =>
       d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-seznam .kx-radek .predmet')].map((e) => e.textContent ?? ''));
     await d.wait(async () => (await predmety()).length === ALENA.zpravy.length, 30_000, 'the INBOX rows did not show');
     expect(await predmety()).toEqual(ALENA.zpravy.map((z) => z.predmet).reverse());
 
     const predmet = ALENA.zpravy[1].predmet;
-    expect(await server!.priznaky('alena', predmet)).not.toContain('\\Seen');
+    expect(await program.server.priznaky('alena', predmet)).not.toContain('\\Seen');
     await d.executeScript((p: string) => {
       const radek = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((r) => r.textContent?.includes(p));
       radek?.click();
@@ -116,7 +90,7 @@ describe('the real program reading a mail server', () => {
       10_000,
       'the message did not open',
     );
-    await expect.poll(() => server!.priznaky('alena', predmet), { timeout: 10_000 }).toContain('\\Seen');
+    await expect.poll(() => program.server.priznaky('alena', predmet), { timeout: 10_000 }).toContain('\\Seen');
     const neprectene = await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek.unread').length);
     expect(neprectene).toBe(ALENA.zpravy.length - 1);
   });

@@ -8,8 +8,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { ALENA, spustKlicenku, spustServer } from '../posta_na_serveru';
-import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { ALENA } from '../posta_na_serveru';
+import { programSeServerem } from './se_serverem';
 
 const require = createRequire(import.meta.url);
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
@@ -39,24 +39,16 @@ async function obrazekDoSchranky(slozka: string): Promise<ChildProcess> {
 }
 
 describe('writing in the real program', () => {
+  const program = programSeServerem([ALENA]);
+
   it('a reply with a pasted picture reaches the SMTP server with its quote and the picture, and stays in Sent; rich paragraphs go as text', async () => {
-    over();
-    const klicenka = await spustKlicenku();
-    const server = await spustServer([ALENA]);
     const sink = await spustSink({ uzivatel: ADRESA, heslo: ALENA.heslo });
-    const ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
     const slozka = mkdtempSync(join(tmpdir(), 'korvelin-schranka-'));
     let schranka: ChildProcess | undefined;
-    let port: string | undefined;
     try {
-      const d = await ovladac.relace(['--automation']);
-      const motor = await motorProgramu(d);
-      port = motor.port;
-      await pockejNaObrazovku(d, 'uvitani');
-      const ucet = { ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false };
-      await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(ucet) });
-      await d.navigate().refresh();
-      await pockejNaObrazovku(d, 'posta');
+      const d = program.d;
+      const server = program.server;
+      await program.zacniVeSchrance(ALENA, 'Alena', { user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false });
 
       // the Inbox itself, not All mail, which fills only after its first sync
       await d.wait(
@@ -125,15 +117,10 @@ describe('writing in the real program', () => {
       const tucna = await napisBohate('Tucne', true);
       expect(tucna).toMatch(/text\/html/i);
       expect((await simpleParser(tucna)).text).toContain('Second line');
-      await d.quit().catch(() => {});
     } finally {
       schranka?.kill();
       rmSync(slozka, { recursive: true, force: true });
-      await pockejNaKonecMotoru(port);
-      await ovladac.zastav();
       await sink.zastav();
-      await server.zastav();
-      await klicenka.zastav();
     }
   }, 240_000);
 });

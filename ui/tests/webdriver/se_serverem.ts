@@ -1,0 +1,77 @@
+// The real program with a keyring of its own and a Dovecot holding the given mailboxes, for the
+// tests of one describe block: started before them, and ended after them in order (the driver,
+// the program, its engine, the server, the keyring), whatever the tests left behind.
+import { beforeAll, afterAll } from 'vitest';
+import type { WebDriver } from 'selenium-webdriver';
+import { spustKlicenku, spustServer, type Schranka, type Server } from '../posta_na_serveru';
+import { koren, motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+
+type Klicenka = Awaited<ReturnType<typeof spustKlicenku>>;
+type Ovladac = Awaited<ReturnType<typeof spustOvladac>>;
+export type Motor = Awaited<ReturnType<typeof motorProgramu>>;
+
+export function programSeServerem(schranky: Schranka[]) {
+  let klicenka: Klicenka | undefined;
+  let server: Server | undefined;
+  let ovladac: Ovladac | undefined;
+  let driver: WebDriver | undefined;
+  let portMotoru: string | undefined;
+
+  beforeAll(async () => {
+    over();
+    const [k, s] = await Promise.allSettled([spustKlicenku(), spustServer(schranky)]);
+    if (k.status === 'fulfilled') klicenka = k.value;
+    if (s.status === 'fulfilled') server = s.value;
+    if (k.status === 'rejected') throw k.reason;
+    if (s.status === 'rejected') throw s.reason;
+    // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka!.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server!.certifikat });
+    driver = await ovladac.relace(['--automation']);
+  });
+
+  afterAll(async () => {
+    if (driver) {
+      portMotoru ??= await koren(driver).then((k) => k.enginePort, () => undefined);
+      await driver.quit().catch(() => {});
+    }
+    await pockejNaKonecMotoru(portMotoru);
+    await ovladac?.zastav();
+    await server?.zastav();
+    await klicenka?.zastav();
+  });
+
+  async function motor(): Promise<Motor> {
+    const m = await motorProgramu(driver!);
+    portMotoru = m.port;
+    return m;
+  }
+
+  return {
+    get d() {
+      return driver!;
+    },
+    get server() {
+      return server!;
+    },
+    get ovladac() {
+      return ovladac!;
+    },
+    /** The engine of the running program; its port is remembered for the end. */
+    motor,
+    /**
+     * From the welcome screen: adds the mailbox's account through the engine (`zmeny` over the
+     * server's settings for it) and reloads the program into that account's INBOX.
+     */
+    async zacniVeSchrance(schranka: Schranka, jmeno: string, zmeny: Record<string, unknown> = {}): Promise<{ id: string; motor: Motor }> {
+      const d = driver!;
+      await pockejNaObrazovku(d, 'uvitani');
+      const m = await motor();
+      const ucet = { ...server!.ucet(schranka, jmeno), ...zmeny };
+      const { id } = (await m.api('/api/accounts', { method: 'POST', body: JSON.stringify(ucet) })) as { id: string };
+      await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+      await d.navigate().refresh();
+      await pockejNaObrazovku(d, 'posta');
+      return { id, motor: m };
+    },
+  };
+}
