@@ -81,12 +81,13 @@ TEST(MainWindow, ShownSavedWhileMovingAndAtOnceOnClose) {
   pid_t engine = engine_of(pid);
   std::this_thread::sleep_for(1s);  // past the throttle of the saves the showing caused
 
-  shell("xdotool windowmove " + id + " 100 100");
-  std::this_thread::sleep_for(300ms);
-  shell("xdotool windowmove " + id + " 200 120");
-  std::this_thread::sleep_for(150ms);
+  // The throttle itself is timed in the placement tests; here only that moves are saved at all
+  // and that closing saves at once whatever the throttle holds back.
   auto file = box.local() / "okno.json";
-  EXPECT_TRUE(std::regex_search(read_all(file), std::regex(R"("x":100,"y":100)"))) << read_all(file);
+  shell("xdotool windowmove " + id + " 100 100");
+  EXPECT_TRUE(wait_until([&] { return std::regex_search(read_all(file), std::regex(R"("x":100,"y":100)")); }, 5s))
+      << read_all(file);
+  shell("xdotool windowmove " + id + " 200 120");
 
   ASSERT_TRUE(ask_to_close(std::stoul(id)));
   EXPECT_EQ(wait_exit(pid, 20s), 0) << "closing the last window ends the program";
