@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "../app_core.h"
 #include "automation.h"
@@ -29,6 +30,12 @@ std::string base64(const std::vector<uint8_t>& bytes) {
   std::string s(text);
   g_free(text);
   return s;
+}
+
+// KORVELIN_GPU_COMPOSITING=1 leaves WebKit's own compositing policy in place.
+bool gpu_compositing_requested() {
+  const char* v = g_getenv("KORVELIN_GPU_COMPOSITING");
+  return v && std::string_view(v) == "1";
 }
 
 class GtkBackend : public Backend {
@@ -226,8 +233,11 @@ class GtkBackend : public Backend {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     // GPU compositing keeps a GL context and its driver in the web process (a software rasteriser
     // where there is no GPU): about a third of the program's memory at start, for pages of text and
-    // lists that the CPU paints as well. The start-up bench measures it.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // lists that the CPU paints as well. The start-up bench measures it. WebKitWebDriver's
+    // screenshots wait for a composited frame that never comes without it, so a run that takes
+    // pictures of the screens asks for it back.
+    if (!gpu_compositing_requested())
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto win = std::make_shared<GtkWin>(app_, view, config);
     {

@@ -68,7 +68,12 @@ async function main() {
   mkdirSync(VYSTUP, { recursive: true });
   const klicenka = await spustKlicenku();
   const server = await spustServer([ALENA, BOHDAN]);
-  const ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+  const ovladac = await spustOvladac({
+    DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS,
+    NODE_EXTRA_CA_CERTS: server.certifikat,
+    // the driver's screenshots wait for composited frames
+    KORVELIN_GPU_COMPOSITING: '1',
+  });
   let d: WebDriver | undefined;
   let port: string | undefined;
   const soubory: string[] = [];
@@ -78,6 +83,7 @@ async function main() {
     port = motor.port;
     const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d), vystup: VYSTUP };
     for (const z of ZASTAVENI) {
+      console.log(`${new Date().toISOString().slice(11, 19)} ${z.nazev}`);
       try {
         await z.priprav(k);
       } catch (e) {
