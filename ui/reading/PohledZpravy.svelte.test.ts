@@ -6,6 +6,8 @@ import { volby } from '../core/volby.svelte';
 
 vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
+import { seznamy } from '../core/klient/seznamy';
 
 const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
 
@@ -222,5 +224,30 @@ describe('actions at the bottom', () => {
     unmount(komponenta!);
     ukaz();
     expect(document.querySelector('.kx-na-celou')).toBeNull();
+  });
+});
+
+describe('conversation strip', () => {
+  const dvojice = { messages: [{ uid: 7, folder: 'INBOX', from: 'Ann <ann@x.test>', date: '2026-01-05T10:00:00Z', seen: true }, { uid: 8, folder: 'INBOX', from: 'Bob <bob@x.test>', date: '2026-01-06T10:00:00Z', seen: false }] };
+  afterEach(() => {
+    volby.threads.hodnota = true;
+    vi.mocked(seznamy.thread).mockClear();
+  });
+
+  test.each([
+    { threads: true, pruh: 1 },
+    { threads: false, pruh: 0 },
+  ])('with the conversation preference $threads the strip shows $pruh time(s) and opens through onOpenMessage', async ({ threads, pruh }) => {
+    volby.threads.hodnota = threads;
+    vi.mocked(seznamy.thread).mockResolvedValue(dvojice as never);
+    const onOpenMessage = vi.fn();
+    ukaz({ onOpenMessage });
+    for (let i = 0; i < 3; i++) await tick();
+    flushSync();
+    expect(document.querySelectorAll('.kx-konverzace').length).toBe(pruh);
+    expect(vi.mocked(seznamy.thread).mock.calls.length).toBe(pruh);
+    if (!pruh) return;
+    document.querySelector<HTMLButtonElement>('.kx-konv-dalsi')!.click();
+    expect(onOpenMessage).toHaveBeenCalledWith('INBOX', 8);
   });
 });
