@@ -251,3 +251,29 @@ describe('conversation strip', () => {
     expect(onOpenMessage).toHaveBeenCalledWith('INBOX', 8);
   });
 });
+
+describe('addresses in the header', () => {
+  const pravyKlik = (el: Element) => {
+    const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 30, clientY: 40 });
+    el.dispatchEvent(e);
+    flushSync();
+    return e;
+  };
+  const adresy = () => [...document.querySelectorAll('.kx-hlavicka .kx-adresa')];
+
+  test('a quoted name with a comma stays one address; its right click opens the address menu, not the message menu', async () => {
+    const onCtxMenu = vi.fn();
+    ukaz({ onCtxMenu, detail: detail({ to: '"Novák, Jan" <jan@x.test>, eva@x.test, undisclosed-recipients:;' }) });
+    expect(adresy().map((a) => a.textContent)).toEqual(['Ann <ann@x.test>', '"Novák, Jan" <jan@x.test>', 'eva@x.test', 'undisclosed-recipients:;']);
+    const e = pravyKlik(adresy()[1]);
+    await tick();
+    flushSync();
+    expect(e.defaultPrevented).toBe(true);
+    expect(onCtxMenu).not.toHaveBeenCalled();
+    const polozky = [...document.querySelectorAll('.kx-nabidka [role="menuitem"], .kx-nabidka-arch [role="menuitem"]')].map((b) => b.textContent?.trim());
+    expect(polozky).toEqual(expect.arrayContaining(['Copy address', 'Copy with name']));
+
+    pravyKlik(adresy()[3]);
+    expect(onCtxMenu).toHaveBeenCalledTimes(1);
+  });
+});
