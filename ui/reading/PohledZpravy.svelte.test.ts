@@ -147,6 +147,27 @@ describe('menu tools', () => {
     flushSync();
     expect(document.activeElement).toBe(pole());
   });
+
+  test('the context menu offers copying only while text is selected, and copies exactly that', async () => {
+    const writeText = vi.fn(async () => {});
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const onCtxMenu = vi.fn();
+    ukaz({ onCtxMenu });
+    const pre = document.querySelector('pre.kx-text')!;
+    window.getSelection()!.removeAllRanges();
+    pre.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    expect(onCtxMenu.mock.calls[0][2].kopirovat).toBeUndefined();
+
+    const uzel = [...pre.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.textContent!.startsWith('Hi'))!;
+    const r = document.createRange();
+    r.setStart(uzel, 4);
+    r.setEnd(uzel, 12);
+    window.getSelection()!.addRange(r);
+    pre.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    onCtxMenu.mock.calls[1][2].kopirovat();
+    await vi.waitFor(() => expect(writeText).toHaveBeenCalledWith('the plan'));
+    window.getSelection()!.removeAllRanges();
+  });
 });
 
 describe('collapsed header', () => {
