@@ -184,19 +184,28 @@ describe('a conversation', () => {
 });
 
 describe('the message menu as a sheet on a narrow window', () => {
-  // The same sheet is reached from the bottom action bar and from the narrow header, by mouse or touch.
+  // The same sheet is reached from the bottom action bar and from the narrow header, by mouse,
+  // touch or the keyboard.
   const cesty = [
-    { jak: 'the bottom bar, by mouse', tlacitko: '.kx-pohled-zpravy .kx-akce-dole .kx-vice', dotyk: false },
-    { jak: 'the narrow header, by touch', tlacitko: '.kx-hlavicka-uzka[data-druh="zprava"] [aria-label="More"]', dotyk: true },
-  ];
-  it.each(cesty)('"Move to" from $jak opens the folder picker, and picking a folder moves the message', async ({ jak, tlacitko, dotyk }) => {
+    { jak: 'the bottom bar, by mouse', tlacitko: '.kx-pohled-zpravy .kx-akce-dole .kx-vice', stisk: 'mys' },
+    { jak: 'the narrow header, by touch', tlacitko: '.kx-hlavicka-uzka[data-druh="zprava"] [aria-label="More"]', stisk: 'dotyk' },
+    { jak: 'the bottom bar, by the keyboard', tlacitko: '.kx-pohled-zpravy .kx-akce-dole .kx-vice', stisk: 'klavesnice' },
+  ] as const;
+  it.each(cesty)('"Move to" from $jak opens the folder picker, and picking a folder moves the message', async ({ jak, tlacitko, stisk }) => {
     const predmet = `Presun z archu (${jak})`;
     await server.pridej('alena', 'INBOX', [{ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 5, 9, 0)) }]);
     await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
-    const page = await otevriSlozku('INBOX', idA, { viewport: { width: 400, height: 760 }, hasTouch: dotyk });
-    const stiskni = (l: ReturnType<Page['locator']>) => (dotyk ? l.tap() : l.click());
+    const page = await otevriSlozku('INBOX', idA, { viewport: { width: 400, height: 760 }, hasTouch: stisk === 'dotyk' });
+    const stiskni = async (l: ReturnType<Page['locator']>) => {
+      if (stisk === 'dotyk') await l.tap();
+      else if (stisk === 'mys') await l.click();
+      else {
+        await l.focus();
+        await page.keyboard.press('Enter');
+      }
+    };
     await radek(page, predmet).waitFor({ timeout: 20_000 });
-    await stiskni(radek(page, predmet));
+    await radek(page, predmet).click();
     await page.locator('.kx-pohled-zpravy h2', { hasText: predmet }).waitFor();
     await stiskni(page.locator(tlacitko));
     await stiskni(page.locator('.kx-nabidka-arch [data-id="presunout"]'));
