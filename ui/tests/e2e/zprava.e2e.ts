@@ -9,6 +9,7 @@ import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec, type VolbyKont
 import type { NastaveniMostu } from './most_v_prohlizeci';
 import { volnyPort } from '../motor_dvojnik';
 import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { PREDMET_KONVERZACE, PREDMET_ODPOVEDI, zpravyKonverzace } from '../konverzace';
 
 const DIST = join(KOREN, 'ui/dist');
 const chybi = [
@@ -142,26 +143,12 @@ describe('message menu', () => {
 
 describe('a conversation', () => {
   it('the reply shows the strip at 2/2; the previous step and the list open the other message', async () => {
-    const radky = (id: string, predmet: string, datum: Date, odpovedNa?: string) =>
-      [
-        'From: Cyril Dvořák <cyril@example.cz>',
-        'To: alena@example.cz',
-        `Subject: ${predmet}`,
-        `Date: ${datum.toUTCString()}`,
-        `Message-ID: <${id}@example.cz>`,
-        ...(odpovedNa ? [`In-Reply-To: <${odpovedNa}@example.cz>`, `References: <${odpovedNa}@example.cz>`] : []),
-        'Content-Type: text/plain; charset=utf-8',
-        '',
-        `Text: ${predmet}`,
-        '',
-      ].join('\r\n');
     await server.dovecot.sNim(ALENA.jmeno, async (k) => {
-      await k.append('INBOX', radky('vylet-1', 'Vylet na Snezku', new Date(Date.UTC(2025, 3, 7, 8, 0))));
-      await k.append('INBOX', radky('vylet-2', 'Re: Vylet na Snezku', new Date(Date.UTC(2025, 3, 7, 9, 30)), 'vylet-1'));
+      for (const z of zpravyKonverzace()) await k.append('INBOX', z);
     });
     await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
     const page = await otevriSlozku('INBOX');
-    await otevriZpravu(page, 'Re: Vylet na Snezku');
+    await otevriZpravu(page, PREDMET_ODPOVEDI);
     const pruh = page.locator('.kx-pohled-zpravy .kx-konverzace');
     await pruh.waitFor({ timeout: 10_000 });
     expect(await pruh.locator('.kx-konv-titul').textContent()).toContain('Conversation (2)');
@@ -169,7 +156,7 @@ describe('a conversation', () => {
     expect(await pruh.locator('.kx-konv-dalsi').isDisabled()).toBe(true);
 
     await pruh.locator('.kx-konv-predchozi').click();
-    await page.locator('.kx-pohled-zpravy h2', { hasText: /^Vylet na Snezku$/ }).waitFor();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: new RegExp(`^${PREDMET_KONVERZACE}$`) }).waitFor();
     await expect.poll(() => pruh.locator('.kx-konv-poloha').textContent()).toBe('1/2');
     expect(await pruh.locator('.kx-konv-predchozi').isDisabled()).toBe(true);
 
@@ -178,7 +165,7 @@ describe('a conversation', () => {
     expect(await polozky.count()).toBe(2);
     expect(await polozky.nth(0).getAttribute('aria-current')).toBe('true');
     await polozky.nth(1).click();
-    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Re: Vylet na Snezku' }).waitFor();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: PREDMET_ODPOVEDI }).waitFor();
     await expect.poll(() => pruh.locator('.kx-konv-poloha').textContent()).toBe('2/2');
   });
 });
