@@ -40,6 +40,21 @@ describe('sheets', () => {
     pozadi.dispatchEvent(new MouseEvent('click', { bubbles: true }));
     expect(zavreno).toEqual([1]);
   });
+
+  it.each([
+    { co: 'the pointer release of the gesture that opened it', stisk: false, detail: 1, projde: false },
+    { co: 'a press and release inside it', stisk: true, detail: 1, projde: true },
+    { co: 'Enter or Space on a focused row', stisk: false, detail: 0, projde: true },
+  ])('a click inside from $co reaches the content: $projde', ({ stisk, detail, projde }) => {
+    let kliku = 0;
+    const tlacitko = createRawSnippet(() => ({ render: () => '<button type="button">Move to</button>', setup: (b: Element) => b.addEventListener('click', () => kliku++) }));
+    pripojene.push(mount(Arch, { target: document.body, props: { onClose: () => {}, children: tlacitko } }));
+    flushSync();
+    const b = document.querySelector('.kx-arch button')!;
+    if (stisk) b.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+    b.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail }));
+    expect(kliku).toBe(projde ? 1 : 0);
+  });
 });
 
 describe('floating card position', () => {

@@ -359,6 +359,34 @@ describe('message popup', () => {
   });
 });
 
+describe('opening a message of the conversation', () => {
+  it("takes the open message's account, opens the other folder, then the message", async () => {
+    const k = klient({ accounts: vi.fn(async () => [ucet('a'), ucet('b')]) });
+    const { p } = plocha({ klient: k });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    await p.posta.otevriZpravu('b|INBOX|2');
+    await p.posta.otevriZKonverzace('Sent', 5);
+    expect(p.posta.vybranyUcet).toBe('b');
+    expect(p.posta.vsechnaPosta).toBe(false);
+    expect(p.posta.slozka).toBe('Sent');
+    expect(p.posta.vybrana).toBe('b|Sent|5');
+    expect(k.message).toHaveBeenLastCalledWith('b', 'Sent', 5, true);
+  });
+
+  it('in the open folder only the message changes', async () => {
+    const k = klient();
+    const { p } = plocha({ klient: k });
+    await p.spustPlochu();
+    await p.posta.otevriSlozku('INBOX');
+    await p.posta.otevriZpravu('a|INBOX|1');
+    vi.mocked(k.messages).mockClear();
+    await p.posta.otevriZKonverzace('INBOX', 2);
+    expect(k.messages).not.toHaveBeenCalled();
+    expect(p.posta.vybrana).toBe('a|INBOX|2');
+  });
+});
+
 describe('support page offer', () => {
   it.each([
     ['not connected: offered, the weekly prompt opens it', false, true, true, 'podpora'],

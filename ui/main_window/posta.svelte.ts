@@ -498,6 +498,12 @@ export class Posta {
     await this.otevriZpravu(klicZpravy(account, folder, uid));
   }
 
+  /** A message of the open message's conversation: in that message's account, else the selected one. */
+  async otevriZKonverzace(folder: string, uid: number): Promise<void> {
+    const ucet = (this.vybrana ? rozeberKlic(this.vybrana)?.account : null) ?? this.vybranyUcet;
+    if (ucet) await this.otevriOdjinud(ucet, folder, uid);
+  }
+
   /** Moves the selection up or down the list and opens that message. */
   posun(o: 1 | -1): void {
     if (this.zpravy.length === 0) return;

@@ -6,6 +6,8 @@ import { volby } from '../core/volby.svelte';
 
 vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
+import { seznamy } from '../core/klient/seznamy';
 
 const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
 
@@ -145,6 +147,27 @@ describe('menu tools', () => {
     flushSync();
     expect(document.activeElement).toBe(pole());
   });
+
+  test('the context menu offers copying only while text is selected, and copies exactly that', async () => {
+    const writeText = vi.fn(async () => {});
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const onCtxMenu = vi.fn();
+    ukaz({ onCtxMenu });
+    const pre = document.querySelector('pre.kx-text')!;
+    window.getSelection()!.removeAllRanges();
+    pre.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    expect(onCtxMenu.mock.calls[0][2].kopirovat).toBeUndefined();
+
+    const uzel = [...pre.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.textContent!.startsWith('Hi'))!;
+    const r = document.createRange();
+    r.setStart(uzel, 4);
+    r.setEnd(uzel, 12);
+    window.getSelection()!.addRange(r);
+    pre.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+    onCtxMenu.mock.calls[1][2].kopirovat();
+    await vi.waitFor(() => expect(writeText).toHaveBeenCalledWith('the plan'));
+    window.getSelection()!.removeAllRanges();
+  });
 });
 
 describe('collapsed header', () => {
@@ -222,5 +245,56 @@ describe('actions at the bottom', () => {
     unmount(komponenta!);
     ukaz();
     expect(document.querySelector('.kx-na-celou')).toBeNull();
+  });
+});
+
+describe('conversation strip', () => {
+  const dvojice = { messages: [{ uid: 7, folder: 'INBOX', from: 'Ann <ann@x.test>', date: '2026-01-05T10:00:00Z', seen: true }, { uid: 8, folder: 'INBOX', from: 'Bob <bob@x.test>', date: '2026-01-06T10:00:00Z', seen: false }] };
+  afterEach(() => {
+    volby.threads.hodnota = true;
+    vi.mocked(seznamy.thread).mockClear();
+  });
+
+  test.each([
+    { threads: true, pruh: 1 },
+    { threads: false, pruh: 0 },
+  ])('with the conversation preference $threads the strip shows $pruh time(s) and opens through onOpenMessage', async ({ threads, pruh }) => {
+    volby.threads.hodnota = threads;
+    vi.mocked(seznamy.thread).mockResolvedValue(dvojice as never);
+    const onOpenMessage = vi.fn();
+    ukaz({ onOpenMessage });
+    for (let i = 0; i < 3; i++) await tick();
+    flushSync();
+    expect(document.querySelectorAll('.kx-konverzace').length).toBe(pruh);
+    expect(vi.mocked(seznamy.thread).mock.calls.length).toBe(pruh);
+    if (!pruh) return;
+    document.querySelector<HTMLButtonElement>('.kx-konv-dalsi')!.click();
+    expect(onOpenMessage).toHaveBeenCalledWith('INBOX', 8);
+  });
+});
+
+describe('addresses in the header', () => {
+  const pravyKlik = (el: Element) => {
+    const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 30, clientY: 40 });
+    el.dispatchEvent(e);
+    flushSync();
+    return e;
+  };
+  const adresy = () => [...document.querySelectorAll('.kx-hlavicka .kx-adresa')];
+
+  test('a quoted name with a comma stays one address; its right click opens the address menu, not the message menu', async () => {
+    const onCtxMenu = vi.fn();
+    ukaz({ onCtxMenu, detail: detail({ to: '"Novák, Jan" <jan@x.test>, eva@x.test, undisclosed-recipients:;' }) });
+    expect(adresy().map((a) => a.textContent)).toEqual(['Ann <ann@x.test>', '"Novák, Jan" <jan@x.test>', 'eva@x.test', 'undisclosed-recipients:;']);
+    const e = pravyKlik(adresy()[1]);
+    await tick();
+    flushSync();
+    expect(e.defaultPrevented).toBe(true);
+    expect(onCtxMenu).not.toHaveBeenCalled();
+    const polozky = [...document.querySelectorAll('.kx-nabidka [role="menuitem"], .kx-nabidka-arch [role="menuitem"]')].map((b) => b.textContent?.trim());
+    expect(polozky).toEqual(expect.arrayContaining(['Copy address', 'Copy with name']));
+
+    pravyKlik(adresy()[3]);
+    expect(onCtxMenu).toHaveBeenCalledTimes(1);
   });
 });

@@ -17,7 +17,7 @@ export interface AkceZoomu {
 }
 
 /** What the message view itself adds to the menu of the message it shows. */
-export type NastrojeZpravy = Pick<AkceZpravy, 'najit' | 'zoom'>;
+export type NastrojeZpravy = Pick<AkceZpravy, 'kopirovat' | 'najit' | 'zoom'>;
 
 export interface AkceZpravy {
   kopirovat?: () => void;

@@ -9,6 +9,7 @@ import { OHLASENI_Z_OKNA } from '../core/udalosti_oken';
 import { predejHlavnimuOknu } from '../core/predani_oknu';
 import { AkceOknaZpravy, type KlientOkna } from './akce_okna_zpravy';
 import OknoZpravy from './OknoZpravy.svelte';
+import { seznamy } from '../core/klient/seznamy';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -62,6 +63,27 @@ describe('a standalone message window', () => {
     expect(zprava.mock.calls[0].slice(0, 3)).toEqual(['a1', 'INBOX', 42]);
     expect(zprava.mock.calls[0][3]).toBeFalsy();
     expect(document.title).toBe('Faktura');
+  });
+
+  it('moves itself to a message chosen in the conversation strip, with its actions following', async () => {
+    nastavUA(UA_LINUX);
+    vlozMost({});
+    vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
+    vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
+    const zprava = vi.spyOn(klientMotoru, 'message').mockImplementation(async (_a, folder, uid) => ({ uid, folder, subject: `z${uid}`, attachments: [] }) as never);
+    vi.spyOn(seznamy, 'thread').mockResolvedValue({
+      messages: [
+        { uid: 42, folder: 'INBOX', from: 'a@x.test', date: '2026-01-01T08:00:00Z', seen: true },
+        { uid: 50, folder: 'Sent', from: 'me@x.test', date: '2026-01-02T08:00:00Z', seen: true },
+      ],
+    } as never);
+    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
+    await vi.waitFor(() => expect(document.querySelector('.kx-konv-dalsi')).not.toBeNull());
+    document.querySelector<HTMLButtonElement>('.kx-konv-dalsi')!.click();
+    await vi.waitFor(() => expect(document.title).toBe('z50'));
+    expect(zprava.mock.calls.at(-1)!.slice(0, 3)).toEqual(['a1', 'Sent', 50]);
+    const okno = document.querySelector('.kx-okno-zpravy')!;
+    expect([okno.getAttribute('data-folder'), okno.getAttribute('data-uid')]).toEqual(['Sent', '50']);
   });
 
   it('shows a failed load as its error text', async () => {

@@ -47,6 +47,7 @@ export interface VolbyKontextu {
   locale?: string;
   colorScheme?: 'light' | 'dark';
   viewport?: { width: number; height: number };
+  hasTouch?: boolean;
 }
 
 /** A new context with the stand-in bridge and any further scripts run before the page's own. */

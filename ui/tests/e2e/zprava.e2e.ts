@@ -5,10 +5,11 @@ import { join } from 'node:path';
 import { existsSync } from 'node:fs';
 import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor, type Motor } from './motor';
 import { spustPrevadec, spustStranku } from './servery';
-import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
+import { CHROMIUM, otevriStranku, spustProhlizec, type Prohlizec, type VolbyKontextu } from './prohlizec';
 import type { NastaveniMostu } from './most_v_prohlizeci';
 import { volnyPort } from '../motor_dvojnik';
 import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { PREDMET_KONVERZACE, PREDMET_ODPOVEDI, zpravyKonverzace } from '../konverzace';
 
 const DIST = join(KOREN, 'ui/dist');
 const chybi = [
@@ -74,9 +75,9 @@ function zaznamenavejHlasky(): void {
 const hlasky = (page: Page) => page.evaluate(() => (window as unknown as { __hlasky: string[] }).__hlasky);
 
 /** The page in a folder of an account, or in All mail when the folder is null. */
-async function otevriSlozku(slozka: string | null, ucet = idA): Promise<Page> {
+async function otevriSlozku(slozka: string | null, ucet = idA, okno: VolbyKontextu = {}): Promise<Page> {
   const most: NastaveniMostu = { port: prevadec.port, klic: motor.klic, ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: slozka }) } };
-  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, {}, [zaznamenavejHlasky]);
+  const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, okno, [zaznamenavejHlasky]);
   uklid.push(() => kontext.close());
   return page;
 }
@@ -137,6 +138,70 @@ describe('message menu', () => {
     await expect.poll(() => naServeru('Archive', 'Faktura za březen'), { timeout: 10_000 }).toBe(1);
     expect(await naServeru('INBOX', 'Faktura za březen')).toBe(0);
     await page.getByText('Moved to Archive (1)').waitFor();
+  });
+});
+
+describe('a conversation', () => {
+  it('the reply shows the strip at 2/2; the previous step and the list open the other message', async () => {
+    await server.dovecot.sNim(ALENA.jmeno, async (k) => {
+      for (const z of zpravyKonverzace()) await k.append('INBOX', z);
+    });
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX');
+    await otevriZpravu(page, PREDMET_ODPOVEDI);
+    const pruh = page.locator('.kx-pohled-zpravy .kx-konverzace');
+    await pruh.waitFor({ timeout: 10_000 });
+    expect(await pruh.locator('.kx-konv-titul').textContent()).toContain('Conversation (2)');
+    expect(await pruh.locator('.kx-konv-poloha').textContent()).toBe('2/2');
+    expect(await pruh.locator('.kx-konv-dalsi').isDisabled()).toBe(true);
+
+    await pruh.locator('.kx-konv-predchozi').click();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: new RegExp(`^${PREDMET_KONVERZACE}$`) }).waitFor();
+    await expect.poll(() => pruh.locator('.kx-konv-poloha').textContent()).toBe('1/2');
+    expect(await pruh.locator('.kx-konv-predchozi').isDisabled()).toBe(true);
+
+    await pruh.locator('.kx-konv-titul').click();
+    const polozky = pruh.locator('.kx-konv-radek');
+    expect(await polozky.count()).toBe(2);
+    expect(await polozky.nth(0).getAttribute('aria-current')).toBe('true');
+    await polozky.nth(1).click();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: PREDMET_ODPOVEDI }).waitFor();
+    await expect.poll(() => pruh.locator('.kx-konv-poloha').textContent()).toBe('2/2');
+  });
+});
+
+describe('the message menu as a sheet on a narrow window', () => {
+  // The same sheet is reached from the bottom action bar and from the narrow header, by mouse,
+  // touch or the keyboard.
+  const cesty = [
+    { jak: 'the bottom bar, by mouse', tlacitko: '.kx-pohled-zpravy .kx-akce-dole .kx-vice', stisk: 'mys' },
+    { jak: 'the narrow header, by touch', tlacitko: '.kx-hlavicka-uzka[data-druh="zprava"] [aria-label="More"]', stisk: 'dotyk' },
+    { jak: 'the bottom bar, by the keyboard', tlacitko: '.kx-pohled-zpravy .kx-akce-dole .kx-vice', stisk: 'klavesnice' },
+  ] as const;
+  it.each(cesty)('"Move to" from $jak opens the folder picker, and picking a folder moves the message', async ({ jak, tlacitko, stisk }) => {
+    const predmet = `Presun z archu (${jak})`;
+    await server.pridej('alena', 'INBOX', [{ predmet, od: 'Cyril Dvořák <cyril@example.cz>', datum: new Date(Date.UTC(2025, 3, 5, 9, 0)) }]);
+    await motor.api(`/api/messages?account=${encodeURIComponent(idA)}&folder=INBOX&limit=50`);
+    const page = await otevriSlozku('INBOX', idA, { viewport: { width: 400, height: 760 }, hasTouch: stisk === 'dotyk' });
+    const stiskni = async (l: ReturnType<Page['locator']>) => {
+      if (stisk === 'dotyk') await l.tap();
+      else if (stisk === 'mys') await l.click();
+      else {
+        await l.focus();
+        await page.keyboard.press('Enter');
+      }
+    };
+    await radek(page, predmet).waitFor({ timeout: 20_000 });
+    await radek(page, predmet).click();
+    await page.locator('.kx-pohled-zpravy h2', { hasText: predmet }).waitFor();
+    await stiskni(page.locator(tlacitko));
+    await stiskni(page.locator('.kx-nabidka-arch [data-id="presunout"]'));
+    const vyber = page.locator('.kx-vyber-slozky');
+    await vyber.waitFor({ timeout: 5000 });
+    await stiskni(vyber.locator('.kx-slozka-vyberu[data-cesta="Archive"]'));
+    await expect.poll(() => naServeru('Archive', predmet), { timeout: 10_000 }).toBe(1);
+    expect(await naServeru('INBOX', predmet)).toBe(0);
+    await expect.poll(() => page.locator('.kx-nabidka-arch, .kx-vyber-slozky').count()).toBe(0);
   });
 });
 

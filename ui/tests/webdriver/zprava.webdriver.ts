@@ -7,6 +7,7 @@ import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvlad
 import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
 import { PNG, PREDMET, zpravaSObrazky } from '../zprava_s_obrazky';
+import { PREDMET_KONVERZACE, PREDMET_ODPOVEDI, zpravyKonverzace } from '../konverzace';
 
 describe('a message with pictures in the real program', () => {
   let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
@@ -119,5 +120,29 @@ describe('a message with pictures in the real program', () => {
       10_000,
     );
     expect(navrh).toContain('Citovaný řádek odpovědi.');
+  });
+
+  it('the reply of a conversation shows the strip, whose previous step opens the first message', async () => {
+    const d = driver!;
+    await server!.dovecot.sNim('alena', async (k) => {
+      for (const z of zpravyKonverzace()) await k.append('INBOX', z);
+    });
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta');
+    const nadpis = () => d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null);
+    const poloha = () => d.executeScript<string | null>(() => document.querySelector('.kx-konverzace .kx-konv-poloha')?.textContent ?? null);
+    await d.wait(
+      async () => d.executeScript<boolean>((p: string) => {
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+        r?.click();
+        return !!r;
+      }, PREDMET_ODPOVEDI),
+      30_000,
+      'the reply did not show in the list',
+    );
+    await d.wait(async () => (await poloha()) === '2/2', 15_000, 'no conversation strip at 2/2');
+    await d.findElement(By.css('.kx-konverzace .kx-konv-predchozi')).click();
+    await d.wait(async () => (await nadpis()) === PREDMET_KONVERZACE, 15_000, 'the previous message did not open');
+    await d.wait(async () => (await poloha()) === '1/2', 10_000, 'the strip did not follow');
   });
 });

@@ -4,10 +4,11 @@ import { PREDMET, zpravaSObrazky } from '../../zprava_s_obrazky';
 import { naVelikost, naZacatek, type Zastaveni } from '../pruchod';
 import { siroce } from './seznam';
 import { PREDMET_PRILOH, zpravaSPrilohami } from '../../zprava_s_prilohami';
+import { PREDMET_ODPOVEDI, zpravyKonverzace } from '../../konverzace';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
 // menu and the folder picker opened from it; a plain-text message; the bulk bar over three
-// selected rows and its snooze menu.
+// selected rows and its snooze menu; the reply of a conversation with its strip opened.
 
 /** Clicks the first list row holding the subject, with Ctrl when adding it to the selection. */
 const klikniRadek = (d: WebDriver, predmet: string, ctrl = false) =>
@@ -124,6 +125,20 @@ export const zprava: Zastaveni[] = [
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, 'the menu stayed open');
       await d.wait(async () => klikniRadek(d, 'Fotky z výletu'), 10_000, 'no plain message in the list');
       await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000);
+    },
+  },
+  {
+    nazev: 'zprava-konverzace',
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', async (s) => {
+        for (const z of zpravyKonverzace()) await s.append('INBOX', z);
+      });
+      await naZacatek(k);
+      await d.wait(async () => klikniRadek(d, PREDMET_ODPOVEDI), 30_000, 'no reply of the conversation in the list');
+      await d.wait(async () => (await d.findElements(By.css('.kx-konverzace .kx-konv-titul'))).length === 1, 15_000, 'no conversation strip');
+      await d.findElement(By.css('.kx-konverzace .kx-konv-titul')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-konv-seznam .kx-konv-radek'))).length === 2, 5_000, 'the strip did not open its list');
     },
   },
 ];
