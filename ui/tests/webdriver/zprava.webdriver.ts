@@ -3,23 +3,19 @@ import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { createServer, type Server as HttpServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { pockejNaObrazovku } from './ovladac';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 import { PNG, PREDMET, zpravaSObrazky } from '../zprava_s_obrazky';
 import { PREDMET_KONVERZACE, PREDMET_ODPOVEDI, zpravyKonverzace } from '../konverzace';
 
 describe('a message with pictures in the real program', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
+  const program = programSeServerem([ALENA]);
   let vzdaleny: HttpServer | undefined;
   let dotazuNaVzdaleny = 0;
 
   beforeAll(async () => {
-    over();
     vzdaleny = createServer((_req, res) => {
       dotazuNaVzdaleny++;
       res.writeHead(200, { 'Content-Type': 'image/png' });
@@ -27,19 +23,10 @@ describe('a message with pictures in the real program', () => {
     });
     await new Promise<void>((h) => vzdaleny!.listen(0, '127.0.0.1', h));
     const adresa = `http://127.0.0.1:${(vzdaleny.address() as AddressInfo).port}/pixel.png`;
-    klicenka = await spustKlicenku();
-    server = await spustServer([ALENA]);
-    await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSObrazky(adresa)));
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
+    await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSObrazky(adresa)));
   });
 
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
+  afterAll(() => {
     vzdaleny?.close();
   });
 
@@ -56,14 +43,8 @@ describe('a message with pictures in the real program', () => {
   }
 
   it('blocks the remote picture, shows the embedded one and the PDF, and allows the sender; a reply quotes the body', async () => {
-    const d = driver!;
-    await pockejNaObrazovku(d, 'uvitani');
-    const motor = await motorProgramu(d);
-    portMotoru = motor.port;
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    await d.navigate().refresh();
-    await pockejNaObrazovku(d, 'posta');
+    const d = program.d;
+    const { id, motor } = await program.zacniVeSchrance(ALENA, 'Alena');
     await d.wait(
       async () => d.executeScript<boolean>((p: string) => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
@@ -123,8 +104,8 @@ describe('a message with pictures in the real program', () => {
   });
 
   it('the reply of a conversation shows the strip, whose previous step opens the first message', async () => {
-    const d = driver!;
-    await server!.dovecot.sNim('alena', async (k) => {
+    const d = program.d;
+    await program.server.dovecot.sNim('alena', async (k) => {
       for (const z of zpravyKonverzace()) await k.append('INBOX', z);
     });
     await d.navigate().refresh();
