@@ -63,6 +63,12 @@ describe('a message with pictures in the real program', () => {
     const prilohy = await d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-prilohy-zpravy .kx-jmeno')].map((l) => l.textContent ?? ''));
     expect(prilohy.some((p) => p.includes('zapis.pdf'))).toBe(true);
     expect(prilohy.some((p) => p.includes('graf.png'))).toBe(true);
+    // the picture card's thumbnail is read from the engine in the page, across origins
+    await d.wait(
+      async () => d.executeScript<boolean>(() => (document.querySelector<HTMLImageElement>('.kx-karta-obrazku img')?.naturalWidth ?? 0) > 0),
+      10_000,
+      'the picture card shows no thumbnail',
+    );
 
     // The engine's attachment answers stay same-site: our page reads them through CORS (which the
     // engine grants to our origin alone), while a plain picture load of the same address is refused.
