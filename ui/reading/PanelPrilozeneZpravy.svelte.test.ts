@@ -132,6 +132,19 @@ describe('attached-message panels', () => {
     expect(tiskniZpravu).toHaveBeenCalledTimes(1);
   });
 
+  test('its menu offers find, zoom and print of the attached message, nothing that would move or answer it', async () => {
+    await otevriDva();
+    panely()[1].querySelector('article')!.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 40, clientY: 40 }));
+    flushSync();
+    const polozky = [...document.querySelectorAll('.kx-nabidka [role="menuitem"], .kx-nabidka button')].map((b) => b.textContent?.trim() ?? '');
+    expect(polozky.some((p) => p.startsWith(t('find.menu')))).toBe(true);
+    expect(polozky.some((p) => p.startsWith(t('print.menu')))).toBe(true);
+    expect(polozky.some((p) => p.startsWith(t('view.delete')) || p.startsWith(t('view.moveTo')))).toBe(false);
+    // Ctrl+P waits while the menu is open
+    klavesa('p', { ctrlKey: true });
+    expect(tiskniZpravu).not.toHaveBeenCalled();
+  });
+
   test('a message that cannot be loaded says so, and Escape still closes its panel', async () => {
     nacti.mockRejectedValue(new Error('příloha není zpráva'));
     await ukaz();
