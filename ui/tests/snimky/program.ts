@@ -4,8 +4,9 @@
 //
 //   xvfb-run -a dbus-run-session -- npx vite-node tests/snimky/program.ts [output folder] [stops]
 //
-// `stops` (names joined by commas) takes only those, in the walk's order: "posta" first adds the
-// accounts, and a stop that starts from a known place (`naZacatek`) can follow it alone.
+// `stops` (names joined by commas) takes only those, in the walk's order: "uvitani,start,posta"
+// bring the program up with its accounts, and a stop that starts from a known place (`naZacatek`)
+// can follow them alone.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
@@ -84,6 +85,7 @@ async function main() {
     const nezname = JEN.filter((n) => !ZASTAVENI.some((z) => z.nazev === n));
     if (nezname.length) throw new Error(`no such stop: ${nezname.join(', ')}`);
     for (const z of ZASTAVENI.filter((z) => !JEN.length || JEN.includes(z.nazev))) {
+      console.error(`[snimky] ${z.nazev}`);
       try {
         await z.priprav(k);
       } catch (e) {
