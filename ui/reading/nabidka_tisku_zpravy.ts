@@ -11,6 +11,11 @@ import { jeBlokovano } from './vzdaleny_obsah';
 const popisky = (): PopiskyHlavicky => ({ from: t('view.from'), to: t('view.to'), cc: t('view.cc'), replyTo: t('view.replyTo') });
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
+/** Prints a message as shown, its remote pictures held back as the message view holds them. */
+export function tiskniZpravu(d: DetailZpravy, account: string, folder: string): void {
+  vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
+}
+
 export async function ulozZpravuJakoPdf(d: DetailZpravy, account: string, folder: string): Promise<void> {
   try {
     const kam = await ulozJakoPdf(nazevSouboru(d.date, d.subject, '.pdf'), listZpravy(d, jeBlokovano(d, account, folder), popisky()));
@@ -32,7 +37,7 @@ export async function ulozZpravuJakoEml(d: DetailZpravy, account: string, folder
 }
 
 export function polozkyTiskuAUlozeni(d: DetailZpravy, account: string, folder: string): { tisk: PolozkaMenu; ulozeni: PolozkaMenu } {
-  const tiskni = () => void vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
+  const tiskni = () => tiskniZpravu(d, account, folder);
   const prilohy = (d.attachments ?? []).filter((p) => !(p as { inline?: boolean }).inline || !/^image\//i.test(p.contentType));
   return {
     tisk: nabidkaTisku(

@@ -17,7 +17,7 @@ export interface AkceZoomu {
 }
 
 /** What the message view itself adds to the menu of the message it shows. */
-export type NastrojeZpravy = Pick<AkceZpravy, 'kopirovat' | 'najit' | 'zoom'>;
+export type NastrojeZpravy = Pick<AkceZpravy, 'kopirovat' | 'textZObrazku' | 'najit' | 'zoom'>;
 
 export interface AkceZpravy {
   kopirovat?: () => void;
@@ -52,6 +52,16 @@ export function nabidkaZpravy(a: AkceZpravy): PolozkaMenu[] {
   p.push(a.ulozeni);
   if (a.zdroj) p.push({ id: 'zdroj', label: t('zdroj.menu'), icon: 'code', action: a.zdroj });
   p.push({ id: 'smazat', label: t('view.delete'), icon: 'trash', danger: true, action: a.smazat });
+  return p;
+}
+
+/** The context menu of an attached-message panel: the message cannot be moved or answered from there. */
+export function nabidkaPrilozene(a: NastrojeZpravy & { tisk?: () => void }): PolozkaMenu[] {
+  const p: PolozkaMenu[] = [];
+  if (a.kopirovat) p.push({ label: S_KLAVESOU(t('textmenu.copy'), 'Ctrl+C'), icon: 'copy', action: a.kopirovat });
+  if (a.najit) p.push({ label: S_KLAVESOU(t('find.menu'), 'Ctrl+F'), icon: 'hledat', action: a.najit });
+  if (a.zoom) p.push({ label: t('zoom.menu', { n: a.zoom.procenta }), icon: 'zoom', submenu: nabidkaZoomu(a.zoom) });
+  if (a.tisk && !naTelefonu()) p.push({ id: 'print', label: t('print.menu'), icon: 'printer', action: a.tisk });
   return p;
 }
 

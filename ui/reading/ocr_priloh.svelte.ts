@@ -79,24 +79,45 @@ export class CteniOcr {
   async #ctiVShellu(index: number, od: number): Promise<void> {
     const m = this.#misto();
     if (!veShellu()) return;
-    let cesta = '';
-    let prestan = () => {};
     try {
-      cesta = (await klientMotoru.ocrSoubor(m.account, m.folder, m.uid, index)).cesta;
-      const celkem = await ocrPocetStran(cesta).catch(() => 1);
-      prestan = poslouchej<StranaOcr>('ocr-strana', (s) => {
-        if (!s || typeof s.strana !== 'number' || this.panel?.index !== index) return;
+      const celkem = await ctiVShellu(m, index, () => klientMotoru.ocrSoubor(m.account, m.folder, m.uid, index), od, (s) => {
+        if (this.panel?.index !== index) return;
         const p = this.panel;
         this.panel = { ...p, strany: sVlozenouStranou(p.strany, s), doStrany: Math.max(p.doStrany, s.strana) };
-        void klientMotoru.ocrUlozStranu(m.account, m.folder, m.uid, index, s.strana, String(s.text ?? '')).catch(() => {});
       });
-      await ocrPrecti(cesta, od, STRAN_NA_BEH);
       if (this.panel?.index === index) this.panel = { ...this.panel, celkem };
     } catch (e) {
       if (this.panel?.index === index) this.panel = { ...this.panel, chyba: textChyby(e) };
-    } finally {
-      prestan();
-      void klientMotoru.ocrUklid(m.account, m.uid, index).catch(() => {});
     }
+  }
+}
+
+/**
+ * One run of the shell's reader over the engine's temporary copy: ten pages from `od`, each page
+ * handed on and stored with the engine as it comes. Answers the page count (1 when the shell cannot
+ * tell); the copy is removed afterwards, also after a failure.
+ */
+export async function ctiVShellu(
+  m: MistoZpravy,
+  index: number,
+  soubor: () => Promise<{ cesta: string }>,
+  od: number,
+  naStranu: (s: StranaOcr) => void,
+): Promise<number> {
+  let prestan = () => {};
+  try {
+    const { cesta } = await soubor();
+    const celkem = await ocrPocetStran(cesta).catch(() => 1);
+    prestan = poslouchej<StranaOcr>('ocr-strana', (s) => {
+      if (!s || typeof s.strana !== 'number') return;
+      const strana = { strana: s.strana, text: String(s.text ?? '') };
+      naStranu(strana);
+      void klientMotoru.ocrUlozStranu(m.account, m.folder, m.uid, index, strana.strana, strana.text).catch(() => {});
+    });
+    await ocrPrecti(cesta, od, STRAN_NA_BEH);
+    return celkem;
+  } finally {
+    prestan();
+    void klientMotoru.ocrUklid(m.account, m.uid, index).catch(() => {});
   }
 }

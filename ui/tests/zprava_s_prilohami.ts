@@ -1,6 +1,7 @@
 // A received message with a picture, a PDF, a spreadsheet, an S/MIME signature part, a meeting
 // invitation and a read-receipt request: everything the cards and the attachment list show.
-import { PDF, PNG } from './zprava_s_obrazky';
+import { PNG } from './zprava_s_obrazky';
+import { pdfSTextem } from './pdf_s_textem';
 
 export const PREDMET_PRILOH = 'Podklady k poradě';
 
@@ -29,7 +30,7 @@ export function zpravaSPrilohami(): string {
     'Content-Type: text/plain; charset=utf-8',
     '',
     'Dobrý den, posílám podklady k poradě a pozvánku. Děkuji, Eva',
-    cast('application/pdf', 'zapis.pdf', PDF),
+    cast('application/pdf', 'zapis.pdf', pdfSTextem(['MEETING NOTES 23 FEB', 'BUDGET 16500 CZK', 'VENUE CHATA U LESA']).toString('base64')),
     cast('image/png', 'graf.png', PNG),
     cast('text/csv', 'rozpocet.csv', Buffer.from('Položka,Částka\nSál,12000\nObčerstvení,4500\n').toString('base64')),
     cast('text/calendar; method=REQUEST', 'pozvanka.ics', Buffer.from(ICS).toString('base64')),

@@ -2,7 +2,11 @@
 // through WebKitWebDriver, its engine reading a private mail server. Each stop of the walk is
 // photographed in the light and the dark theme at 1280×800 and at 590×900.
 //
-//   xvfb-run -a dbus-run-session -- npx vite-node tests/snimky/program.ts [output folder]
+//   xvfb-run -a dbus-run-session -- npx vite-node tests/snimky/program.ts [output folder] [stops]
+//
+// `stops` (names joined by commas) takes only those, in the walk's order: "uvitani,start,posta"
+// bring the program up with its accounts, and a stop that starts from a known place (`naZacatek`)
+// can follow them alone.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
@@ -13,6 +17,7 @@ import { ZASTAVENI } from './obrazovky';
 import type { KontextPruchodu } from './pruchod';
 
 const VYSTUP = process.argv[2] ?? join(KOREN, 'build/snimky');
+const JEN = (process.argv[3] ?? '').split(',').filter(Boolean);
 const VELIKOSTI = [
   { width: 1280, height: 800 },
   { width: 590, height: 900 },
@@ -82,8 +87,10 @@ async function main() {
     const motor = await motorProgramu(d);
     port = motor.port;
     const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d), vystup: VYSTUP };
-    for (const z of ZASTAVENI) {
-      console.log(`${new Date().toISOString().slice(11, 19)} ${z.nazev}`);
+    const nezname = JEN.filter((n) => !ZASTAVENI.some((z) => z.nazev === n));
+    if (nezname.length) throw new Error(`no such stop: ${nezname.join(', ')}`);
+    for (const z of ZASTAVENI.filter((z) => !JEN.length || JEN.includes(z.nazev))) {
+      console.error(`[snimky] ${z.nazev}`);
       try {
         await z.priprav(k);
       } catch (e) {

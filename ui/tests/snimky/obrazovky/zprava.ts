@@ -5,6 +5,7 @@ import { naVelikost, naZacatek, type Zastaveni } from '../pruchod';
 import { siroce } from './seznam';
 import { PREDMET_PRILOH, zpravaSPrilohami } from '../../zprava_s_prilohami';
 import { PREDMET_ODPOVEDI, zpravyKonverzace } from '../../konverzace';
+import { PREDMET_PRILOZENE, zpravaSPrilozenou } from '../../zprava_s_prilozenou';
 
 // The message view: an HTML message with its remote picture held back, then shown, the message
 // menu and the folder picker opened from it; a plain-text message; the bulk bar over three
@@ -154,14 +155,30 @@ const otevriZpravu = async (d: import('selenium-webdriver').WebDriver, predmet: 
     'the message with attachments did not show',
   );
 
-// The attachment list with a preview open, the text recognition panel and the cards.
+/** Clicks a button of the attachment row holding the name, inside `v` (a panel) or anywhere. */
+const klikniVRadku = (d: import('selenium-webdriver').WebDriver, nazev: string, tlacitko: string, v = '') =>
+  d.executeScript<boolean>(
+    (nazev: string, tlacitko: string, v: string) => {
+      const koren = v ? document.querySelector(v) : document;
+      const b = [...(koren?.querySelectorAll<HTMLElement>('.kx-radek-prilohy') ?? [])].find((r) => r.textContent?.includes(nazev))?.querySelector<HTMLElement>(tlacitko);
+      b?.click();
+      b?.scrollIntoView();
+      return !!b;
+    },
+    nazev,
+    tlacitko,
+    v,
+  );
+
+// The attachment list with a preview open, the text recognition panel, the cards, and a message
+// attached inside an attached message.
 export const prilohy: Zastaveni[] = [
   {
     nazev: 'zprava-karty',
-    priprav: async ({ d, server }) => {
-      await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSPrilohami()));
-      await d.navigate().refresh();
-      await pockejNaObrazovku(d, 'posta');
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSPrilohami()));
+      await naZacatek(k);
       await otevriZpravu(d, PREDMET_PRILOH);
       await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000);
     },
@@ -169,23 +186,34 @@ export const prilohy: Zastaveni[] = [
   {
     nazev: 'prilohy-nahled',
     priprav: async ({ d }) => {
-      await d.executeScript(() => {
-        const b = [...document.querySelectorAll<HTMLElement>('.kx-radek-prilohy')].find((r) => r.textContent?.includes('rozpocet.csv'))?.querySelector<HTMLElement>('.kx-nahled');
-        b?.click();
-        b?.scrollIntoView();
-      });
+      await d.wait(async () => klikniVRadku(d, 'rozpocet.csv', '.kx-nahled'), 10_000, 'no preview button for rozpocet.csv');
       await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 1, 15_000);
     },
   },
   {
     nazev: 'prilohy-ocr',
     priprav: async ({ d }) => {
-      await d.executeScript(() => {
-        const b = [...document.querySelectorAll<HTMLElement>('.kx-radek-prilohy')].find((r) => r.textContent?.includes('zapis.pdf'))?.querySelector<HTMLElement>('.kx-ocr');
-        b?.click();
-        b?.scrollIntoView();
-      });
-      await d.wait(async () => (await d.findElements(By.css('.kx-panel-ocr'))).length === 1, 15_000);
+      await d.wait(async () => klikniVRadku(d, 'zapis.pdf', '.kx-ocr'), 10_000, 'no text recognition button for zapis.pdf');
+      // the shell's reader has gone through the page
+      await d.wait(
+        async () => d.executeScript<boolean>(() => !!document.querySelector('.kx-panel-ocr .kx-strana-ocr') && !document.querySelector('.kx-ocr[disabled]')),
+        60_000,
+        'the recognised page did not show',
+      );
+      await d.executeScript(() => document.querySelector('.kx-panel-ocr')?.scrollIntoView());
+    },
+  },
+  {
+    // the forwarded message's attachment in a panel, and the message attached to that above it
+    nazev: 'prilozena-zprava',
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSPrilozenou()));
+      await naZacatek(k);
+      await otevriZpravu(d, PREDMET_PRILOZENE);
+      await d.wait(async () => klikniVRadku(d, 'nabidka.eml', '.kx-otevrit'), 10_000, 'no Open button for nabidka.eml');
+      await d.wait(async () => klikniVRadku(d, 'zadani.eml', '.kx-otevrit', '.kx-prilozena[data-cesta="0"]'), 15_000, 'the attached message did not show');
+      await d.wait(async () => (await d.findElements(By.css('.kx-prilozena[data-cesta="0.1"] h2'))).length === 1, 15_000, 'the nested message did not show');
     },
   },
 ];
