@@ -1,6 +1,6 @@
 // The first account, added through the settings dialog of the real program.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import type { WebDriver } from 'selenium-webdriver';
+import { until, type WebDriver } from 'selenium-webdriver';
 import { koren, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
 import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
@@ -31,7 +31,8 @@ describe('the first account, added in the real program', () => {
     await pockejNaObrazovku(d, 'uvitani');
     portMotoru = (await koren(d)).enginePort;
     await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
-    await d.findElement({ css: '[data-akce="pridat"]' }).click();
+    // the settings dialog's code loads when it first opens
+    await (await d.wait(until.elementLocated({ css: '[data-akce="pridat"]' }), 10_000, 'the settings dialog did not open')).click();
     const pole = (jmeno: string) => d.findElement({ css: `[data-test="formular-uctu"] [name="${jmeno}"]` });
     await pole('user').sendKeys(ALENA.jmeno);
     await pole('pass').click();
