@@ -1,7 +1,5 @@
 import { spustOkno } from './core/start';
 import HlavniPlocha from './main_window/HlavniPlocha.svelte';
-import OknoZpravy from './reading/OknoZpravy.svelte';
-import OknoPsani from './writing/OknoPsani.svelte';
 import './look/temata.css';
 import './look/zaklad.css';
 
@@ -10,4 +8,12 @@ import './look/zaklad.css';
 import { textyPripraveny } from './look/texty';
 
 const cil = document.getElementById('app');
-if (cil) void textyPripraveny().then(() => spustOkno(cil, { hlavni: HlavniPlocha, zprava: OknoZpravy, psani: OknoPsani }));
+if (cil)
+  void textyPripraveny().then(() =>
+    spustOkno(cil, {
+      hlavni: async () => HlavniPlocha,
+      // The message and compose windows load their own code; it stays out of the main window's script.
+      zprava: () => import('./reading/OknoZpravy.svelte').then((m) => m.default),
+      psani: () => import('./writing/OknoPsani.svelte').then((m) => m.default),
+    }),
+  );

@@ -1,5 +1,5 @@
 // Start-up of the program against a bare WebKitGTK window, both measured in one run:
-//   window shown  – from fork to the first mapped top-level window of the process (X MapNotify),
+//   window shown  – from fork to the first top-level window of the process mapped on screen,
 //   memory        – PSS of the whole process tree (shell, web processes, engine) once settled,
 // each as the median of several runs with its min–max, and the ratio of the medians.
 // Run under a display and a session bus (make bench provides both).
@@ -123,15 +123,33 @@ class MapWatch {
     }
   }
 
-  // Milliseconds from t0 to the first normal window of `pid` being mapped, or nullopt.
+  // Milliseconds from t0 to the first normal window of `pid` being mapped on screen, or nullopt.
+  // A window the program keeps hidden is mapped far off screen, so a map alone is not "shown":
+  // it counts once the window is both mapped and placed where the screen is.
   std::optional<double> wait_for(pid_t pid, Clock::time_point t0, double timeout_ms) {
     int fd = ConnectionNumber(display_);
+    std::map<Window, Place> places;
     while (ms_since(t0) < timeout_ms) {
       while (XPending(display_)) {
         XEvent e;
         XNextEvent(display_, &e);
-        if (e.type != MapNotify || e.xmap.override_redirect) continue;
-        if (owner(e.xmap.window) == pid) return ms_since(t0);
+        Window w;
+        if (e.type == MapNotify && !e.xmap.override_redirect) {
+          w = e.xmap.window;
+          if (owner(w) != pid) continue;
+          XWindowAttributes a;
+          if (!XGetWindowAttributes(display_, w, &a)) continue;
+          places[w] = {true, a.x, a.y, a.width, a.height};
+        } else if (e.type == ConfigureNotify && places.count(e.xconfigure.window)) {
+          w = e.xconfigure.window;
+          places[w] = {places[w].mapped, e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height};
+        } else if (e.type == UnmapNotify && places.count(e.xunmap.window)) {
+          w = e.xunmap.window;
+          places[w].mapped = false;
+        } else {
+          continue;
+        }
+        if (on_screen(places[w])) return ms_since(t0);
       }
       pollfd p{fd, POLLIN, 0};
       poll(&p, 1, 20);
@@ -140,6 +158,17 @@ class MapWatch {
   }
 
  private:
+  struct Place {
+    bool mapped = false;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
+  bool on_screen(const Place& p) const {
+    int sw = DisplayWidth(display_, DefaultScreen(display_));
+    int sh = DisplayHeight(display_, DefaultScreen(display_));
+    return p.mapped && p.x < sw && p.y < sh && p.x + p.width > 0 && p.y + p.height > 0;
+  }
+
   long owner(Window w) {
     Atom type;
     int format;

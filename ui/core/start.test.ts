@@ -3,10 +3,15 @@ import { spustOkno, LIMIT_CEKANI_NA_MOTOR } from './start';
 import { rezimOkna } from './rezim_okna';
 import type { Component } from 'svelte';
 
-const komponenty = {
+const soucasti = {
   hlavni: (() => {}) as unknown as Component,
   zprava: (() => {}) as unknown as Component,
   psani: (() => {}) as unknown as Component,
+};
+const komponenty = {
+  hlavni: async () => soucasti.hlavni,
+  zprava: async () => soucasti.zprava,
+  psani: async () => soucasti.psani,
 };
 
 // The first signal comes two animation frames after mounting; its exact frame time varies.
@@ -53,8 +58,9 @@ function zavislosti(zdravyPo: number | null, zmena: boolean, z = zaznam()) {
         return zmena && !preskocit;
       }),
       znovuNacti: vi.fn(() => z.kdy('reload')),
+      hlidejZapisy: vi.fn(),
       pripojit: vi.fn((k: unknown, o: { props?: Record<string, unknown> }) => {
-        z.kdy(`mount:${k === komponenty.hlavni ? 'hlavni' : k === komponenty.zprava ? 'zprava' : 'psani'}:${JSON.stringify(o.props)}`);
+        z.kdy(`mount:${k === soucasti.hlavni ? 'hlavni' : k === soucasti.zprava ? 'zprava' : 'psani'}:${JSON.stringify(o.props)}`);
         return {};
       }) as never,
       ohlas: vi.fn(async () => {
@@ -78,32 +84,36 @@ describe('window modes', () => {
 });
 
 describe('start sequence', () => {
-  it('without an engine the main view mounts after 10 s and only then reports ready', async () => {
+  it('without an engine the main view mounts at once and reports ready; mirroring starts without applying after 10 s', async () => {
     const { z, d } = zavislosti(null, false);
     const hotovo = spustOkno(document.getElementById('app')!, komponenty, d, { rezim: 'hlavni' });
-    await vi.advanceTimersByTimeAsync(LIMIT_CEKANI_NA_MOTOR - 1);
-    expect(d.pripojit).not.toHaveBeenCalled();
-    expect(d.ohlas).not.toHaveBeenCalled();
-    await vi.advanceTimersByTimeAsync(2000);
+    await vi.advanceTimersByTimeAsync(1300);
     await hotovo;
-    expect(bezSnimku(z.udalosti)).toEqual(['zrcadleni(true)@10000', 'mount:hlavni:{}@10000', 'app_ready@+2 snímky', 'app_ready@11200']);
-  });
-
-  it('an engine answering after 3 s: preferences pulled before mounting', async () => {
-    const { z, d } = zavislosti(3000, false);
-    const hotovo = spustOkno(document.getElementById('app')!, komponenty, d, { rezim: 'hlavni' });
-    await vi.advanceTimersByTimeAsync(5000);
-    await hotovo;
-    expect(bezSnimku(z.udalosti)).toEqual(['zrcadleni(false)@3000', 'stazeno@3000', 'mount:hlavni:{}@3000', 'app_ready@+2 snímky', 'app_ready@4200']);
+    expect(bezSnimku(z.udalosti)).toEqual(['mount:hlavni:{}@0', 'app_ready@+2 snímky', 'app_ready@1200']);
+    await vi.advanceTimersByTimeAsync(LIMIT_CEKANI_NA_MOTOR);
+    expect(z.udalosti.at(-1)).toBe('zrcadleni(true)@10000');
     expect(d.znovuNacti).not.toHaveBeenCalled();
   });
 
-  it('a pull that changed preferences reloads the page once instead of mounting', async () => {
-    const { z, d } = zavislosti(3000, true);
+  it.each([
+    ['unchanged: the mounted view stays', false, []],
+    ['changed: the page reloads once', true, ['reload@3000']],
+  ])('an engine answering after 3 s pulls the preferences beside the mounted view; %s', async (_, zmena, poPulu) => {
+    const { z, d } = zavislosti(3000, zmena);
     const hotovo = spustOkno(document.getElementById('app')!, komponenty, d, { rezim: 'hlavni' });
     await vi.advanceTimersByTimeAsync(5000);
     await hotovo;
-    expect(z.udalosti).toEqual(['zrcadleni(false)@3000', 'stazeno@3000', 'reload@3000']);
+    expect(bezSnimku(z.udalosti)).toEqual(['mount:hlavni:{}@0', 'app_ready@+2 snímky', 'app_ready@1200', 'zrcadleni(false)@3000', 'stazeno@3000', ...poPulu]);
+    expect(d.znovuNacti).toHaveBeenCalledTimes(poPulu.length);
+  });
+
+  it('writes are watched before the view mounts, so one made before the pull is not overwritten', async () => {
+    const { z, d } = zavislosti(3000, false);
+    const hlidej = vi.fn(() => z.kdy('hlidej'));
+    const hotovo = spustOkno(document.getElementById('app')!, komponenty, { ...d, hlidejZapisy: hlidej }, { rezim: 'hlavni' });
+    await vi.advanceTimersByTimeAsync(1300);
+    await hotovo;
+    expect(z.udalosti.slice(0, 2)).toEqual(['hlidej@0', 'mount:hlavni:{}@0']);
   });
 
   it('an engine answering late still starts mirroring, without applying', async () => {
@@ -126,6 +136,7 @@ describe('start sequence', () => {
     expect(bezSnimku(z.udalosti)).toEqual([mount, 'app_ready@+2 snímky', 'app_ready@1200']);
     expect(d.pockej).not.toHaveBeenCalled();
     expect(d.zrcadleni).not.toHaveBeenCalled();
+    expect(d.hlidejZapisy).not.toHaveBeenCalled();
   });
 
   it('a refused ready signal is ignored', async () => {
@@ -148,12 +159,13 @@ describe('start sequence', () => {
 });
 
 describe('a failing preference pull', () => {
-  it('still mounts the main view', async () => {
+  it('leaves the mounted view in place', async () => {
     const { z, d } = zavislosti(1000, false);
     d.zrcadleni.mockRejectedValueOnce(new Error('boom'));
     const hotovo = spustOkno(document.getElementById('app')!, komponenty, d, { rezim: 'hlavni' });
     await vi.advanceTimersByTimeAsync(2500);
     await hotovo;
-    expect(z.udalosti).toContain('mount:hlavni:{}@1000');
+    expect(z.udalosti).toContain('mount:hlavni:{}@0');
+    expect(d.znovuNacti).not.toHaveBeenCalled();
   });
 });

@@ -2,7 +2,7 @@ import { mount, type Component } from 'svelte';
 import { appReady } from './prikazy';
 import { naLinuxu, naPocitaci, veShellu } from './platforma';
 import { pockejNaMotor } from './spojeni_motoru';
-import { spustZrcadleni } from './zrcadlo_voleb';
+import { spustZrcadleni, zrcadliVolby } from './zrcadlo_voleb';
 import { rezimOkna, type RezimOkna } from './rezim_okna';
 import { pouzijZvetseni, sledujZvetseni } from './okna';
 import { instalujKontextovouNabidku, poslouchejNabidkuTextu, type OtevrenaNabidka } from './nabidka_textu';
@@ -19,19 +19,21 @@ import { sledujUkazatel } from '../look/ukazatel.svelte';
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
 
+// Svelte components of any props; the modes below pass theirs.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+export type NacteniKomponenty = () => Promise<Component<any>>;
+
+/** Each window's component, loaded when its mode starts: a window fetches only its own code. */
 export interface KomponentyOken {
-  // Svelte components of any props; the modes below pass theirs.
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any
-  hlavni: Component<any>;
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any
-  zprava: Component<any>;
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any
-  psani: Component<any>;
+  hlavni: NacteniKomponenty;
+  zprava: NacteniKomponenty;
+  psani: NacteniKomponenty;
 }
 
 export interface ZavislostiStartu {
   pockej: () => Promise<boolean>;
   zrcadleni: typeof spustZrcadleni;
+  hlidejZapisy: () => void;
   znovuNacti: () => void;
   pripojit: typeof mount;
   ohlas: () => Promise<void>;
@@ -55,9 +57,9 @@ export async function ohlasPripravenost(ohlas: () => Promise<void> = appReady): 
 }
 
 /**
- * The main window's handshake: the health wait raced against 10 s. When the engine answers in
- * time the preferences are pulled first (true: the page must reload); otherwise mirroring starts
- * in the background without applying the engine's values.
+ * The main window's handshake, run beside the mounted view: the health wait raced against 10 s.
+ * When the engine answers in time the preferences are pulled ('znovu': one changed, the page must
+ * reload); otherwise mirroring starts in the background without applying the engine's values.
  */
 export async function pripravHlavniOkno(z: Pick<ZavislostiStartu, 'pockej' | 'zrcadleni'>): Promise<'pripojit' | 'znovu'> {
   const zdravi = z.pockej();
@@ -82,6 +84,7 @@ export async function spustOkno(
   const z: ZavislostiStartu = {
     pockej: () => pockejNaMotor(),
     zrcadleni: spustZrcadleni,
+    hlidejZapisy: () => zrcadliVolby(),
     znovuNacti: () => window.location.reload(),
     pripojit: mount,
     ohlas: appReady,
@@ -113,16 +116,20 @@ export async function spustOkno(
 
   if (rezim.rezim === 'psani') {
     const { account, folder, uid } = rezim;
-    z.pripojit(komponenty.psani, { target: cil, props: { account, folder, uid } });
+    z.pripojit(await komponenty.psani(), { target: cil, props: { account, folder, uid } });
   } else if (rezim.rezim === 'zprava') {
     const { account, folder, uid, standalone } = rezim;
-    z.pripojit(komponenty.zprava, { target: cil, props: { account, folder, uid, standalone } });
+    z.pripojit(await komponenty.zprava(), { target: cil, props: { account, folder, uid, standalone } });
   } else {
-    if ((await pripravHlavniOkno(z)) === 'znovu') {
-      z.znovuNacti();
-      return;
-    }
-    z.pripojit(komponenty.hlavni, { target: cil, props: {} });
+    // The view shows its own loading state until the engine answers, so nothing waits for it here.
+    // Writes are watched from the start: one made before the pull is marked unsent, and the pull
+    // then keeps it instead of overwriting it with the engine's older value.
+    const hlavni = await komponenty.hlavni();
+    z.hlidejZapisy();
+    z.pripojit(hlavni, { target: cil, props: {} });
+    void pripravHlavniOkno(z).then((r) => {
+      if (r === 'znovu') z.znovuNacti();
+    });
   }
   await ohlasPripravenost(z.ohlas);
 }

@@ -43,7 +43,8 @@ describe('the eyedropper in the real program', () => {
       await pockejNaObrazovku(d, 'uvitani');
       port = (await koren(d)).enginePort;
       await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
-      await d.findElement({ css: '[data-akce="pridat"]' }).click();
+      // the settings dialog's code loads when it first opens
+      await (await d.wait(until.elementLocated({ css: '[data-akce="pridat"]' }), 10_000, 'the settings dialog did not open')).click();
       await d.wait(until.elementLocated(By.css('[data-vyber-barvy] input.kod')), 10_000);
       // read through scripts: element handles do not survive the pointer grab in WebKit's automation
       const kod = () => d.executeScript<string>(() => document.querySelector<HTMLInputElement>('[data-vyber-barvy] input.kod')!.value);

@@ -1,5 +1,6 @@
 // The first account, added through the settings dialog of the real program.
 import { describe, it, expect } from 'vitest';
+import { until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from './ovladac';
 import { programSeServerem } from './se_serverem';
 import { ALENA } from '../posta_na_serveru';
@@ -11,7 +12,8 @@ describe('the first account, added in the real program', () => {
     const d = program.d;
     await pockejNaObrazovku(d, 'uvitani');
     await d.findElement({ css: '.kx-uvod button.hlavni' }).click();
-    await d.findElement({ css: '[data-akce="pridat"]' }).click();
+    // the settings dialog's code loads when it first opens
+    await (await d.wait(until.elementLocated({ css: '[data-akce="pridat"]' }), 10_000, 'the settings dialog did not open')).click();
     const pole = (jmeno: string) => d.findElement({ css: `[data-test="formular-uctu"] [name="${jmeno}"]` });
     await pole('user').sendKeys(ALENA.jmeno);
     await pole('pass').click();
