@@ -1,4 +1,4 @@
-import type { WebDriver } from 'selenium-webdriver';
+import type { WebDriver, WebElement } from 'selenium-webdriver';
 import type { Server } from '../posta_na_serveru';
 import type { motorProgramu } from '../webdriver/ovladac';
 
@@ -52,4 +52,30 @@ export async function naVelikost({ d, prikaz }: KontextPruchodu, velikost: { wid
   await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
   await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
   await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
+}
+
+/**
+ * A picture of the window, or of one element. The web views paint on the CPU, and WebKit then
+ * takes a picture only at the page's next repaint, which a still screen never makes: a pixel in
+ * the corner, all but transparent, keeps changing until the picture is taken.
+ */
+export async function snimek(d: WebDriver, prvek?: WebElement): Promise<Buffer> {
+  await d.executeScript(() => {
+    const tik = document.createElement('div');
+    tik.dataset.snimekTik = '';
+    tik.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01;pointer-events:none;z-index:2147483647';
+    document.body.append(tik);
+    let i = 0;
+    tik.dataset.casovac = String(setInterval(() => (tik.style.background = i++ % 2 ? '#000000' : '#010101'), 40));
+  });
+  try {
+    return Buffer.from(await (prvek ?? d).takeScreenshot(), 'base64');
+  } finally {
+    await d.executeScript(() => {
+      for (const tik of document.querySelectorAll<HTMLElement>('[data-snimek-tik]')) {
+        clearInterval(Number(tik.dataset.casovac));
+        tik.remove();
+      }
+    });
+  }
 }
