@@ -131,9 +131,10 @@ export const zprava: Zastaveni[] = [
 const otevriZpravu = async (d: import('selenium-webdriver').WebDriver, predmet: string) =>
   d.wait(
     async () => d.executeScript<boolean>((p: string) => {
-      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
-      r?.click();
-      return !!r && !!document.querySelector('.kx-prilohy-zpravy');
+      // clicking the open message again loads it anew, so click only until it is open
+      if (document.querySelector('.kx-pohled-zpravy h2')?.textContent === p) return !!document.querySelector('.kx-prilohy-zpravy');
+      [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p))?.click();
+      return false;
     }, predmet),
     30_000,
     'the message with attachments did not show',
@@ -143,10 +144,11 @@ const otevriZpravu = async (d: import('selenium-webdriver').WebDriver, predmet: 
 export const prilohy: Zastaveni[] = [
   {
     nazev: 'zprava-karty',
-    priprav: async ({ d, server }) => {
-      await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSPrilohami()));
-      await d.navigate().refresh();
-      await pockejNaObrazovku(d, 'posta');
+    priprav: async (k) => {
+      const { d, server } = k;
+      await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSPrilohami()));
+      // wide: on the narrow window the stop before left, the opened message hides the list
+      await naZacatek(k);
       await otevriZpravu(d, PREDMET_PRILOH);
       await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000);
     },
