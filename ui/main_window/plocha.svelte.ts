@@ -77,6 +77,8 @@ const vychozi = (): ZavislostiPlochy => ({
 export interface StavNastaveni {
   zacniNa: string | null;
   zamer: string | null;
+  /** stationery whose form the stationery tab opens */
+  kabatek?: string | null;
 }
 
 export class Plocha {
@@ -386,8 +388,8 @@ export class Plocha {
     this.posta.priResetuSeznamu?.();
   }
 
-  otevriNastaveni(zacniNa: string | null = null, zamer: string | null = null): void {
-    this.nastaveni = { zacniNa, zamer };
+  otevriNastaveni(zacniNa: string | null = null, zamer: string | null = null, kabatek: string | null = null): void {
+    this.nastaveni = { zacniNa, zamer, kabatek };
   }
 
   zavriNastaveni(): void {

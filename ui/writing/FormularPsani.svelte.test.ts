@@ -4,6 +4,7 @@ import FormularPsani from './FormularPsani.svelte';
 import { klientMotoru } from '../core/klient_motoru';
 import { volby } from '../core/volby.svelte';
 import type { Ucet } from '../core/klient/typy';
+import { instalujEscape } from '../look/escape';
 
 // The form's own rules about the signature: signing one message and the signature a thread
 // already carries. The engine client answers from the test.
@@ -147,5 +148,68 @@ describe('stationery in the form', () => {
     const z = send.mock.calls[0][1] as Record<string, unknown>;
     expect(String(z.html)).toMatch(/Lumeka[\s\S]*Ahoj[\s\S]*Jana z Lumeky/);
     expect(z).toMatchObject({ withSignature: false });
+  });
+  describe('the menu of the header and footer', () => {
+    const cast = (druh: string) => document.querySelector<HTMLElement>(`[data-oblek="k-1"] [data-kabatek-cast="${druh}"]`)!;
+    const polozky = () => [...document.querySelectorAll<HTMLButtonElement>('.kx-nabidka [role="menuitem"]')].map((b) => b.textContent?.trim());
+    const pravyKlik = (el: HTMLElement) => {
+      const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 40, clientY: 50 });
+      el.dispatchEvent(e);
+      flushSync();
+      return e;
+    };
+    async function oblecena(props: Record<string, unknown>) {
+      vi.spyOn(klientMotoru, 'kabatky').mockResolvedValue([FIRMA]);
+      await otevri({ mode: 'reply', bodyFormat: 'html', bodyHtml: '<div>Ahoj</div>', volby: { kabatek: 'k-1' }, ...props });
+      await vi.waitFor(() => expect(cast('paticka')).toBeTruthy());
+    }
+
+    it.each([
+      ['with a way to the stationery', true, ['Edit stationery', 'Paste']],
+      ['without one', false, ['Paste']],
+    ])('%s', async (_, sCestou, ocekavane) => {
+      const onUpravitKabatek = vi.fn();
+      await oblecena(sCestou ? { onUpravitKabatek } : {});
+      expect(cast('hlavicka').getAttribute('role')).toBe(sCestou ? 'button' : 'note');
+      // the page's own menu, not the shell's text menu
+      expect(pravyKlik(cast('paticka')).defaultPrevented).toBe(true);
+      expect(polozky()).toEqual(ocekavane);
+      if (!sCestou) return;
+      document.querySelector<HTMLButtonElement>('.kx-nabidka [data-id="upravit"]')!.click();
+      flushSync();
+      expect(onUpravitKabatek).toHaveBeenCalledWith('k-1');
+      expect(document.querySelector('.kx-nabidka')).toBeNull();
+      cast('hlavicka').click();
+      expect(onUpravitKabatek).toHaveBeenLastCalledWith('k-1');
+    });
+
+    it('Escape closes the menu and leaves the form open', async () => {
+      instalujEscape();
+      await oblecena({});
+      pravyKlik(cast('hlavicka'));
+      expect(polozky()).toEqual(['Paste']);
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+      flushSync();
+      expect(document.querySelector('.kx-nabidka')).toBeNull();
+      expect(document.querySelector('[data-psani]')).not.toBeNull();
+    });
+
+    it('pastes through the browser when the clipboard may not be read', async () => {
+      await oblecena({});
+      Object.defineProperty(navigator, 'clipboard', { configurable: true, value: { read: () => Promise.reject(new DOMException('no', 'NotAllowedError')) } });
+      const prikazy: string[] = [];
+      // the test DOM has no editing commands
+      document.execCommand = ((p: string) => (prikazy.push(p), true)) as typeof document.execCommand;
+      document.queryCommandState = () => false;
+      try {
+        pravyKlik(cast('paticka'));
+        document.querySelector<HTMLButtonElement>('.kx-nabidka [data-id="vlozit"]')!.click();
+        await vi.waitFor(() => expect(prikazy).toContain('paste'));
+        // the caret went into the message, where the browser's paste lands
+        expect(document.querySelector('.oblast')!.contains(getSelection()!.anchorNode)).toBe(true);
+      } finally {
+        Reflect.deleteProperty(navigator, 'clipboard');
+      }
+    });
   });
 });

@@ -389,4 +389,66 @@ describe('stationery worn by the account', () => {
     const q = new URLSearchParams({ account: ucet, folder: 'Drafts', uid: String(uid) });
     expect(await motor.api(`/api/koncept/volby?${q}`)).toMatchObject({ volby: { kabatek: 'k-psani' } });
   }, 120_000);
+
+  it('the header and footer have a menu: paste goes into the message by the paste rules, edit opens that stationery in the settings', async () => {
+    const kabatek = {
+      id: 'k-menu', nazev: 'Menu', hlavicka: '<p>Hlavička</p>', paticka: '<p>Patička</p>', barva: '#1f7a6b', pozadi: '#ffffff',
+      pismo: 'moderni', ucty: [`${ADRESA}@127.0.0.1`.toLowerCase()], zmeneno: 1,
+    };
+    await motor.api(`/api/kabatky/${kabatek.id}`, { method: 'PUT', body: JSON.stringify(kabatek) });
+    uklid.push(() => motor.api(`/api/kabatky/${kabatek.id}`, { method: 'DELETE' }));
+    const page = await otevriPsani();
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    const paticka = page.locator('[data-psani] [data-oblek="k-menu"] [data-kabatek-cast="paticka"]');
+    await paticka.waitFor({ timeout: 15_000 });
+    const polozky = () => page.locator('.kx-nabidka [role="menuitem"]').allTextContents();
+
+    await paticka.click({ button: 'right' });
+    expect((await polozky()).map((p) => p.trim())).toEqual(['Edit stationery', 'Paste']);
+    await page.keyboard.press('Escape');
+    await page.locator('.kx-nabidka').waitFor({ state: 'detached' });
+    await expect(page.locator('[data-psani]').count()).resolves.toBe(1);
+
+    // text with a look: plain text goes in at the end of the message, the look is offered
+    await page.evaluate(() =>
+      navigator.clipboard.write([
+        new ClipboardItem({ 'text/plain': new Blob(['Vloženo z nabídky'], { type: 'text/plain' }), 'text/html': new Blob(['<b>Vloženo z nabídky</b>'], { type: 'text/html' }) }),
+      ]),
+    );
+    await paticka.click({ button: 'right' });
+    await page.locator('.kx-nabidka [data-id="vlozit"]').click();
+    await expect.poll(() => oblast(page).textContent(), { timeout: 5000 }).toBe('Vloženo z nabídky');
+    expect(await oblast(page).locator('b').count()).toBe(0);
+    await page.locator('[data-pruh="vzhled"]').waitFor({ timeout: 5000 });
+
+    // a picture becomes a picture in the message, not an attachment
+    await page.evaluate(async () => {
+      const c = document.createElement('canvas');
+      c.width = c.height = 8;
+      c.getContext('2d')!.fillRect(0, 0, 8, 8);
+      const png = await new Promise<Blob>((hotovo) => c.toBlob((b) => hotovo(b!), 'image/png'));
+      await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
+    });
+    await page.locator('[data-psani] [data-oblek="k-menu"] [data-kabatek-cast="hlavicka"]').click({ button: 'right' });
+    await page.locator('.kx-nabidka [data-id="vlozit"]').click();
+    await expect.poll(() => oblast(page).locator('img[src^="data:image/png"]').count(), { timeout: 5000 }).toBe(1);
+    // the list shows only the pictures' weight, no attached file
+    expect(await page.locator('[data-prilohy] .odebrat').count()).toBe(0);
+
+    // the way to the settings: the stationery tab with this stationery's form; saving it reaches the form
+    await paticka.click({ button: 'right' });
+    await page.locator('.kx-nabidka [data-id="upravit"]').click();
+    const nazev = page.locator('[data-test="nastaveni"] [data-formular-kabatku] [name="nazev"]');
+    await expect.poll(() => nazev.inputValue(), { timeout: 10_000 }).toBe('Menu');
+    expect(await page.locator('[data-test="nastaveni"] [data-zalozka="kabatky"]').getAttribute('aria-current')).toBe('page');
+    await nazev.fill('Menu 2');
+    await page.locator('[data-test="nastaveni"] [data-formular-kabatku] button[type="submit"]').click();
+    await page.locator('[data-formular-kabatku]').waitFor({ state: 'detached', timeout: 10_000 });
+    await page.keyboard.press('Escape');
+    await page.locator('[data-test="nastaveni"]').waitFor({ state: 'detached' });
+    await expect
+      .poll(() => page.locator('[data-psani] [data-volba-kabatku] option[value="k:k-menu"]').textContent(), { timeout: 10_000 })
+      .toContain('Menu 2');
+    await expect(oblast(page).textContent()).resolves.toBe('Vloženo z nabídky');
+  }, 120_000);
 });

@@ -14,7 +14,7 @@ import { KOREN } from '../e2e/motor';
 import { ALENA, BOHDAN, spustKlicenku, spustServer } from '../posta_na_serveru';
 import { motorProgramu, over, pockejNaKonecMotoru, spustOvladac } from '../webdriver/ovladac';
 import { ZASTAVENI } from './obrazovky';
-import type { KontextPruchodu } from './pruchod';
+import { snimek, type KontextPruchodu } from './pruchod';
 
 const VYSTUP = process.argv[2] ?? join(KOREN, 'build/snimky');
 const JEN = (process.argv[3] ?? '').split(',').filter(Boolean);
@@ -95,7 +95,8 @@ async function main() {
         await z.priprav(k);
       } catch (e) {
         // what the program showed instead, to look at beside the error
-        writeFileSync(join(VYSTUP, `${z.nazev}-selhalo.png`), Buffer.from(await d.takeScreenshot(), 'base64'));
+        const obraz = await snimek(d).catch(() => null);
+        if (obraz) writeFileSync(join(VYSTUP, `${z.nazev}-selhalo.png`), obraz);
         try {
           console.error(readFileSync(join(ovladac.domov, 'data/cz.lumeka.korvelin/engine.log'), 'utf8').split('\n').slice(-40).join('\n'));
         } catch {
@@ -108,7 +109,7 @@ async function main() {
         for (const t of TEMATA) {
           await tema(d, t);
           const soubor = `${z.nazev}-${v.width}x${v.height}-${t}.png`;
-          writeFileSync(join(VYSTUP, soubor), Buffer.from(await d.takeScreenshot(), 'base64'));
+          writeFileSync(join(VYSTUP, soubor), await snimek(d));
           soubory.push(soubor);
         }
       }

@@ -1,4 +1,4 @@
-import type { WebDriver } from 'selenium-webdriver';
+import type { WebDriver, WebElement } from 'selenium-webdriver';
 import type { Server } from '../posta_na_serveru';
 import type { motorProgramu } from '../webdriver/ovladac';
 
@@ -52,4 +52,9 @@ export async function naVelikost({ d, prikaz }: KontextPruchodu, velikost: { wid
   await prikaz('plugin:window|set_min_size', { label: 'main', width: Math.min(velikost.width, 900), height: Math.min(velikost.height, 560) });
   await prikaz('plugin:window|set_size', { label: 'main', ...velikost });
   await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === velikost.width, 10_000, `the window did not take ${velikost.width} px`);
+}
+
+/** A picture of the window, or of one element. */
+export async function snimek(d: WebDriver, prvek?: WebElement): Promise<Buffer> {
+  return Buffer.from(await (prvek ?? d).takeScreenshot(), 'base64');
 }

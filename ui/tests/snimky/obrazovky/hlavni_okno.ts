@@ -1,6 +1,6 @@
 import { ALENA, BOHDAN } from '../../posta_na_serveru';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
-import type { Zastaveni } from '../pruchod';
+import { naVelikost, type Zastaveni } from '../pruchod';
 
 // The main window's screens: welcome on a new profile, the start while the engine is away,
 // the mail with its rows, and one message opened.
@@ -24,7 +24,11 @@ export const hlavniOkno: Zastaveni[] = [
   },
   {
     nazev: 'posta',
-    priprav: async ({ d, motor, server, prikaz }) => {
+    priprav: async (k) => {
+      const { d, motor, server, prikaz } = k;
+      // wide from the start: on the narrower window the start stop left, All mail opens instead of
+      // the Inbox, and it waits for every account's first synchronisation
+      await naVelikost(k, { width: 1280, height: 800 });
       await prikaz('spust_motor_znovu');
       for (let i = 0; ; i++) {
         try {

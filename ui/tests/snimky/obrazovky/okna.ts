@@ -3,7 +3,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { platebniRetezec, PLATBA, VYCHOZI_CASTKA } from '../../../main_window/podpora';
-import { naZacatek, type Zastaveni } from '../pruchod';
+import { naZacatek, snimek, type Zastaveni } from '../pruchod';
 
 // The home page, the message maximised and in a window of its own, the narrow home screen, and
 // the support page, whose QR code must read back as the payment string.
@@ -36,7 +36,7 @@ export const okna: Zastaveni[] = [
       await d.switchTo().window(okno!);
       await d.wait(async () => (await d.getTitle()) === PREDMET, 30_000, 'the message window did not load');
       await d.executeAsyncScript((hotovo: () => void) => requestAnimationFrame(() => requestAnimationFrame(() => hotovo())));
-      writeFileSync(join(vystup, 'okno-zpravy-samostatne.png'), Buffer.from(await d.takeScreenshot(), 'base64'));
+      writeFileSync(join(vystup, 'okno-zpravy-samostatne.png'), await snimek(d));
       // back into the main window, which shows it maximised
       await d.findElement(By.css('.kx-okno-zpravy button.s-textem')).click();
       await d.wait(async () => (await d.getAllWindowHandles()).length === 1, 15_000, 'the message window stayed');
@@ -66,7 +66,7 @@ export const okna: Zastaveni[] = [
       await d.findElement(By.css('.kx-hlavicka [data-akce="podpora"]')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-podpora .kod svg'))).length === 1, 10_000, 'no QR code');
       const soubor = join(vystup, 'podpora-qr.png');
-      writeFileSync(soubor, Buffer.from(await d.findElement(By.css('.kx-podpora .kod')).takeScreenshot(), 'base64'));
+      writeFileSync(soubor, await snimek(d, await d.findElement(By.css('.kx-podpora .kod'))));
       const precteno = execFileSync('zbarimg', ['--raw', '-q', soubor], { encoding: 'utf8' }).trim();
       const cekane = platebniRetezec(VYCHOZI_CASTKA, PLATBA);
       if (precteno !== cekane) throw new Error(`the QR code reads "${precteno}", not "${cekane}"`);

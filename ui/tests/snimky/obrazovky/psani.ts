@@ -1,10 +1,10 @@
 import { By, Key, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
-import type { Zastaveni } from '../pruchod';
+import { naVelikost, type Zastaveni } from '../pruchod';
 
 // The compose form: a new message, a reply with its quote, the same with attachments, the
 // snippet drawer with a snippet's fields, the emoji picker over it (which closes the drawer), and
-// the message wearing the stationery sewn in the settings.
+// the message wearing the stationery sewn in the settings, with the menu of its header.
 
 const FORMULAR = '[data-psani]';
 
@@ -84,6 +84,18 @@ export const psani: Zastaveni[] = [
         volba.dispatchEvent(new Event('change', { bubbles: true }));
       });
       await d.wait(until.elementLocated(By.css('[data-psani] [data-oblek="k-snimek-1"]')), 5000);
+    },
+  },
+  {
+    nazev: 'psani-kabatek-nabidka',
+    // opened at the wide size it floats; a narrow window would show it as a sheet from the start
+    velikosti: [{ width: 1280, height: 800 }],
+    priprav: async (k) => {
+      const { d } = k;
+      await naVelikost(k, { width: 1280, height: 800 });
+      const hlavicka = await d.findElement(By.css('[data-psani] [data-oblek="k-snimek-1"] [data-kabatek-cast="hlavicka"]'));
+      await d.actions().contextClick(hlavicka).perform();
+      await d.wait(until.elementLocated(By.css('.kx-nabidka [data-id="vlozit"]')), 5000);
     },
   },
 ];

@@ -147,9 +147,10 @@ export const zprava: Zastaveni[] = [
 const otevriZpravu = async (d: import('selenium-webdriver').WebDriver, predmet: string) =>
   d.wait(
     async () => d.executeScript<boolean>((p: string) => {
-      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
-      r?.click();
-      return !!r && !!document.querySelector('.kx-prilohy-zpravy');
+      // clicking the open message again loads it anew, so click only until it is open
+      if (document.querySelector('.kx-pohled-zpravy h2')?.textContent === p) return !!document.querySelector('.kx-prilohy-zpravy');
+      [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p))?.click();
+      return false;
     }, predmet),
     30_000,
     'the message with attachments did not show',
@@ -178,6 +179,7 @@ export const prilohy: Zastaveni[] = [
     priprav: async (k) => {
       const { d, server } = k;
       await server.dovecot.sNim('alena', (s) => s.append('INBOX', zpravaSPrilohami()));
+      // wide: on the narrow window the stop before left, the opened message hides the list
       await naZacatek(k);
       await otevriZpravu(d, PREDMET_PRILOH);
       await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000);
