@@ -69,7 +69,7 @@ function sestav(d, volby = {}) {
   const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
   const sklad = new SkladZprav(db);
   const spojeni = spojeniNa(d, volby);
-  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd });
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd, pametVlakna: volby.pametVlakna });
   const uplne = [];
   const proved_ = sync.proved.bind(sync);
   sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
@@ -173,6 +173,21 @@ describe('header sync at size', () => {
     } finally {
       clearInterval(hlidac);
       await s.spojeni.zavri();
+    }
+  });
+
+  test('a download thread that runs out of its bounded memory is followed by one without the bound: every message stored and announced once', async () => {
+    for (const pametVlakna of [6, 12]) {
+      const s = sestav(d, { soubor: true, bezIndexuOd: 1000, pametVlakna });
+      try {
+        const nove = await s.sync.synchronizuj(UCET, 'Cela');
+        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000, `${pametVlakna} MB`);
+        assert.equal(nove.pocet, 5000);
+        assert.equal(new Set(nove.vsechny.map((h) => h.uid)).size, 5000);
+        assert.equal(s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'").get().n, 6);
+      } finally {
+        await s.spojeni.zavri();
+      }
     }
   });
 

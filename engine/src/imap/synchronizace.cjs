@@ -49,6 +49,11 @@ function hlavickaZeZpravy(m) {
   };
 }
 
+// What announcing a new message needs of it, from its stored row.
+function hlavickaZRadku(r) {
+  return { uid: r.uid, messageId: r.message_id, odAdresa: r.od_adresa, od: r.od, predmet: r.predmet, precteno: Boolean(r.precteno), velikost: r.velikost };
+}
+
 const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: true, internalDate: true, size: true };
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
@@ -56,10 +61,12 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 class Synchronizace {
   // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
   // bezIndexuOd: how large a first sync on the writing thread goes in without the list orders' indexes.
-  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined }) {
+  // pametVlakna: the download thread's old generation in MB.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined, pametVlakna = undefined }) {
     this.db = db;
     this.cestaDb = cestaDb;
     this.bezIndexuOd = bezIndexuOd;
+    this.pametVlakna = pametVlakna;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -208,8 +215,24 @@ class Synchronizace {
   }
 
   // The download on a thread with a connection of its own; rows stored by a writing thread when the
-  // store is a file, else here.
-  stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+  // store is a file, else here. A thread whose bounded memory ran out is followed by one without the
+  // bound for what is not yet stored; what its writing thread stored unreported is announced from the store.
+  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna) {
+    const odOhlasenych = nove.vsechny.length;
+    try {
+      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet);
+    } catch (err) {
+      if (!err || err.code !== 'ERR_WORKER_OUT_OF_MEMORY' || pamet === null) throw err;
+      protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
+      const ulozene = new Set(this.sklad.uidy(ucetId, slozka));
+      const ohlasene = new Set(nove.vsechny.slice(odOhlasenych).map((h) => h.uid));
+      this.zapocti(nove, uidy.filter((u) => ulozene.has(u) && !ohlasene.has(u)).map((u) => hlavickaZRadku(this.sklad.jedna(ucetId, slozka, u))));
+      const zbyva = uidy.filter((u) => !ulozene.has(u));
+      if (zbyva.length) await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, null);
+    }
+  }
+
+  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet) {
     return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
       volby,
       slozka,
@@ -221,6 +244,7 @@ class Synchronizace {
       ucetId,
       prvni: nove.prvni,
       bezIndexuOd: this.bezIndexuOd,
+      pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
       vlozeno: (vlozene) => this.zapocti(nove, vlozene),
       hotovaDavka,
