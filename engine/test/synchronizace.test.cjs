@@ -140,6 +140,11 @@ describe('header sync at size', () => {
     const videno = new Set();
     const hlidac = setInterval(() => videno.add(indexuPoradi.get().n), 5);
     try {
+      // The newest batch is stored while the thread starts: the first page answers before the rest is in.
+      await s.sync.prvniStrana(UCET, 'Cela');
+      const ulozeno = s.db.prepare("SELECT COUNT(*) AS n, MAX(uid) AS nejvyssi FROM zpravy WHERE slozka = 'Cela'").get();
+      assert.ok(ulozeno.n >= 50 && ulozeno.n < 5000, `${ulozeno.n} stored when the first page answers`);
+      assert.equal(ulozeno.nejvyssi, 5000);
       const nove = await s.sync.synchronizuj(UCET, 'Cela');
       clearInterval(hlidac);
       // Far larger than the store, the folder went in without the order indexes; they are whole again.

@@ -175,24 +175,33 @@ class Synchronizace {
   }
 
   // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
-  // list goes to a worker thread after its first batch, when the connection manager can give one.
+  // list goes to a worker thread, when the connection manager can give one; the newest batch of a first
+  // sync is fetched here for the first page meanwhile, while the thread starts and takes the rest.
   // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
   // parses none of it.
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
-    for (let i = 0; i < uidy.length;) {
-      if ((i > 0 || !nove.prvni || celeVeVlakne) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+    const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
+    if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
+    const vlakno = (async () => {
+      try {
+        // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
+        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka);
+      } finally {
+        // A thread that died before it rebuilt the order indexes left them missing.
         try {
-          await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(i), nove, hotovaDavka);
-        } finally {
-          // A thread that died before it rebuilt the order indexes left them missing.
-          try {
-            if (this.cestaDb) doplnIndexyPoradi(this.db);
-          } catch (err) {
-            protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
-          }
+          if (this.cestaDb) doplnIndexyPoradi(this.db);
+        } catch (err) {
+          protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
         }
-        return;
       }
+    })();
+    const vysledky = await Promise.allSettled([this.stahniZde(ucetId, slozka, uidvalidity, uidy.slice(0, zde), nove, hotovaDavka), vlakno]);
+    for (const v of vysledky) if (v.status === 'rejected') throw v.reason;
+  }
+
+  // Headers downloaded on the account's shared connection, the folder lock taken per batch.
+  async stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+    for (let i = 0; i < uidy.length;) {
       const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
       const uidyDavky = uidy.slice(i, i + velikost);
       i += velikost;
