@@ -17,9 +17,9 @@ const RADKU_NA_TRANSAKCI = 1000;
 // the list orders' indexes and builds them afterwards.
 const BEZ_INDEXU_OD = 20000;
 // The download thread's old generation, MB. Parsing leaves most of its garbage there; unbounded, V8 lets
-// it grow to several times the ~20 MB that is alive before collecting. A download that needs more (a
+// it grow to several times the 16-20 MB that is alive before collecting. A download that needs more (a
 // huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
-const PAMET_STAHOVANI = 48;
+const PAMET_STAHOVANI = 32;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `vlozeno(hlavicky)` gets the rows new to the store (of a first sync only their UIDs);
