@@ -10,7 +10,7 @@ const { naplnMaildir, vyrobPostu } = require('./generator_posty.cjs');
 const { proved } = require('../src/uloziste.cjs');
 const { MIGRACE } = require('../src/migrace.cjs');
 const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
-const { Synchronizace } = require('../src/imap/synchronizace.cjs');
+const { Synchronizace, rozbalUidy } = require('../src/imap/synchronizace.cjs');
 const { Hlidani } = require('../src/posta/hlidani.cjs');
 
 const UCET = 'u1';
@@ -85,6 +85,15 @@ async function dokud(podminka, casMs, popis) {
     await cekej(50);
   }
 }
+
+test('UID ranges from the server expand to UIDs; a broken or oversized answer is refused', () => {
+  for (const [sekvence, uidy] of [['', []], ['7', [7]], ['1:3,7,9:8', [1, 2, 3, 7, 8, 9]], ['4:4', [4]]]) {
+    assert.deepEqual(rozbalUidy(sekvence, 10), uidy, sekvence);
+  }
+  for (const sekvence of ['1:*', '0:3', 'a', '1:3;5', '1:11', '1:4294967295', '12345678901']) {
+    assert.throws(() => rozbalUidy(sekvence, 10), /neplatná množina UID/, sekvence);
+  }
+});
 
 describe('header sync at size', () => {
   let d;

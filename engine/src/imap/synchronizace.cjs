@@ -54,6 +54,29 @@ function hlavickaZRadku(r) {
   return { uid: r.uid, messageId: r.message_id, odAdresa: r.od_adresa, od: r.od, predmet: r.predmet, precteno: Boolean(r.precteno), velikost: r.velikost };
 }
 
+// Every UID of the selected folder. Asked as ranges (ESEARCH ALL, or imapflow packs a plain answer the
+// same way): a plain SEARCH of 100,000 messages is a 600 KB line for the main thread to tokenize. The
+// folder cannot hold many more UIDs than it has messages (a few may arrive meanwhile).
+async function vsechnyUidy(k) {
+  const { all } = (await k.search({ all: true }, { uid: true, returnOptions: ['ALL'] })) || {};
+  return rozbalUidy(all || '', ((k.mailbox && k.mailbox.exists) || 0) + 10000);
+}
+
+// "1:3,7,9:8" → [1, 2, 3, 7, 8, 9]; a range may run either way. More than `nejvic` UIDs is a broken answer.
+function rozbalUidy(sekvence, nejvic) {
+  const uidy = [];
+  for (const cast of sekvence.split(',')) {
+    if (!cast) continue;
+    const m = /^(\d{1,10})(?::(\d{1,10}))?$/.exec(cast);
+    if (!m) throw new Error(`neplatná množina UID: ${cast.slice(0, 40)}`);
+    const a = Number(m[1]);
+    const b = m[2] === undefined ? a : Number(m[2]);
+    if (Math.min(a, b) < 1 || uidy.length + Math.abs(a - b) + 1 > nejvic) throw new Error(`neplatná množina UID: ${cast.slice(0, 40)}`);
+    for (let u = Math.min(a, b); u <= Math.max(a, b); u++) uidy.push(u);
+  }
+  return uidy;
+}
+
 const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: true, internalDate: true, size: true };
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
@@ -283,7 +306,7 @@ class Synchronizace {
         // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
-        const chybi = (await k.search({ all: true }, { uid: true })).filter((u) => !ma.has(u)).sort((x, y) => x - y);
+        const chybi = (await vsechnyUidy(k)).filter((u) => !ma.has(u)).sort((x, y) => x - y);
         const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
         return { uidvalidity, noveUidy: [...nejnovejsi, ...chybi] };
       }
@@ -299,7 +322,7 @@ class Synchronizace {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
       if (pocet !== mailbox.exists) {
-        const naServeru = mailbox.exists > 0 ? new Set(await k.search({ all: true }, { uid: true })) : new Set();
+        const naServeru = mailbox.exists > 0 ? new Set(await vsechnyUidy(k)) : new Set();
         vTransakci(this.db, () => {
           for (const uid of this.sklad.uidy(ucetId, slozka)) if (!naServeru.has(uid)) this.sklad.smaz(ucetId, slozka, uid);
         });
@@ -378,4 +401,4 @@ class Synchronizace {
   }
 }
 
-module.exports = { Synchronizace, hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK };
+module.exports = { Synchronizace, hlavickaZeZpravy, adresaText, rozbalUidy, DOTAZ_HLAVICEK };
