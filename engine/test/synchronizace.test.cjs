@@ -10,7 +10,7 @@ const { naplnMaildir, vyrobPostu } = require('./generator_posty.cjs');
 const { proved } = require('../src/uloziste.cjs');
 const { MIGRACE } = require('../src/migrace.cjs');
 const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
-const { Synchronizace } = require('../src/imap/synchronizace.cjs');
+const { Synchronizace, rozbalUidy } = require('../src/imap/synchronizace.cjs');
 const { Hlidani } = require('../src/posta/hlidani.cjs');
 
 const UCET = 'u1';
@@ -69,7 +69,7 @@ function sestav(d, volby = {}) {
   const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
   const sklad = new SkladZprav(db);
   const spojeni = spojeniNa(d, volby);
-  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd });
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd, pametVlakna: volby.pametVlakna });
   const uplne = [];
   const proved_ = sync.proved.bind(sync);
   sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
@@ -85,6 +85,15 @@ async function dokud(podminka, casMs, popis) {
     await cekej(50);
   }
 }
+
+test('UID ranges from the server expand to UIDs; a broken or oversized answer is refused', () => {
+  for (const [sekvence, uidy] of [['', []], ['7', [7]], ['1:3,7,9:8', [1, 2, 3, 7, 8, 9]], ['4:4', [4]]]) {
+    assert.deepEqual(rozbalUidy(sekvence, 10), uidy, sekvence);
+  }
+  for (const sekvence of ['1:*', '0:3', 'a', '1:3;5', '1:11', '1:4294967295', '12345678901']) {
+    assert.throws(() => rozbalUidy(sekvence, 10), /neplatná množina UID/, sekvence);
+  }
+});
 
 describe('header sync at size', () => {
   let d;
@@ -140,6 +149,11 @@ describe('header sync at size', () => {
     const videno = new Set();
     const hlidac = setInterval(() => videno.add(indexuPoradi.get().n), 5);
     try {
+      // The newest batch is stored while the thread starts: the first page answers before the rest is in.
+      await s.sync.prvniStrana(UCET, 'Cela');
+      const ulozeno = s.db.prepare("SELECT COUNT(*) AS n, MAX(uid) AS nejvyssi FROM zpravy WHERE slozka = 'Cela'").get();
+      assert.ok(ulozeno.n >= 50 && ulozeno.n < 5000, `${ulozeno.n} stored when the first page answers`);
+      assert.equal(ulozeno.nejvyssi, 5000);
       const nove = await s.sync.synchronizuj(UCET, 'Cela');
       clearInterval(hlidac);
       // Far larger than the store, the folder went in without the order indexes; they are whole again.
@@ -173,6 +187,21 @@ describe('header sync at size', () => {
     } finally {
       clearInterval(hlidac);
       await s.spojeni.zavri();
+    }
+  });
+
+  test('a download thread that runs out of its bounded memory is followed by one without the bound: every message stored and announced once', async () => {
+    for (const pametVlakna of [6, 12]) {
+      const s = sestav(d, { soubor: true, bezIndexuOd: 1000, pametVlakna });
+      try {
+        const nove = await s.sync.synchronizuj(UCET, 'Cela');
+        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000, `${pametVlakna} MB`);
+        assert.equal(nove.pocet, 5000);
+        assert.equal(new Set(nove.vsechny.map((h) => h.uid)).size, 5000);
+        assert.equal(s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'").get().n, 6);
+      } finally {
+        await s.spojeni.zavri();
+      }
     }
   });
 

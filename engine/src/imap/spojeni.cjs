@@ -111,6 +111,9 @@ class SpravaSpojeni {
   // deleted and recreated by another client keeps a stale state on this connection otherwise).
   async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false } = {}) {
     return this.sKlientem(ucetId, async (k) => {
+      // Each SELECT gives the connection a new mailbox object: one selected since this call began is
+      // fresh already, and a second SELECT of a large folder costs as much as the first.
+      const vybranaPred = k.mailbox;
       let zamek;
       try {
         zamek = await k.getMailboxLock(cesta, { readOnly: jenCteni });
@@ -119,7 +122,7 @@ class SpravaSpojeni {
         throw err;
       }
       try {
-        if (znovuVybrat) await k.mailboxOpen(cesta, { readOnly: jenCteni });
+        if (znovuVybrat && k.mailbox === vybranaPred) await k.mailboxOpen(cesta, { readOnly: jenCteni });
         return await fn(k, k.mailbox);
       } finally {
         zamek.release();

@@ -16,22 +16,29 @@ const RADKU_NA_TRANSAKCI = 1000;
 // A first sync of at least this many rows, and more than twice what the store holds, goes in without
 // the list orders' indexes and builds them afterwards.
 const BEZ_INDEXU_OD = 20000;
+// The download thread's old generation, MB. Parsing leaves most of its garbage there; unbounded, V8 lets
+// it grow to several times the 16-20 MB that is alive before collecting. A download that needs more (a
+// huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
+const PAMET_STAHOVANI = 32;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `vlozeno(hlavicky)` gets the rows new to the store (of a first sync only their UIDs);
 // with `ulozRadky` instead of `cestaDb` the main thread stores them. `hotovaDavka` runs after each batch
 // of `velikostDavky` UIDs is stored. `bezIndexuOd`: how large a first sync goes in without the order
-// indexes. Resolves when all is stored.
-function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, ucetId, prvni, bezIndexuOd = BEZ_INDEXU_OD, ulozRadky, vlozeno = () => {}, hotovaDavka = () => {} }) {
+// indexes; `pamet`: the download thread's old generation in MB (null: V8's own). Resolves when all is stored.
+function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, ucetId, prvni, bezIndexuOd = BEZ_INDEXU_OD, pamet = PAMET_STAHOVANI, ulozRadky, vlozeno = () => {}, hotovaDavka = () => {} }) {
   return new Promise((hotovo, selhalo) => {
     const vlakna = [];
     let konec = false;
     let fronta = Promise.resolve();
+    // A failure is reported once both threads have stopped, so what the store holds no longer changes;
+    // a thread's own error wins over the other thread ending because its partner is gone.
+    let chybaVlakna = null;
     const skonci = (err) => {
       if (konec) return;
       konec = true;
-      for (const v of vlakna) v.terminate().catch(() => {});
-      if (err) selhalo(err); else hotovo();
+      const zastaveno = Promise.all(vlakna.map((v) => v.terminate().catch(() => {})));
+      if (err) zastaveno.then(() => selhalo(chybaVlakna || err)); else hotovo();
     };
     let zapis = null;
     const kanal = cestaDb ? new MessageChannel() : null;
@@ -42,7 +49,7 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku
     const stahovani = new Worker(SOUBOR, {
       workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: radkuNaZpravu, port: kanal ? kanal.port1 : null },
       transferList: kanal ? [kanal.port1] : [],
-      resourceLimits: { maxYoungGenerationSizeMb: 16 },
+      resourceLimits: { maxYoungGenerationSizeMb: 16, ...(pamet ? { maxOldGenerationSizeMb: pamet } : {}) },
     });
     vlakna.push(stahovani);
     if (cestaDb) {
@@ -69,7 +76,7 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, radku
     };
     (zapis || stahovani).on('message', zprava);
     for (const v of vlakna) {
-      v.on('error', (err) => skonci(err));
+      v.on('error', (err) => { chybaVlakna = chybaVlakna || err; skonci(err); });
       v.on('exit', (kod) => { fronta.then(() => skonci(new Error(`vlákno synchronizace skončilo s kódem ${kod}`))); });
     }
   });

@@ -49,6 +49,34 @@ function hlavickaZeZpravy(m) {
   };
 }
 
+// What announcing a new message needs of it, from its stored row.
+function hlavickaZRadku(r) {
+  return { uid: r.uid, messageId: r.message_id, odAdresa: r.od_adresa, od: r.od, predmet: r.predmet, precteno: Boolean(r.precteno), velikost: r.velikost };
+}
+
+// Every UID of the selected folder. Asked as ranges (ESEARCH ALL, or imapflow packs a plain answer the
+// same way): a plain SEARCH of 100,000 messages is a 600 KB line for the main thread to tokenize. The
+// folder cannot hold many more UIDs than it has messages (a few may arrive meanwhile).
+async function vsechnyUidy(k) {
+  const { all } = (await k.search({ all: true }, { uid: true, returnOptions: ['ALL'] })) || {};
+  return rozbalUidy(all || '', ((k.mailbox && k.mailbox.exists) || 0) + 10000);
+}
+
+// "1:3,7,9:8" → [1, 2, 3, 7, 8, 9]; a range may run either way. More than `nejvic` UIDs is a broken answer.
+function rozbalUidy(sekvence, nejvic) {
+  const uidy = [];
+  for (const cast of sekvence.split(',')) {
+    if (!cast) continue;
+    const m = /^(\d{1,10})(?::(\d{1,10}))?$/.exec(cast);
+    if (!m) throw new Error(`neplatná množina UID: ${cast.slice(0, 40)}`);
+    const a = Number(m[1]);
+    const b = m[2] === undefined ? a : Number(m[2]);
+    if (Math.min(a, b) < 1 || uidy.length + Math.abs(a - b) + 1 > nejvic) throw new Error(`neplatná množina UID: ${cast.slice(0, 40)}`);
+    for (let u = Math.min(a, b); u <= Math.max(a, b); u++) uidy.push(u);
+  }
+  return uidy;
+}
+
 const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: true, internalDate: true, size: true };
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
@@ -56,10 +84,12 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 class Synchronizace {
   // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
   // bezIndexuOd: how large a first sync on the writing thread goes in without the list orders' indexes.
-  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined }) {
+  // pametVlakna: the download thread's old generation in MB.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined, pametVlakna = undefined }) {
     this.db = db;
     this.cestaDb = cestaDb;
     this.bezIndexuOd = bezIndexuOd;
+    this.pametVlakna = pametVlakna;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -168,24 +198,33 @@ class Synchronizace {
   }
 
   // Headers of the given UIDs, batch by batch; `hotovaDavka` runs after each batch is stored. A long
-  // list goes to a worker thread after its first batch, when the connection manager can give one.
+  // list goes to a worker thread, when the connection manager can give one; the newest batch of a first
+  // sync is fetched here for the first page meanwhile, while the thread starts and takes the rest.
   // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
   // parses none of it.
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
-    for (let i = 0; i < uidy.length;) {
-      if ((i > 0 || !nove.prvni || celeVeVlakne) && uidy.length - i > VLAKNEM_OD && this.spojeni.volbyProVlakno) {
+    const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
+    if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
+    const vlakno = (async () => {
+      try {
+        // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
+        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka);
+      } finally {
+        // A thread that died before it rebuilt the order indexes left them missing.
         try {
-          await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(i), nove, hotovaDavka);
-        } finally {
-          // A thread that died before it rebuilt the order indexes left them missing.
-          try {
-            if (this.cestaDb) doplnIndexyPoradi(this.db);
-          } catch (err) {
-            protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
-          }
+          if (this.cestaDb) doplnIndexyPoradi(this.db);
+        } catch (err) {
+          protokol.chyba('indexy řazení seznamu se nepodařilo obnovit', err);
         }
-        return;
       }
+    })();
+    const vysledky = await Promise.allSettled([this.stahniZde(ucetId, slozka, uidvalidity, uidy.slice(0, zde), nove, hotovaDavka), vlakno]);
+    for (const v of vysledky) if (v.status === 'rejected') throw v.reason;
+  }
+
+  // Headers downloaded on the account's shared connection, the folder lock taken per batch.
+  async stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+    for (let i = 0; i < uidy.length;) {
       const velikost = i === 0 && nove.prvni ? PRVNI_DAVKA : VELIKOST_DAVKY;
       const uidyDavky = uidy.slice(i, i + velikost);
       i += velikost;
@@ -208,8 +247,24 @@ class Synchronizace {
   }
 
   // The download on a thread with a connection of its own; rows stored by a writing thread when the
-  // store is a file, else here.
-  stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka) {
+  // store is a file, else here. A thread whose bounded memory ran out is followed by one without the
+  // bound for what is not yet stored; what its writing thread stored unreported is announced from the store.
+  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna) {
+    const odOhlasenych = nove.vsechny.length;
+    try {
+      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet);
+    } catch (err) {
+      if (!err || err.code !== 'ERR_WORKER_OUT_OF_MEMORY' || pamet === null) throw err;
+      protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
+      const ulozene = new Set(this.sklad.uidy(ucetId, slozka));
+      const ohlasene = new Set(nove.vsechny.slice(odOhlasenych).map((h) => h.uid));
+      this.zapocti(nove, uidy.filter((u) => ulozene.has(u) && !ohlasene.has(u)).map((u) => hlavickaZRadku(this.sklad.jedna(ucetId, slozka, u))));
+      const zbyva = uidy.filter((u) => !ulozene.has(u));
+      if (zbyva.length) await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, null);
+    }
+  }
+
+  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet) {
     return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
       volby,
       slozka,
@@ -221,6 +276,7 @@ class Synchronizace {
       ucetId,
       prvni: nove.prvni,
       bezIndexuOd: this.bezIndexuOd,
+      pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
       vlozeno: (vlozene) => this.zapocti(nove, vlozene),
       hotovaDavka,
@@ -250,7 +306,7 @@ class Synchronizace {
         // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
-        const chybi = (await k.search({ all: true }, { uid: true })).filter((u) => !ma.has(u)).sort((x, y) => x - y);
+        const chybi = (await vsechnyUidy(k)).filter((u) => !ma.has(u)).sort((x, y) => x - y);
         const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
         return { uidvalidity, noveUidy: [...nejnovejsi, ...chybi] };
       }
@@ -266,7 +322,7 @@ class Synchronizace {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
       if (pocet !== mailbox.exists) {
-        const naServeru = mailbox.exists > 0 ? new Set(await k.search({ all: true }, { uid: true })) : new Set();
+        const naServeru = mailbox.exists > 0 ? new Set(await vsechnyUidy(k)) : new Set();
         vTransakci(this.db, () => {
           for (const uid of this.sklad.uidy(ucetId, slozka)) if (!naServeru.has(uid)) this.sklad.smaz(ucetId, slozka, uid);
         });
@@ -345,4 +401,4 @@ class Synchronizace {
   }
 }
 
-module.exports = { Synchronizace, hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK };
+module.exports = { Synchronizace, hlavickaZeZpravy, adresaText, rozbalUidy, DOTAZ_HLAVICEK };
