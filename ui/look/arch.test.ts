@@ -40,6 +40,21 @@ describe('sheets', () => {
     pozadi.dispatchEvent(new MouseEvent('click', { bubbles: true }));
     expect(zavreno).toEqual([1]);
   });
+
+  it('a click inside counts after a press inside or when no pointer made it, not as the end of the opening gesture', () => {
+    const kliky: number[] = [];
+    const tlacitko = createRawSnippet(() => ({ render: () => '<button>x</button>' }));
+    pripojene.push(mount(Arch, { target: document.body, props: { test: 'x', onClose: () => {}, children: tlacitko } }));
+    flushSync();
+    const b = document.querySelector<HTMLButtonElement>('[data-test="x"] button')!;
+    b.addEventListener('click', (e) => kliky.push(e.detail));
+    // the pointer's click that ended the gesture opening the sheet, then a keyboard's
+    b.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    b.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 0 }));
+    b.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+    b.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+    expect(kliky).toEqual([0, 1]);
+  });
 });
 
 describe('floating card position', () => {
