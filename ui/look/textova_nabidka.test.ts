@@ -117,8 +117,8 @@ describe('menu as a sheet', () => {
     flushSync();
     expect(document.querySelector('[data-test="nabidka"]')).not.toBeNull();
     const radek = document.querySelector('[data-id="spellcheck"]') as HTMLButtonElement;
-    // the click that ends the opening gesture is swallowed; a press inside the panel counts
-    radek.click();
+    // the pointer's click that ends the opening gesture is swallowed; a press inside the panel counts
+    radek.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
     flushSync();
     expect([...document.querySelectorAll('.kx-nabidka-arch .radek')].map((e) => e.textContent?.trim())).toEqual(['textmenu.copy', 'Pravopis']);
     radek.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
