@@ -47,6 +47,8 @@ export interface VolbyKontextu {
   locale?: string;
   colorScheme?: 'light' | 'dark';
   viewport?: { width: number; height: number };
+  /** a touch screen: fingers can be put down through the page's debugging session */
+  hasTouch?: boolean;
 }
 
 /** A new context with the stand-in bridge and any further scripts run before the page's own. */
