@@ -61,7 +61,7 @@ export class GestaRadku {
   constructor(o: ObsluhyDotyku, hodiny: Hodiny = SKUTECNE_HODINY) {
     this.#o = o;
     this.#h = hodiny;
-    this.#dvojklep = new Dvojklep(hodiny.ted);
+    this.#dvojklep = new Dvojklep(hodiny.ted, hodiny === SKUTECNE_HODINY ? undefined : { posledni: -Infinity });
   }
 
   #zastavCasovac(): void {

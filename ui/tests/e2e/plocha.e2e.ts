@@ -330,6 +330,30 @@ describe('navigation against the engine and a mail server', () => {
     await expect(server.priznaky('alena', 'Odejde tahem')).resolves.toBeInstanceOf(Array);
   });
 
+  it('on a 760 px touch screen a double tap on a row opens the message across the full width; its toggle puts the list back beside it', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 760, height: 800 }, hasTouch: true });
+    uklid.push(() => kontext.close());
+    const cdp = await kontext.newCDPSession(page);
+    const klepni = async (x: number, y: number) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const posta = page.locator('.kx-posta[data-sirka="stredni"]');
+    const r = radek(page, 'Faktura za březen');
+    await r.waitFor({ timeout: 15_000 });
+    const b = (await r.boundingBox())!;
+    await klepni(b.x + 80, b.y + b.height / 2);
+    await klepni(b.x + 84, b.y + b.height / 2);
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Faktura za březen' }).waitFor();
+    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe('1');
+    expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(false);
+
+    await page.locator('.kx-pohled-zpravy .kx-na-celou').click();
+    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe(null);
+    expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(true);
+    expect(await page.locator('.kx-pohled-zpravy h2').textContent()).toBe('Faktura za březen');
+  });
+
   it('a dragged gutter stops at its limit and is remembered; a chosen layout is stored', async () => {
     const page = await otevri(most());
     await obrazovkou(page, 'posta');

@@ -2,9 +2,28 @@ import { By } from 'selenium-webdriver';
 import { naZacatek, type Zastaveni } from '../pruchod';
 
 // The narrow layout's own navigation: the bottom bar on the list, its More menu and folder
-// sheet, the bar editor, and the side rail of a middle-width window.
+// sheet, the bar editor, a row swiped over its delete and snooze underlays, the snooze sheet, and
+// the side rail of a middle-width window.
 
 const UZKA = { width: 590, height: 900 };
+
+/**
+ * A finger on the list's row number `radek` (1-based) moved sideways by `dx` pixels, lifted or
+ * held there; the page takes touch pointer events as they come.
+ */
+function prstem(radek: number, dx: number, zvednout: boolean) {
+  const r = document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')[radek - 1];
+  const b = r.getBoundingClientRect();
+  const y = b.top + b.height / 2;
+  const x = b.left + b.width / 2;
+  const ukaz = (typ: string, px: number) =>
+    r.dispatchEvent(new PointerEvent(typ, { bubbles: true, cancelable: true, pointerId: 41, pointerType: 'touch', isPrimary: true, button: typ === 'pointermove' ? -1 : 0, clientX: px, clientY: y }));
+  if (dx !== 0 || !zvednout) {
+    ukaz('pointerdown', x);
+    for (let i = 1; i <= 10; i++) ukaz('pointermove', x + (dx * i) / 10);
+  }
+  if (zvednout) ukaz(dx === 0 ? 'pointercancel' : 'pointerup', x + dx);
+}
 const STREDNI = { width: 760, height: 900 };
 
 export const uzke: Zastaveni[] = [
@@ -46,6 +65,36 @@ export const uzke: Zastaveni[] = [
         document.querySelector('.kx-navigace [data-misto="dnes"]')?.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
       );
       await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]'))).length === 1, 5_000, 'no bar editor');
+    },
+  },
+  {
+    nazev: 'uzka-tah-smazat',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+      await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]'))).length === 0, 5_000, 'the bar editor stayed');
+      await d.executeScript(prstem, 2, 110, false);
+      await d.wait(async () => (await d.findElements(By.css('.kx-podklad[data-smer="smazat"]'))).length === 1, 5_000, 'no delete underlay');
+    },
+  },
+  {
+    nazev: 'uzka-tah-odlozit',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      await d.executeScript(prstem, 2, 0, true);
+      await d.executeScript(prstem, 1, -110, false);
+      await d.wait(async () => (await d.findElements(By.css('.kx-podklad[data-smer="odlozit"]'))).length === 1, 5_000, 'no snooze underlay');
+    },
+  },
+  {
+    nazev: 'uzka-arch-odlozeni',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      // letting go past the threshold opens the snooze sheet for that message
+      await d.executeScript(prstem, 1, -110, true);
+      await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"] [role="menuitem"]'))).length > 1, 5_000, 'no snooze sheet');
+      // the sheet has slid in
+      await d.sleep(400);
     },
   },
   {
