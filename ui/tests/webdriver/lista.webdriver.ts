@@ -2,7 +2,7 @@
 // window with its More menu, folder sheet and editor, and the side rail on a middle-width one.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
-import { motorProgramu, over, pockejNaKlid, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { motorProgramu, over, pockejNaKlid, pockejNaKonecMotoru, pockejNaObrazovku, prstem, spustOvladac } from './ovladac';
 import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
 const mistaListy = (d: WebDriver) =>
@@ -91,6 +91,16 @@ describe('the narrow navigation in the real program', () => {
     await editor.findElement(By.xpath('.//button[normalize-space()="Done"]')).click();
     await d.wait(async () => (await mistaListy(d)).join() === 'dnes,posta,psat,adresar,vice', 5_000, 'the bar did not change');
     expect(JSON.parse((await d.executeScript<string>(() => localStorage.getItem('korvelin.listaDole')))!)).toEqual(['dnes', 'posta', 'adresar']);
+
+    // a finger swiping a row to the left past 72 px opens the snooze sheet for it
+    await d.executeScript(prstem, 1, -50, false);
+    expect(await d.executeScript<string | null>(() => document.querySelector('.kx-podklad')?.getAttribute('data-smer') ?? null)).toBe('odlozit');
+    expect(await d.executeScript<string>(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')!.style.transform)).toBe('translateX(-50px)');
+    await d.executeScript(prstem, 1, -110, true);
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"] [role="menuitem"]'))).length > 1, 5_000, 'no snooze sheet');
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"]'))).length === 0, 5_000, 'the snooze sheet stayed');
+    expect(await d.findElements(By.css('.kx-seznam .kx-radek'))).toHaveLength(ALENA.zpravy.length);
 
     await velikost(d, 760, 900);
     await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');

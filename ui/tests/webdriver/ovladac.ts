@@ -152,3 +152,21 @@ export async function pockejNaKlid(d: WebDriver, prvek: WebElement, ms = 5_000):
     'the element kept moving',
   );
 }
+
+/**
+ * A finger on the list's row number `radek` (1-based) moved sideways by `dx` pixels, lifted or
+ * held there; the page takes touch pointer events as they come.
+ */
+export function prstem(radek: number, dx: number, zvednout: boolean) {
+  const r = document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')[radek - 1];
+  const b = r.getBoundingClientRect();
+  const y = b.top + b.height / 2;
+  const x = b.left + b.width / 2;
+  const ukaz = (typ: string, px: number) =>
+    r.dispatchEvent(new PointerEvent(typ, { bubbles: true, cancelable: true, pointerId: 41, pointerType: 'touch', isPrimary: true, button: typ === 'pointermove' ? -1 : 0, clientX: px, clientY: y }));
+  if (dx !== 0 || !zvednout) {
+    ukaz('pointerdown', x);
+    for (let i = 1; i <= 10; i++) ukaz('pointermove', x + (dx * i) / 10);
+  }
+  if (zvednout) ukaz(dx === 0 ? 'pointercancel' : 'pointerup', x + dx);
+}
