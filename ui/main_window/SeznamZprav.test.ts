@@ -69,6 +69,21 @@ describe('message list', () => {
     expect(volani[ocekavana as keyof typeof volani]).toHaveBeenCalledWith(...args);
   });
 
+  it.each([
+    ['the dot', '.tecka-vyberu', false, 'onVyber', ['a|INBOX|9']],
+    ['the dot in selection mode', '.tecka-vyberu', true, 'onVyber', ['a|INBOX|9']],
+    ['the row in selection mode', '.obsah', true, 'onToggleSelect', ['a|INBOX|9', false]],
+    ['the row', '.obsah', false, 'onSelect', ['a|INBOX|9']],
+  ])('narrow: a click on %s calls only %s', (_n, kde, vyber, ocekavana, args) => {
+    const volani = { onSelect: vi.fn(), onToggleSelect: vi.fn(), onVyber: vi.fn() };
+    const b = ukaz({ messages: radky(10), total: 10, mobil: true, vyber, ...volani });
+    (b.querySelector(`[data-key="a|INBOX|9"] ${kde}`) as HTMLElement).dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    for (const [jmeno, f] of Object.entries(volani)) {
+      if (jmeno === ocekavana) expect(f).toHaveBeenCalledWith(...args);
+      else expect(f).not.toHaveBeenCalled();
+    }
+  });
+
   it('dragging a row of a larger selection carries the whole selection', () => {
     const onDragMessage = vi.fn();
     const b = ukaz({ messages: radky(5), total: 5, selectedKeys: new Set(['a|INBOX|5', 'a|INBOX|3']), onDragMessage });

@@ -15,7 +15,7 @@ function prostredi(klient: Partial<KlientAkci>, { potvrdit = true } = {}) {
   const p = {
     klient: klient as KlientAkci,
     potvrd: vi.fn(async () => potvrdit),
-    hlaska: vi.fn((text: string, druh?: string, ms?: number) => (hlasky.push({ text, druh, ms }), hlasky.length)),
+    hlaska: vi.fn((text: string, druh?: string, ms?: number, _akce?: { label: string; run: () => void }) => (hlasky.push({ text, druh, ms }), hlasky.length)),
     zavriHlasku: vi.fn(),
     odeber: (k: ReadonlySet<string>) => odebrane.push(...k),
     slozky: () => SLOZKY,
@@ -55,6 +55,44 @@ describe('delete', () => {
     if (otazek) expect(p.potvrd).toHaveBeenCalledWith(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') });
     expect(odebrane).toEqual(smazano ? klice : []);
     expect(p.chyba).not.toHaveBeenCalled();
+  });
+});
+
+describe('delete with undo', () => {
+  const odmitnuti = () => new ChybaMotoru('delete.permanent', { error: 'delete.permanent' }, 409);
+  test('to the trash with an Undo that moves it back and reloads quietly', async () => {
+    const del = vi.fn(async () => ({ movedTo: 'Trash', uid: 77 }));
+    const move = vi.fn(async () => ({}));
+    const { akce, p, hlasky, odebrane } = prostredi({ del, move });
+    const obnovTise = vi.fn();
+    Object.assign(p, { obnovTise });
+    expect(await akce.smazSVracenim('a|INBOX|5')).toBe(true);
+    expect(del.mock.calls).toEqual([['a', 'INBOX', 5, false, true]]);
+    expect(odebrane).toEqual(['a|INBOX|5']);
+    expect(hlasky).toEqual([{ text: t('mobil.vKosiHlaska'), druh: 'success', ms: 5000 }]);
+    const vratit = p.hlaska.mock.calls[0][3]!;
+    expect(vratit.label).toBe(t('mobil.vratit'));
+    vratit.run();
+    await vi.waitFor(() => expect(obnovTise).toHaveBeenCalled());
+    expect(move.mock.calls).toEqual([['a', 'Trash', 77, 'INBOX']]);
+  });
+
+  test.each([
+    ['an answer without the new uid: no Undo', async () => ({ ok: true }), true, false, 1],
+    ['only permanent deletion possible: asked, then for good', async () => Promise.reject(odmitnuti()), true, true, 0],
+    ['only permanent, cancelled: kept', async () => Promise.reject(odmitnuti()), false, true, 0],
+    ['another failure: reported, kept', async () => Promise.reject(new ChybaMotoru('HTTP 500', { error: 'x' }, 500)), true, false, 0],
+  ])('%s', async (nazev, odpoved, potvrdit, otazka, toastu) => {
+    const del = vi.fn(async (_a: string, _f: string, _u: number, natrvalo?: boolean) => (natrvalo ? { ok: true } : odpoved()));
+    const { akce, p, hlasky, odebrane } = prostredi({ del }, { potvrdit });
+    const smazano = await akce.smazSVracenim('a|INBOX|5');
+    expect(p.potvrd).toHaveBeenCalledTimes(otazka ? 1 : 0);
+    expect(del.mock.calls.filter((c) => c[3] === true)).toEqual(otazka && potvrdit ? [['a', 'INBOX', 5, true]] : []);
+    expect(smazano).toBe(odebrane.length > 0);
+    expect(odebrane).toEqual(nazev.includes('kept') ? [] : ['a|INBOX|5']);
+    expect(hlasky.length).toBe(toastu);
+    if (toastu) expect(p.hlaska.mock.calls[0][3]).toBeUndefined();
+    expect(p.chyba).toHaveBeenCalledTimes(nazev.startsWith('another') ? 1 : 0);
   });
 });
 

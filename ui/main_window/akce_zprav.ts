@@ -33,7 +33,8 @@ type Presun = { suggest?: unknown; odblokovano?: unknown; stitky?: { klice?: unk
 export interface KlientAkci {
   setSeen(account: string, folder: string, uid: number, seen: boolean): Promise<unknown>;
   setSeenMany(account: string, folder: string, uids: number[], seen: boolean): Promise<unknown>;
-  del(account: string, folder: string, uid: number, permanent?: boolean, jenDoKose?: boolean): Promise<unknown>;
+  del(account: string, folder: string, uid: number, permanent?: boolean, jenDoKose?: boolean): Promise<{ movedTo?: string; uid?: number | null } | unknown>;
+  move(account: string, folder: string, uid: number, target: string): Promise<unknown>;
   delMany(account: string, folder: string, uids: number[], permanent?: boolean): Promise<unknown>;
   moveMany(account: string, folder: string, uids: number[], target: string): Promise<Presun>;
   copyMany(account: string, folder: string, uids: number[], target: string): Promise<unknown>;
@@ -71,6 +72,8 @@ export interface ProstrediAkci {
   poZmene?: (duvod: 'souhrn' | 'slozky' | 'stitky') => void;
   /** The labels a listed message carries now. */
   stitkyRadku?: (klic: string) => readonly string[] | undefined;
+  /** The open list loads again, keeping its rows on screen meanwhile. */
+  obnovTise?: () => void;
 }
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
@@ -141,6 +144,48 @@ export class AkceZprav {
     }
     if (smazane.size) this.#p.odeber(smazane);
     return smazane.size > 0;
+  }
+
+  /**
+   * One message into the trash with an Undo on the toast (narrow screens: the swipe and the trash
+   * buttons). Where only permanent deletion is possible, that is asked as usual instead.
+   */
+  async smazSVracenim(klic: string): Promise<boolean> {
+    const a = rozeberKlic(klic);
+    if (!a) return false;
+    let v: unknown;
+    try {
+      v = await this.#p.klient.del(a.account, a.folder, a.uid, false, true);
+    } catch (e) {
+      if (!jeChybaTrvaleho(e)) {
+        this.#p.chyba(e);
+        return false;
+      }
+      if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
+      try {
+        await this.#p.klient.del(a.account, a.folder, a.uid, true);
+      } catch (e2) {
+        this.#p.chyba(e2);
+        return false;
+      }
+      this.#p.odeber(new Set([klic]));
+      return true;
+    }
+    this.#p.odeber(new Set([klic]));
+    const { movedTo, uid } = (v ?? {}) as { movedTo?: unknown; uid?: unknown };
+    const vratit =
+      typeof movedTo === 'string' && typeof uid === 'number'
+        ? {
+            label: t('mobil.vratit'),
+            run: () =>
+              void this.#p.klient.move(a.account, movedTo, uid, a.folder).then(
+                () => this.#p.obnovTise?.(),
+                (e) => this.#p.chyba(e),
+              ),
+          }
+        : undefined;
+    this.#p.hlaska(t('mobil.vKosiHlaska'), 'success', 5000, vratit);
+    return true;
   }
 
   /** Into spam; with a known sender the user is asked whether to block them as well. */

@@ -1,118 +1,166 @@
-// Touch and pen on a narrow screen's list row: long press opens the menu, a sideways swipe
-// deletes or snoozes, two quick taps open the message.
+// Touch and pen on a narrow screen's list rows: a long press opens the menu, a sideways swipe
+// deletes or snoozes, two quick taps open the message. The gestures are worked out here from plain
+// pointer records, so the list only forwards its events and draws the offset it is told.
+import { Dvojklep } from '../look/dvojklep';
 import { DLOUHY_STISK_MS, konecTahu, posunRadku, rozhodni } from './tah_radku';
+/** The click that follows a swipe, and the one that follows a long press, are not clicks. */
+export const POLKNI_PO_TAHU_MS = 60;
+export const POLKNI_PO_STISKU_MS = 400;
+export const MENU_PO_STISKU_MS = 1000;
+
+/** What the list hears of one pointer event. */
+export interface Ukazatel {
+  pointerId: number;
+  pointerType: string;
+  button: number;
+  clientX: number;
+  clientY: number;
+  /** The press or lift was on one of the row's own controls (dot, star, label, reaction). */
+  naOvladaci?: boolean;
+}
 
 export interface ObsluhyDotyku {
-  tahVpravo: boolean;
-  tahVlevo: boolean;
+  /** Whether the swipe to the right (delete) and to the left (snooze) are offered now. */
+  tahVpravo: () => boolean;
+  tahVlevo: () => boolean;
   rezimVyberu: () => boolean;
   dlouhyStisk: (key: string, x: number, y: number) => void;
   smazat: (key: string) => void;
   odlozit: (key: string) => void;
   dvojklepnuti: (key: string) => void;
+  /** The row's offset: it follows the finger while `tahne`, and 0 after the lift springs it back. */
+  posun: (key: string, px: number, tahne: boolean) => void;
 }
 
-const DVOJKLEP_MS = 350;
-const DVOJKLEP_PX = 30;
-const PO_DVOJKLEPU_MS = 600;
-
-/** Moments that swallow the click or context menu that browsers send after a gesture. */
-export class Polykani {
-  klikDo = 0;
-  menuDo = 0;
+export interface Hodiny {
+  ted: () => number;
+  cekej: (fn: () => void, ms: number) => () => void;
 }
 
-export function dotykRadku(o: ObsluhyDotyku, polykani: Polykani) {
-  let posledniZdvih: { t: number; x: number; y: number } | null = null;
-  let posledniDvojklep = 0;
+const SKUTECNE_HODINY: Hodiny = {
+  ted: () => Date.now(),
+  cekej: (fn, ms) => {
+    const id = setTimeout(fn, ms);
+    return () => clearTimeout(id);
+  },
+};
 
-  return (uzel: HTMLElement, key: string) => {
-    let start: { x: number; y: number; id: number } | null = null;
-    let casovac: ReturnType<typeof setTimeout> | null = null;
-    let stav: 'ceka' | 'tah' | 'posun' = 'ceka';
-    let posun = 0;
+const dotykovy = (e: Ukazatel) => e.pointerType === 'touch' || e.pointerType === 'pen';
 
-    const zrus = () => {
-      if (casovac) clearTimeout(casovac);
-      casovac = null;
-    };
-    const nastavPosun = (px: number) => {
-      posun = px;
-      uzel.style.transform = px ? `translateX(${px}px)` : '';
-      uzel.dataset.tah = px > 0 ? 'smazat' : px < 0 ? 'odlozit' : '';
-    };
+export class GestaRadku {
+  readonly #o: ObsluhyDotyku;
+  readonly #h: Hodiny;
+  #stisk: { key: string; id: number; x: number; y: number } | null = null;
+  #stav: 'ceka' | 'tah' | 'posun' = 'ceka';
+  #posun = 0;
+  #zrusCasovac: (() => void) | null = null;
+  readonly #dvojklep: Dvojklep;
+  #klikDo = 0;
+  #menuDo = 0;
 
-    const dolu = (e: PointerEvent) => {
-      if (e.pointerType === 'mouse' || e.button !== 0) return;
-      start = { x: e.clientX, y: e.clientY, id: e.pointerId };
-      stav = 'ceka';
-      zrus();
-      casovac = setTimeout(() => {
-        casovac = null;
-        if (stav !== 'ceka' || !start) return;
-        stav = 'posun';
-        polykani.klikDo = Date.now() + 400;
-        polykani.menuDo = Date.now() + 1000;
-        o.dlouhyStisk(key, start.x, start.y);
-      }, DLOUHY_STISK_MS);
-    };
-    const pohyb = (e: PointerEvent) => {
-      if (!start || e.pointerId !== start.id) return;
-      const dx = e.clientX - start.x;
-      if (stav === 'ceka') {
-        stav = rozhodni(dx, e.clientY - start.y, !o.rezimVyberu() && (o.tahVpravo || o.tahVlevo));
-        if (stav === 'ceka') return;
-        zrus();
-        if (stav === 'tah') uzel.setPointerCapture?.(e.pointerId);
+  constructor(o: ObsluhyDotyku, hodiny: Hodiny = SKUTECNE_HODINY) {
+    this.#o = o;
+    this.#h = hodiny;
+    this.#dvojklep = new Dvojklep(hodiny.ted, hodiny === SKUTECNE_HODINY ? undefined : { posledni: -Infinity });
+  }
+
+  #zastavCasovac(): void {
+    this.#zrusCasovac?.();
+    this.#zrusCasovac = null;
+  }
+
+  dolu(key: string, e: Ukazatel): void {
+    if (!dotykovy(e) || e.button !== 0) return;
+    this.#zastavCasovac();
+    this.#stisk = { key, id: e.pointerId, x: e.clientX, y: e.clientY };
+    this.#stav = 'ceka';
+    this.#posun = 0;
+    this.#zrusCasovac = this.#h.cekej(() => {
+      this.#zrusCasovac = null;
+      const s = this.#stisk;
+      if (this.#stav !== 'ceka' || !s) return;
+      this.#stav = 'posun';
+      const ted = this.#h.ted();
+      this.#klikDo = ted + POLKNI_PO_STISKU_MS;
+      this.#menuDo = ted + MENU_PO_STISKU_MS;
+      this.#o.dlouhyStisk(s.key, s.x, s.y);
+    }, DLOUHY_STISK_MS);
+  }
+
+  /** Answers true when the swipe has just begun: the row should capture the pointer. */
+  pohyb(e: Ukazatel): boolean {
+    const s = this.#stisk;
+    if (!s || e.pointerId !== s.id) return false;
+    const dx = e.clientX - s.x;
+    let zacal = false;
+    if (this.#stav === 'ceka') {
+      const vpravo = this.#o.tahVpravo();
+      const vlevo = this.#o.tahVlevo();
+      this.#stav = rozhodni(dx, e.clientY - s.y, !this.#o.rezimVyberu() && (vpravo || vlevo));
+      if (this.#stav === 'ceka') return false;
+      this.#zastavCasovac();
+      zacal = this.#stav === 'tah';
+    }
+    if (this.#stav === 'tah') {
+      const px = posunRadku(dx, this.#o.tahVpravo(), this.#o.tahVlevo());
+      if (px !== this.#posun || zacal) {
+        this.#posun = px;
+        this.#o.posun(s.key, px, true);
       }
-      if (stav === 'tah') nastavPosun(posunRadku(dx, o.tahVpravo, o.tahVlevo));
-    };
-    const nahoru = (e: PointerEvent) => {
-      if (!start || e.pointerId !== start.id) return;
-      zrus();
-      if (stav === 'tah') {
-        const konec = konecTahu(posun);
-        nastavPosun(0);
-        if (konec) {
-          polykani.klikDo = Date.now() + 60;
-          if (konec === 'smazat') o.smazat(key);
-          else o.odlozit(key);
-        }
-      } else if (stav === 'ceka' && !o.rezimVyberu() && !(e.target as Element)?.closest?.('[data-ovladac]')) {
-        const ted = Date.now();
-        const p = posledniZdvih;
-        if (p && ted - p.t <= DVOJKLEP_MS && Math.hypot(e.clientX - p.x, e.clientY - p.y) <= DVOJKLEP_PX && ted - posledniDvojklep > PO_DVOJKLEPU_MS) {
-          posledniDvojklep = ted;
-          posledniZdvih = null;
-          o.dvojklepnuti(key);
-        } else posledniZdvih = { t: ted, x: e.clientX, y: e.clientY };
+    }
+    return zacal;
+  }
+
+  nahoru(e: Ukazatel): void {
+    const s = this.#stisk;
+    if (!s || e.pointerId !== s.id) return;
+    this.#zastavCasovac();
+    this.#stisk = null;
+    if (this.#stav === 'tah') {
+      const konec = konecTahu(this.#posun);
+      this.#posun = 0;
+      this.#o.posun(s.key, 0, false);
+      if (konec) {
+        this.#klikDo = this.#h.ted() + POLKNI_PO_TAHU_MS;
+        if (konec === 'smazat') this.#o.smazat(s.key);
+        else this.#o.odlozit(s.key);
       }
-      start = null;
-      stav = 'ceka';
-    };
-    const zruseno = () => {
-      zrus();
-      nastavPosun(0);
-      start = null;
-    };
+    } else if (this.#stav === 'ceka') {
+      this.#zdvih(s.key, e);
+    }
+    this.#stav = 'ceka';
+  }
 
-    uzel.addEventListener('pointerdown', dolu);
-    uzel.addEventListener('pointermove', pohyb);
-    uzel.addEventListener('pointerup', nahoru);
-    uzel.addEventListener('pointercancel', zruseno);
-    return {
-      destroy() {
-        zrus();
-        uzel.removeEventListener('pointerdown', dolu);
-        uzel.removeEventListener('pointermove', pohyb);
-        uzel.removeEventListener('pointerup', nahoru);
-        uzel.removeEventListener('pointercancel', zruseno);
-      },
-    };
-  };
-}
+  /** The browser took the pointer over (scrolling, a system gesture): the row goes back. */
+  zrus(e?: Ukazatel): void {
+    const s = this.#stisk;
+    if (!s || (e && e.pointerId !== s.id)) return;
+    this.#zastavCasovac();
+    this.#stisk = null;
+    if (this.#stav === 'tah') this.#o.posun(s.key, 0, false);
+    this.#stav = 'ceka';
+    this.#posun = 0;
+  }
 
-/** A desktop double click on a narrow screen counts like a double tap, once per 600 ms. */
-export function jeNovyDvojklik(posledni: number, ted: number): boolean {
-  return ted - posledni > PO_DVOJKLEPU_MS;
+  // A plain tap's lift; controls and selection mode start no double tap.
+  #zdvih(key: string, e: Ukazatel): void {
+    if (this.#o.rezimVyberu() || e.naOvladaci) this.#dvojklep.zapomen();
+    else if (this.#dvojklep.zdvih(e.clientX, e.clientY)) this.#o.dvojklepnuti(key);
+  }
+
+  /** A double click on a narrow screen counts like a double tap, but not as a second one. */
+  dvojklik(key: string, naOvladaci: boolean): void {
+    if (this.#o.rezimVyberu() || naOvladaci) return;
+    if (this.#dvojklep.dvojklik()) this.#o.dvojklepnuti(key);
+  }
+
+  /** Whether a click now is the user's, not the tail of a swipe or a long press. */
+  klikPlati(): boolean {
+    return this.#h.ted() >= this.#klikDo;
+  }
+
+  /** Whether a context menu event now is the user's, not the tail of a long press. */
+  menuPlati(): boolean {
+    return this.#h.ted() >= this.#menuDo;
+  }
 }

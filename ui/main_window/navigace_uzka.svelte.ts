@@ -22,6 +22,8 @@ export class StavNavigace {
   slozky = $state(false);
   /** The list's search bar on narrow screens, shown on demand (or while a query is set). */
   hledani = $state(false);
+  /** Middle width: the open message takes the whole width instead of sitting beside the list. */
+  naCelou = $state(false);
   readonly #plocha: Plocha;
   readonly #z: ZavislostiNavigace;
 

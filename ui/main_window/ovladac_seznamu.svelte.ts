@@ -112,6 +112,11 @@ export class OvladacSeznamu {
     this.vyber = toggle(this.vyber, key, rozsah, this.#viditelne(), this.#plocha.posta.vybrana);
   }
 
+  /** The selection dot of a narrow row: only that key toggles, nothing opens or joins. */
+  prepniTeckou(key: string): void {
+    this.vyber = toggle(this.vyber, key, false, this.#viditelne(), null);
+  }
+
   /** Arrow keys from the window's routing; twice at the last row loads more. */
   sipka(smer: 1 | -1, rozsirit: boolean): void {
     const posta = this.#plocha.posta;

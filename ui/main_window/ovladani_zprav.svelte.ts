@@ -40,6 +40,8 @@ export class OvladaniZprav {
   nabidka = $state<{ id?: string; x: number; y: number; items: PolozkaMenu[] } | null>(null);
   vyber = $state<StavVyberu | null>(null);
   zdroj = $state<{ account: string; folder: string; uid: number } | null>(null);
+  /** The snooze sheet at the bottom of a narrow window, for one message. */
+  odlozeni = $state<{ klic: string; items: PolozkaMenu[] } | null>(null);
   slozkyUctu = $state<Record<string, Slozka[]>>({});
   readonly akce: AkceZprav;
   #plocha: Plocha;
@@ -73,6 +75,7 @@ export class OvladaniZprav {
       nazevStitku: (k) => stitky.seznam.find((s) => s.key === k)?.name,
       chyba: (e) => plocha.ukazChybu(e),
       pouzitCil: (ucet, cil) => this.zaznamenej(ucet, cil),
+      obnovTise: () => void posta.nactiSeznam(true),
     });
   }
 
@@ -289,19 +292,36 @@ export class OvladaniZprav {
     this.nabidka = { x, y, items };
   }
 
-  /** The snooze times for the open message, from the button of the bottom action bar. */
-  otevriOdlozeniZpravy(x: number, y: number): void {
-    const klic = this.#plocha.posta.vybrana;
+  /** The snooze times of one message as a sheet: the message view's Snooze and a left swipe. */
+  otevriArchOdlozeni(klic: string | null = this.#plocha.posta.vybrana): void {
     if (!klic) return;
     const klice = [klic];
-    this.nabidka = {
-      x,
-      y,
+    this.odlozeni = {
+      klic,
       items: nabidkaOdlozeni(
         (at) => void this.odloz(klice, at),
         () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
       ),
     };
+  }
+
+  /** The bulk menu of a narrow multi-selection: the row menu of its first unread message (else its first). */
+  otevriNabidkuVyberu(x: number, y: number): void {
+    const klice = this.#vybrane();
+    if (!klice.length) return;
+    const posta = this.#plocha.posta;
+    const prvni = klice.find((k) => posta.radek(k)?.seen === false) ?? klice[0];
+    this.otevriNabidkuRadku(prvni, x, y, klice);
+    if (this.nabidka) this.nabidka = { ...this.nabidka, items: this.#poKazde(this.nabidka.items) };
+  }
+
+  // Every action of the bulk menu, also inside submenus, clears the selection once it has run.
+  #poKazde(items: PolozkaMenu[]): PolozkaMenu[] {
+    return items.map((p) => ({
+      ...p,
+      action: p.action ? () => (p.action!(), this.#poHromadne()) : undefined,
+      submenu: p.submenu ? this.#poKazde(p.submenu) : undefined,
+    }));
   }
 
   /** The context menu of a list row; `vyber` is the list's multi-selection. */
@@ -341,6 +361,12 @@ export class OvladaniZprav {
     };
   }
 
+  /** The open message into the trash with an Undo (the narrow screens' trash buttons). */
+  async smazOtevrenouSVracenim(): Promise<void> {
+    const klic = this.#plocha.posta.vybrana;
+    if (klic) await this.akce.smazSVracenim(klic);
+  }
+
   async smazOtevrenou(): Promise<void> {
     const klic = this.#plocha.posta.vybrana;
     if (klic) await this.akce.smaz([klic]);
@@ -354,6 +380,7 @@ export class OvladaniZprav {
   zavri(): void {
     this.nabidka = null;
     this.vyber = null;
+    this.odlozeni = null;
   }
 }
 

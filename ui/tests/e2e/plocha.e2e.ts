@@ -293,6 +293,67 @@ describe('navigation against the engine and a mail server', () => {
     await editor.waitFor();
   });
 
+  it('on a 590 px touch screen a short swipe springs back, a long one deletes with an Undo that brings the message back', async () => {
+    await server.pridej('alena', 'INBOX', [{ predmet: 'Odejde tahem', od: 'Dana <dana@example.cz>', datum: new Date(Date.UTC(2025, 2, 14, 7, 0)) }]);
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 }, hasTouch: true });
+    uklid.push(() => kontext.close());
+    const cdp = await kontext.newCDPSession(page);
+    const prst = (type: 'touchStart' | 'touchMove' | 'touchEnd', x: number, y: number) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const tahni = async (od: { x: number; y: number }, o: number, pustit = true) => {
+      await prst('touchStart', od.x, od.y);
+      for (let dx = 5; dx <= o; dx += 5) await prst('touchMove', od.x + dx, od.y);
+      if (pustit) await prst('touchEnd', 0, 0);
+    };
+    const r = radek(page, 'Odejde tahem');
+    await r.waitFor({ timeout: 15_000 });
+    const b = (await r.boundingBox())!;
+    const start = { x: b.x + 60, y: b.y + b.height / 2 };
+
+    // 60 px: the delete underlay shows under the moved row, and letting go springs it back
+    await tahni(start, 60, false);
+    await expect.poll(() => r.evaluate((e) => (e as HTMLElement).style.transform)).toBe('translateX(60px)');
+    expect(await page.locator('.kx-podklad[data-smer="smazat"]').textContent()).toContain('Delete');
+    await prst('touchEnd', 0, 0);
+    await expect.poll(() => r.evaluate((e) => (e as HTMLElement).style.transform)).toBe('');
+    await page.waitForTimeout(500);
+    expect(await r.count()).toBe(1);
+    await expect(server.priznaky('alena', 'Odejde tahem')).resolves.toBeInstanceOf(Array);
+
+    // 100 px: into the trash, with a toast whose Undo moves it back
+    await tahni(start, 100);
+    await r.waitFor({ state: 'detached' });
+    await expect.poll(() => server.priznaky('alena', 'Odejde tahem').catch((e: Error) => e.message), { timeout: 10_000 }).toBe('no message "Odejde tahem"');
+    const hlaska = page.locator('.kx-hlaska', { hasText: 'Moved to Trash.' });
+    await hlaska.locator('.akce', { hasText: 'Undo' }).click();
+    await r.waitFor({ timeout: 15_000 });
+    await expect(server.priznaky('alena', 'Odejde tahem')).resolves.toBeInstanceOf(Array);
+  });
+
+  it('on a 760 px touch screen a double tap on a row opens the message across the full width; its toggle puts the list back beside it', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 760, height: 800 }, hasTouch: true });
+    uklid.push(() => kontext.close());
+    const cdp = await kontext.newCDPSession(page);
+    const klepni = async (x: number, y: number) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    const posta = page.locator('.kx-posta[data-sirka="stredni"]');
+    const r = radek(page, 'Faktura za březen');
+    await r.waitFor({ timeout: 15_000 });
+    const b = (await r.boundingBox())!;
+    await klepni(b.x + 80, b.y + b.height / 2);
+    await klepni(b.x + 84, b.y + b.height / 2);
+    await page.locator('.kx-pohled-zpravy h2', { hasText: 'Faktura za březen' }).waitFor();
+    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe('1');
+    expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(false);
+
+    await page.locator('.kx-pohled-zpravy .kx-na-celou').click();
+    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe(null);
+    expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(true);
+    expect(await page.locator('.kx-pohled-zpravy h2').textContent()).toBe('Faktura za březen');
+  });
+
   it('a dragged gutter stops at its limit and is remembered; a chosen layout is stored', async () => {
     const page = await otevri(most());
     await obrazovkou(page, 'posta');

@@ -47,6 +47,7 @@ export interface VolbyKontextu {
   locale?: string;
   colorScheme?: 'light' | 'dark';
   viewport?: { width: number; height: number };
+  /** a touch screen: fingers can be put down through the page's debugging session */
   hasTouch?: boolean;
 }
 

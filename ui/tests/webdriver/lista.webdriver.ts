@@ -2,7 +2,7 @@
 // window with its More menu, folder sheet and editor, and the side rail on a middle-width one.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
-import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from './ovladac';
+import { motorProgramu, over, pockejNaKlid, pockejNaKonecMotoru, pockejNaObrazovku, prstem, spustOvladac } from './ovladac';
 import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
 
 const mistaListy = (d: WebDriver) =>
@@ -79,16 +79,31 @@ describe('the narrow navigation in the real program', () => {
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"]'))).length === 0, 5_000, 'the folder sheet stayed');
 
-    // a right-click opens the bar editor (its choices are covered by the page test at 590 px)
+    // a right-click opens the bar editor; its choices apply once the sheet has slid in
     await d.executeScript(() => document.querySelector('.kx-navigace [data-misto="kalendar"]')!.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));
-    await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]'))).length === 1, 5_000, 'no bar editor');
+    const editor = (await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]')))[0] ?? null, 5_000, 'no bar editor'))!;
+    const kalendar = await editor.findElement(By.css('[data-misto="kalendar"]'));
+    await pockejNaKlid(d, kalendar);
+    await kalendar.click();
+    expect(await kalendar.getAttribute('aria-pressed')).toBe('false');
+    // a click made without a pointer (keyboard, assistive tools) counts too
+    await d.executeScript((b: HTMLElement) => b.click(), await editor.findElement(By.css('[data-misto="adresar"]')));
+    await editor.findElement(By.xpath('.//button[normalize-space()="Done"]')).click();
+    await d.wait(async () => (await mistaListy(d)).join() === 'dnes,posta,psat,adresar,vice', 5_000, 'the bar did not change');
+    expect(JSON.parse((await d.executeScript<string>(() => localStorage.getItem('korvelin.listaDole')))!)).toEqual(['dnes', 'posta', 'adresar']);
+
+    // a finger swiping a row to the left past 72 px opens the snooze sheet for it
+    await d.executeScript(prstem, 1, -50, false);
+    expect(await d.executeScript<string | null>(() => document.querySelector('.kx-podklad')?.getAttribute('data-smer') ?? null)).toBe('odlozit');
+    expect(await d.executeScript<string>(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')!.style.transform)).toBe('translateX(-50px)');
+    await d.executeScript(prstem, 1, -110, true);
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"] [role="menuitem"]'))).length > 1, 5_000, 'no snooze sheet');
     await d.actions().sendKeys(Key.ESCAPE).perform();
-    await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]'))).length === 0, 5_000, 'the bar editor stayed');
+    await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"]'))).length === 0, 5_000, 'the snooze sheet stayed');
+    expect(await d.findElements(By.css('.kx-seznam .kx-radek'))).toHaveLength(ALENA.zpravy.length);
 
     await velikost(d, 760, 900);
     await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
-    const rail = await mistaListy(d);
-    expect([rail[0], rail.at(-1)]).toEqual(['psat', 'nastaveni']);
-    expect(rail).toContain('posta');
+    expect(await mistaListy(d)).toEqual(['psat', 'dnes', 'posta', 'adresar', 'kalendar', 'vice', 'nastaveni']);
   });
 });

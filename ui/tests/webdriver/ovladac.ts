@@ -4,7 +4,7 @@ import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { WebDriver, Capabilities } from 'selenium-webdriver';
+import { WebDriver, Capabilities, type WebElement } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http';
 import { KOREN } from '../e2e/motor';
 import { volnyPort } from '../motor_dvojnik';
@@ -122,4 +122,51 @@ export async function pockejNaObrazovku(d: WebDriver, obrazovka: string, ms = 30
     ms,
     `the main view did not reach the screen "${obrazovka}"`,
   );
+}
+
+/**
+ * Waits until an element and everything around it stop moving: sheets slide in, and WebDriver,
+ * unlike a browser test runner, clicks at the point it measured before the click, so a click
+ * during the slide lands on whatever has moved under that point.
+ */
+export async function pockejNaKlid(d: WebDriver, prvek: WebElement, ms = 5_000): Promise<void> {
+  let predtim = '';
+  await d.wait(
+    async () => {
+      const stav = await d.executeScript<string>(
+        (el: Element) => {
+          // only what moves the element itself: its own animations and those of its ancestors
+          const hybe = document.getAnimations().some((a) => {
+            const cil = (a.effect as KeyframeEffect | null)?.target;
+            return cil instanceof Element && cil.contains(el) && (a.playState === 'running' || a.pending);
+          });
+          return hybe ? 'pohyb' : JSON.stringify(el.getBoundingClientRect());
+        },
+        prvek,
+      );
+      const klid = stav !== 'pohyb' && stav === predtim;
+      predtim = stav;
+      return klid;
+    },
+    ms,
+    'the element kept moving',
+  );
+}
+
+/**
+ * A finger on the list's row number `radek` (1-based) moved sideways by `dx` pixels, lifted or
+ * held there; the page takes touch pointer events as they come.
+ */
+export function prstem(radek: number, dx: number, zvednout: boolean) {
+  const r = document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')[radek - 1];
+  const b = r.getBoundingClientRect();
+  const y = b.top + b.height / 2;
+  const x = b.left + b.width / 2;
+  const ukaz = (typ: string, px: number) =>
+    r.dispatchEvent(new PointerEvent(typ, { bubbles: true, cancelable: true, pointerId: 41, pointerType: 'touch', isPrimary: true, button: typ === 'pointermove' ? -1 : 0, clientX: px, clientY: y }));
+  if (dx !== 0 || !zvednout) {
+    ukaz('pointerdown', x);
+    for (let i = 1; i <= 10; i++) ukaz('pointermove', x + (dx * i) / 10);
+  }
+  if (zvednout) ukaz(dx === 0 ? 'pointercancel' : 'pointerup', x + dx);
 }
