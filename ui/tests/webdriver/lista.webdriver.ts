@@ -1,35 +1,16 @@
 // The narrow layout's navigation in the real program (WebKitGTK): the bottom bar on a 590 px
 // window with its More menu, folder sheet and editor, and the side rail on a middle-width one.
-import { describe, it, expect, beforeAll, afterAll } from 'vitest';
+import { describe, it, expect } from 'vitest';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
-import { motorProgramu, over, pockejNaKlid, pockejNaKonecMotoru, pockejNaObrazovku, prstem, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { pockejNaKlid, pockejNaObrazovku, prstem } from './ovladac';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 const mistaListy = (d: WebDriver) =>
   d.executeScript<string[]>(() => [...document.querySelectorAll('.kx-navigace button')].map((b) => b.getAttribute('data-misto') ?? ''));
 
 describe('the narrow navigation in the real program', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
-
-  beforeAll(async () => {
-    over();
-    klicenka = await spustKlicenku();
-    server = await spustServer([ALENA]);
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
-  }, 60_000);
-
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
-  });
+  const program = programSeServerem([ALENA]);
 
   async function velikost(d: WebDriver, width: number, height: number) {
     await d.executeAsyncScript(
@@ -46,14 +27,8 @@ describe('the narrow navigation in the real program', () => {
   }
 
   it('a 590 px window has the bottom bar; More, the folder sheet and the editor open from it; 760 px has the rail', async () => {
-    const d = driver!;
-    await pockejNaObrazovku(d, 'uvitani');
-    const motor = await motorProgramu(d);
-    portMotoru = motor.port;
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server!.ucet(ALENA, 'Alena')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    await d.navigate().refresh();
-    await pockejNaObrazovku(d, 'posta');
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
     // the page sets its own minimum size as it comes up
     await d.sleep(1500);
     await velikost(d, 590, 900);

@@ -1,13 +1,13 @@
 // A scanned PDF attachment read by the shell's text recognition, and a message saved as PDF
 // through the shell, both in the real program.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import { By, type WebDriver } from 'selenium-webdriver';
+import { By } from 'selenium-webdriver';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { motorProgramu, pockejNaKonecMotoru, pockejNaObrazovku, over, spustOvladac } from './ovladac';
-import { ALENA, spustKlicenku, spustServer, type Server } from '../posta_na_serveru';
+import { programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 import { pdfSTextem } from '../pdf_s_textem';
 
 const PREDMET = 'Sken faktury k proplacení';
@@ -44,29 +44,14 @@ const viditelnaOkna = () =>
   new Set(['--name', '--class'].flatMap((podle) => xdotool('search', '--onlyvisible', podle, '').stdout.split(/\s+/).filter(Boolean)));
 
 describe('attachments and saving in the real program', () => {
-  let klicenka: Awaited<ReturnType<typeof spustKlicenku>> | undefined;
-  let server: Server | undefined;
-  let ovladac: Awaited<ReturnType<typeof spustOvladac>> | undefined;
-  let driver: WebDriver | undefined;
-  let portMotoru: string | undefined;
+  const program = programSeServerem([ALENA]);
   let slozka: string | undefined;
 
   beforeAll(async () => {
-    over();
     slozka = mkdtempSync(join(tmpdir(), 'korvelin-pdf-'));
-    klicenka = await spustKlicenku();
-    server = await spustServer([ALENA]);
-    await server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSeSkenem()));
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
-    driver = await ovladac.relace(['--automation']);
-    const d = driver;
-    await pockejNaObrazovku(d, 'uvitani');
-    const motor = await motorProgramu(d);
-    portMotoru = motor.port;
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(ALENA, 'Alena')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    await d.navigate().refresh();
-    await pockejNaObrazovku(d, 'posta');
+    await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSeSkenem()));
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
     await d.wait(
       async () => d.executeScript<boolean>((p: string) => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
@@ -79,17 +64,12 @@ describe('attachments and saving in the real program', () => {
     await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === PREDMET, 15_000);
   });
 
-  afterAll(async () => {
-    await driver?.quit().catch(() => {});
-    await pockejNaKonecMotoru(portMotoru);
-    await ovladac?.zastav();
-    await server?.zastav();
-    await klicenka?.zastav();
+  afterAll(() => {
     if (slozka) rmSync(slozka, { recursive: true, force: true });
   });
 
   it('recognises the text of a PDF attachment and stores the page with the engine', async () => {
-    const d = driver!;
+    const d = program.d;
     const tlacitko = await d.wait(
       async () => (await d.findElements(By.css('.kx-prilohy-zpravy .kx-ocr')))[0] ?? null,
       15_000,
@@ -112,7 +92,7 @@ describe('attachments and saving in the real program', () => {
     expect(chyba).not.toMatch(/nepoda|failed|chyb/i);
 
     // The page stays stored with the engine after the run has cleaned up its temporary copy.
-    const motor = await motorProgramu(d);
+    const motor = await program.motor();
     const stav = await d.executeScript<{ account: string; folder: string } | null>(() => JSON.parse(localStorage.getItem('korvelin.lastPlace') ?? 'null'));
     const { messages } = (await motor.api(`/api/messages?account=${encodeURIComponent(stav!.account)}&folder=INBOX`)) as { messages: { uid: number; subject: string }[] };
     const uid = messages.find((m) => m.subject === PREDMET)!.uid;
@@ -133,7 +113,7 @@ describe('attachments and saving in the real program', () => {
   });
 
   it('saves the open message as PDF through the message menu, and the file holds its text', async () => {
-    const d = driver!;
+    const d = program.d;
     const cil = join(slozka!, 'zprava.pdf');
     await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
     await d.wait(async () => (await d.findElements(By.css('.kx-nabidka [data-id="ulozit"]'))).length === 1, 5_000, 'no Save entry in the message menu');
