@@ -68,6 +68,12 @@ export function programSeServerem(schranky: Schranka[]) {
       const m = await motor();
       const ucet = { ...server!.ucet(schranka, jmeno), ...zmeny };
       const { id } = (await m.api('/api/accounts', { method: 'POST', body: JSON.stringify(ucet) })) as { id: string };
+      // with its folders known the program starts in the INBOX, not in All mail while it waits for them
+      await d.wait(
+        async () => ((await m.api(`/api/folders?account=${encodeURIComponent(id)}`).catch(() => [])) as { path: string }[]).some((f) => f.path === 'INBOX'),
+        30_000,
+        'the engine did not list the INBOX',
+      );
       await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
