@@ -13,6 +13,8 @@ PACKAGES=(
   # native services: OCR, PDF, spelling, screen
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-ces libpoppler-glib-dev libicu-dev libsqlite3-dev
   tesseract-ocr fonts-dejavu-core
+  # the reaction bar and emoji in mail need a colour emoji font
+  fonts-noto-color-emoji
   libenchant-2-dev hunspell-en-us hunspell-cs libx11-dev
   # real-window tests
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core

@@ -1,5 +1,5 @@
 import type { WebDriver } from 'selenium-webdriver';
-import type { KontextPruchodu, Zastaveni } from '../pruchod';
+import { naZacatek, type KontextPruchodu, type Zastaveni } from '../pruchod';
 
 // The message list and the folder pane: a search running, the folders with their sizes, and an
 // empty folder. Each continues from the mail screen the main window's walk left open.
@@ -17,7 +17,10 @@ const cekejNaSirku = (d: WebDriver) =>
 export const seznam: Zastaveni[] = [
   {
     nazev: 'seznam-hledani',
-    priprav: async ({ d }) => {
+    priprav: async (k) => {
+      const { d } = k;
+      // the stop before left a message open on a narrow window
+      await naZacatek(k);
       await d.executeScript(() => {
         const pole = document.querySelector<HTMLInputElement>('.kx-hlavicka-seznamu input[type="search"]');
         if (!pole) throw new Error('no search field');
