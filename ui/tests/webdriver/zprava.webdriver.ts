@@ -69,6 +69,17 @@ describe('a message with pictures in the real program', () => {
       10_000,
       'the picture card shows no thumbnail',
     );
+    // the PDF's preview opens in the list and closes again
+    const nahledPdf = async () =>
+      d.executeScript<boolean>(() => {
+        const radek = [...document.querySelectorAll<HTMLElement>('.kx-prilohy-zpravy .kx-nahled')].find((b) => b.closest('.kx-radek-prilohy')?.querySelector('.kx-jmeno')?.textContent === 'zapis.pdf');
+        radek?.click();
+        return !!radek;
+      });
+    expect(await nahledPdf()).toBe(true);
+    await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 1, 10_000, 'the PDF preview did not open');
+    expect(await nahledPdf()).toBe(true);
+    await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 0, 10_000, 'the PDF preview did not close');
 
     // The engine's attachment answers stay same-site: our page reads them through CORS (which the
     // engine grants to our origin alone), while a plain picture load of the same address is refused.
