@@ -4,7 +4,13 @@ import { priZavreniOknaZpravy, type ProstrediZavreni } from './hlidac_okna_zprav
 
 beforeAll(() => nastavVolbuJazyka('en'));
 
-function prostredi(z: { ztrati?: () => number; ano?: boolean; znicSelze?: boolean }) {
+interface Nastaveni {
+  ztrati?: () => number;
+  ano?: boolean;
+  znicSelze?: boolean;
+}
+
+function prostredi(z: Nastaveni) {
   const p = {
     kolikSeZtrati: vi.fn(z.ztrati ?? (() => 0)),
     potvrd: vi.fn(async () => z.ano ?? false),
@@ -19,17 +25,21 @@ function prostredi(z: { ztrati?: () => number; ano?: boolean; znicSelze?: boolea
 }
 
 describe('closing a message window', () => {
-  it.each([
-    ['nothing to lose: goes without asking', {}, { ptal: false, zavreno: true, znic: 1 }],
-    ['a half-written reply, the user cancels: the window stays', { ztrati: () => 1 }, { ptal: true, zavreno: false, znic: 0 }],
-    ['a half-written reply, the user agrees: destroyed', { ztrati: () => 1, ano: true }, { ptal: true, zavreno: true, znic: 1 }],
-    ['a check that throws: logged, and the window goes', { ztrati: () => { throw new Error('boom'); } }, { ptal: false, zavreno: true, znic: 1 }],
-  ])('%s', async (_, z, o) => {
+  const selze = (): number => {
+    throw new Error('boom');
+  };
+  const pripady: [string, Nastaveni, { ptal: boolean; zavreno: boolean; log: boolean }][] = [
+    ['nothing to lose: goes without asking', {}, { ptal: false, zavreno: true, log: false }],
+    ['a half-written reply, the user cancels: the window stays', { ztrati: () => 1 }, { ptal: true, zavreno: false, log: false }],
+    ['a half-written reply, the user agrees: destroyed', { ztrati: () => 1, ano: true }, { ptal: true, zavreno: true, log: false }],
+    ['a check that throws: logged, and the window goes', { ztrati: selze }, { ptal: false, zavreno: true, log: true }],
+  ];
+  it.each(pripady)('%s', async (_, z, o) => {
     const p = prostredi(z);
     await expect(priZavreniOknaZpravy(p)).resolves.toBe(o.zavreno);
     expect(p.potvrd).toHaveBeenCalledTimes(o.ptal ? 1 : 0);
-    expect(p.znic).toHaveBeenCalledTimes(o.znic);
-    expect(p.log).toHaveBeenCalledTimes(z.ztrati && o.zavreno && !o.ptal ? 1 : 0);
+    expect(p.znic).toHaveBeenCalledTimes(o.zavreno ? 1 : 0);
+    expect(p.log).toHaveBeenCalledTimes(o.log ? 1 : 0);
   });
 
   it('asks in the window words with a dangerous "Close anyway"', async () => {
