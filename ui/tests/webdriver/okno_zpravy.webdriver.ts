@@ -10,7 +10,7 @@ const PREDMET = 'Faktura za březen';
 describe('a message window in the real program', () => {
   const program = programSeServerem([ALENA]);
 
-  it('opens a message in its own msg- window, and a move from there shows in the main window', async () => {
+  it('opens a message in its own msg- window; a half-written reply holds its closing, and a move from there shows in the main window', async () => {
     const d = program.d;
     await program.zacniVeSchrance(ALENA, 'Alena');
     const hlavni = await d.getWindowHandle();
