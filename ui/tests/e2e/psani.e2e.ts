@@ -291,6 +291,11 @@ describe('a reply from the message popup', () => {
     expect(await telo.inputValue()).toContain('> Prijdes zitra?');
     await telo.press('Control+Home');
     await page.keyboard.type('Ano, prijdu.');
+    // Escape asks the form, not the popup, which would take the text with it
+    await page.keyboard.press('Escape');
+    await page.locator('[data-vyzva-zavreni]').waitFor();
+    expect(await popup.count()).toBe(1);
+    await page.locator('[data-vyzva-zavreni] button', { hasText: 'Keep writing' }).click();
     const raw = await odesliAPockej(page, `Re: ${PREDMET}`);
     expect(raw).toMatch(/^To: .*jana@example\.cz/m);
     expect(raw).toMatch(/^In-Reply-To: <dotaz-popup@example\.cz>/m);
