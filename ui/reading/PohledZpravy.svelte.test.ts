@@ -298,3 +298,24 @@ describe('addresses in the header', () => {
     expect(onCtxMenu).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('a reply written in the view', () => {
+  test('opens the compose form, keeps it through a fresh copy of the message, and drops it for another message', async () => {
+    const { klientMotoru } = await import('../core/klient_motoru');
+    vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([{ id: 'a', user: 'me@x.test' }] as never);
+    const props = $state({ detail: detail({ messageId: '<p@x.test>' }), account: 'a', folder: 'INBOX' });
+    komponenta = mount(PohledZpravy, { target: document.body, props });
+    flushSync();
+    document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
+    await vi.waitFor(() => expect(document.querySelector('[data-psani] input[name="subject"]')).not.toBeNull());
+    expect(document.querySelector<HTMLInputElement>('[data-psani] input[name="subject"]')!.value).toBe('Re: Plan');
+
+    props.detail = { ...props.detail, flagged: true };
+    flushSync();
+    expect(document.querySelector('[data-psani]')).not.toBeNull();
+
+    props.detail = detail({ uid: 8, messageId: '<q@x.test>' });
+    flushSync();
+    expect(document.querySelector('[data-psani]')).toBeNull();
+  });
+});

@@ -65,6 +65,24 @@ export function uctemOdpovedi(z: Adresy, aktualni: string, ucty: readonly UcetOd
   return ucty.find((u) => u.id !== aktualni && adresati.has(normalizujAdresu(u.user)))?.id ?? aktualni;
 }
 
+/** Who a reply is written as: an account with its signature and address. */
+export interface IdentitaOdpovedi {
+  account: string;
+  signature: string;
+  selfAddress: string;
+}
+
+/**
+ * The identity a reply starts with: the current one, unless the message was addressed to another
+ * of our accounts, which then answers with its own signature and address.
+ */
+export function identitaOdpovedi(z: Adresy, aktualni: IdentitaOdpovedi, ucty: readonly (UcetOdpovedi & { signature?: unknown })[]): IdentitaOdpovedi {
+  const id = uctemOdpovedi(z, aktualni.account, ucty);
+  const jiny = id === aktualni.account ? undefined : ucty.find((u) => u.id === id);
+  if (!jiny) return aktualni;
+  return { account: jiny.id, signature: typeof jiny.signature === 'string' ? jiny.signature : '', selfAddress: jiny.user };
+}
+
 /** How a sending identity reads in the From choice. */
 export function popisIdentity(ucet: Pick<Ucet, 'user' | 'label'> & { fromName?: unknown }): string {
   const jmeno = typeof ucet.fromName === 'string' ? ucet.fromName.trim() : '';

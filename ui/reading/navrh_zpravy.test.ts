@@ -1,7 +1,7 @@
 import { describe, it, expect, beforeAll } from 'vitest';
 import type { DetailZpravy } from '../core/klient/typy';
 import { nastavVolbuJazyka } from '../look/texty';
-import { adresatiOdpovedi, dalsiAdresatiVsem, popisIdentity, uctemOdpovedi } from './adresati_odpovedi';
+import { adresatiOdpovedi, dalsiAdresatiVsem, identitaOdpovedi, popisIdentity, uctemOdpovedi } from './adresati_odpovedi';
 import { citace } from './citace';
 import { druhKonceptu, najdiRadekCitace } from './hlavicka_citace';
 import { navrhOdpovedi, navrhPreposlani } from './navrh_zpravy';
@@ -41,6 +41,16 @@ describe('addresses of a reply', () => {
     const ucty = [{ id: 'a', user: 'me@here.test' }, { id: 'b', user: 'other@b.test' }, { id: 'c', user: 'work@c.test' }];
     const z = zprava({ to: aktualni === 'b' ? 'Work <work@c.test>' : 'me@here.test' });
     expect(uctemOdpovedi(z, aktualni, ucty)).toBe(ocekavany);
+  });
+
+  it.each([
+    ['sent to me: the given identity stays, with its signature', 'me@here.test', { account: 'a', signature: 'given', selfAddress: JA }],
+    ['sent to my other account: that account, its signature and address', 'Work <work@c.test>', { account: 'c', signature: 'Work sig', selfAddress: 'work@c.test' }],
+    ['sent to another account without a signature: none', 'other@b.test', { account: 'b', signature: '', selfAddress: 'other@b.test' }],
+    ['sent to nobody of mine: the given identity', 'stranger@x.test', { account: 'a', signature: 'given', selfAddress: JA }],
+  ])('reply identity: %s', (_, to, ocekavana) => {
+    const ucty = [{ id: 'a', user: 'me@here.test', signature: 'Home sig' }, { id: 'b', user: 'other@b.test' }, { id: 'c', user: 'work@c.test', signature: 'Work sig' }];
+    expect(identitaOdpovedi(zprava({ to }), { account: 'a', signature: 'given', selfAddress: JA }, ucty)).toEqual(ocekavana);
   });
 
   it.each([

@@ -21,6 +21,9 @@ export interface NavrhZpravy {
   files: File[];
   quoteMarker: string;
   quotes: Citace | null;
+  /** the account that writes it, when the draft chose one; otherwise the host's */
+  account?: string;
+  signature?: string;
 }
 
 export const prazdnyNavrh = (): NavrhZpravy => ({

@@ -86,6 +86,34 @@ describe('a standalone message window', () => {
     expect([okno.getAttribute('data-folder'), okno.getAttribute('data-uid')]).toEqual(['Sent', '50']);
   });
 
+  it('writes a reply in the compose form as the account the message was sent to, then hands "sent" back and closes', async () => {
+    nastavUA(UA_LINUX);
+    const most = vlozMost({ 'plugin:window|close': () => null }, 'msg-42-1');
+    vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
+    vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([
+      { id: 'a1', user: 'me@home.test', signature: 'Home' },
+      { id: 'a2', user: 'me@work.test', signature: 'Work desk' },
+    ] as never);
+    vi.spyOn(klientMotoru, 'message').mockResolvedValue({
+      uid: 42, subject: 'Faktura', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', to: 'me@work.test', cc: '',
+      text: 'Pay it.', html: '', messageId: '<m@a.test>', refs: '', attachments: [],
+    } as never);
+    const send = vi.spyOn(klientMotoru, 'send').mockResolvedValue({ queued: false, obrazkyOdkazem: 0 } as never);
+    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
+    await vi.waitFor(() => expect(document.querySelector('.kx-odpovedet')).not.toBeNull());
+    document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
+    await vi.waitFor(() => expect(document.querySelector('[data-psani] [data-akce="send"]')).not.toBeNull());
+    flushSync();
+    expect(document.querySelector<HTMLSelectElement>('[data-psani] select[title="From"]')?.value).toBe('a2');
+    document.querySelector<HTMLButtonElement>('[data-psani] [data-akce="send"]')!.click();
+    await vi.waitFor(() => expect(send).toHaveBeenCalledTimes(1));
+    expect(send.mock.calls[0][0]).toBe('a2');
+    expect(send.mock.calls[0][1]).toMatchObject({ to: 'ann@a.test', inReplyTo: '<m@a.test>' });
+    expect(JSON.stringify(send.mock.calls[0][1])).toContain('Work desk');
+    await vi.waitFor(() => expect(most.most.emit).toHaveBeenCalledWith(OHLASENI_Z_OKNA, { hlasky: [{ text: 'Your message has been sent.' }] }));
+    await vi.waitFor(() => expect(most.invoke.mock.calls.map((c) => c[0])).toContain('plugin:window|close'));
+  });
+
   it('shows a failed load as its error text', async () => {
     vi.spyOn(klientMotoru, 'message').mockRejectedValue(new Error('zpráva už neexistuje'));
     k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, onClose: () => {} } });

@@ -4,6 +4,8 @@ import { jeBohatyHtml } from '../reading/html_pomocnici';
 import { ocistiHtml } from '../reading/ocisteni_html';
 import type { PrilohaKOdeslani } from './prilohy_psani';
 import { kabatekUctu, klicUctu, oblecTelo, type Kabatek } from './kabatky';
+import { t } from '../look/texty';
+import type { HlaskaZOkna } from '../core/udalosti_oken';
 
 export type Format = 'text' | 'html';
 export type Priorita = 'normal' | 'high' | 'low';
@@ -211,4 +213,11 @@ export function citaceVyberu(
     return cisty ? `<div>${textDoHtml(cisty)}</div>` : '';
   }
   return cisty ? cisty.split('\n').map((r) => `> ${r}`).join('\n') : '';
+}
+
+/** The notices a closed compose form leaves; `pocet` of a sent message counts web pictures sent as links. */
+export function hlaskyPoPsani(duvod: VysledekZavreni, pocet?: number): HlaskaZOkna[] {
+  if (duvod === 'sent') return [pocet ? { text: t('compose.sentImagesAsLinks', { n: pocet }), druh: 'info', ms: 8000 } : { text: t('compose.sent') }];
+  if (duvod === 'queued') return [{ text: t('outbox.queued'), druh: 'info', ms: 8000 }];
+  return [];
 }

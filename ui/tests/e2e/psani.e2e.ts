@@ -253,6 +253,58 @@ describe('a draft opened again', () => {
   }, 120_000);
 });
 
+describe('a reply from the message popup', () => {
+  it('is written in the compose form over the message and reaches the mail server as a reply', async () => {
+    const PREDMET = 'Dotaz z vyskakovaciho okna';
+    await server.dovecot.sNim(ALENA.jmeno, (k) =>
+      k.append(
+        'INBOX',
+        [
+          'From: Jana <jana@example.cz>',
+          `To: ${ADRESA}`,
+          `Subject: ${PREDMET}`,
+          'Message-ID: <dotaz-popup@example.cz>',
+          'Date: Mon, 2 Mar 2026 10:00:00 +0100',
+          'Content-Type: text/plain; charset=utf-8',
+          '',
+          'Prijdes zitra?',
+          '',
+        ].join('\r\n'),
+      ),
+    );
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', {
+      port: prevadec.port,
+      klic: motor.klic,
+      ulozisteNaStartu: { 'korvelin.lastPlace': JSON.stringify({ account: ucet, folder: 'INBOX' }), 'korvelin.vychoziFormat': 'text' },
+    });
+    uklid.push(() => kontext.close());
+    const radek = page.locator('.kx-seznam .kx-radek', { hasText: PREDMET });
+    await radek.waitFor({ timeout: 20_000 });
+    await radek.dblclick();
+    const popup = page.locator('.msgpopup .kx-okno-zpravy');
+    await popup.locator('.kx-pohled-zpravy h2', { hasText: PREDMET }).waitFor();
+    await popup.locator('.kx-odpovedet').click();
+    const formular = page.locator('[data-psani]');
+    await formular.waitFor();
+    expect(await formular.locator('input[name="subject"]').inputValue()).toBe(`Re: ${PREDMET}`);
+    const telo = formular.locator('textarea[name="body"]');
+    expect(await telo.inputValue()).toContain('> Prijdes zitra?');
+    await telo.press('Control+Home');
+    await page.keyboard.type('Ano, prijdu.');
+    // Escape asks the form, not the popup, which would take the text with it
+    await page.keyboard.press('Escape');
+    await page.locator('[data-vyzva-zavreni]').waitFor();
+    expect(await popup.count()).toBe(1);
+    await page.locator('[data-vyzva-zavreni] button', { hasText: 'Keep writing' }).click();
+    const raw = await odesliAPockej(page, `Re: ${PREDMET}`);
+    expect(raw).toMatch(/^To: .*jana@example\.cz/m);
+    expect(raw).toMatch(/^In-Reply-To: <dotaz-popup@example\.cz>/m);
+    expect(raw).toContain('Ano, prijdu.');
+    // the popup stays on the message it answered
+    await popup.locator('.kx-pohled-zpravy h2', { hasText: PREDMET }).waitFor();
+  }, 120_000);
+});
+
 describe('signing one message', () => {
   it('with signing on the button starts pressed and the message leaves signed; pressed off it leaves unsigned', async () => {
     const telo = (o: object) => ({ method: 'POST', body: JSON.stringify({ account: ucet, ...o }) });

@@ -5,7 +5,8 @@ import { By } from 'selenium-webdriver';
 import { platebniRetezec, PLATBA, VYCHOZI_CASTKA } from '../../../main_window/podpora';
 import { naZacatek, snimek, type Zastaveni } from '../pruchod';
 
-// The home page, the message maximised and in a window of its own, the narrow home screen, and
+// The home page, the message maximised and in a window of its own (with a reply being written), the
+// narrow home screen, and
 // the support page, whose QR code must read back as the payment string.
 
 const PREDMET = 'Porada v úterý';
@@ -24,7 +25,10 @@ export const okna: Zastaveni[] = [
   {
     // The message in its own window is photographed here; the walk then takes it maximised.
     nazev: 'okno-zpravy',
-    priprav: async ({ d, vystup }) => {
+    priprav: async ({ d, vystup, prikaz }) => {
+      // the walk leaves the window narrow, where a double click opens the message in place
+      await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
       const hlavni = await d.getWindowHandle();
       await d.executeScript((p: string) => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
@@ -37,6 +41,13 @@ export const okna: Zastaveni[] = [
       await d.wait(async () => (await d.getTitle()) === PREDMET, 30_000, 'the message window did not load');
       await d.executeAsyncScript((hotovo: () => void) => requestAnimationFrame(() => requestAnimationFrame(() => hotovo())));
       writeFileSync(join(vystup, 'okno-zpravy-samostatne.png'), await snimek(d));
+      // a reply written there, in the compose form starting enlarged; untouched, it closes without asking
+      await d.findElement(By.css('.kx-okno-zpravy .kx-odpovedet')).click();
+      await d.wait(async () => (await d.findElements(By.css('[data-psani] textarea[name="body"], [data-psani] [contenteditable="true"]'))).length > 0, 15_000, 'no compose form');
+      await d.executeAsyncScript((hotovo: () => void) => requestAnimationFrame(() => requestAnimationFrame(() => hotovo())));
+      writeFileSync(join(vystup, 'okno-zpravy-odpoved.png'), await snimek(d));
+      await d.findElement(By.css('[data-psani] [data-akce="cancel"]')).click();
+      await d.wait(async () => (await d.findElements(By.css('[data-psani]'))).length === 0, 5_000, 'the compose form stayed');
       // back into the main window, which shows it maximised
       await d.findElement(By.css('.kx-okno-zpravy button.s-textem')).click();
       await d.wait(async () => (await d.getAllWindowHandles()).length === 1, 15_000, 'the message window stayed');
