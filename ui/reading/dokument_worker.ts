@@ -2,6 +2,7 @@
 // here, away from the page; the page ends this worker when it takes too long.
 import { read, utils } from 'xlsx';
 import mammoth from 'mammoth';
+import { textTabulky } from './text_tabulky';
 
 export interface ZadostDokumentu {
   druh: 'sheet' | 'docx';
@@ -14,7 +15,9 @@ const escapuj = (s: string) => s.replaceAll('&', '&amp;').replaceAll('<', '&lt;'
 
 async function preved(z: ZadostDokumentu): Promise<string> {
   if (z.druh === 'sheet') {
-    const sesit = read(new Uint8Array(z.bajty), { type: 'array' });
+    const bajty = new Uint8Array(z.bajty);
+    const text = textTabulky(bajty);
+    const sesit = text !== null ? read(text, { type: 'string' }) : read(bajty, { type: 'array' });
     const vice = sesit.SheetNames.length > 1;
     return sesit.SheetNames.map((jmeno) => {
       const tabulka = utils.sheet_to_html(sesit.Sheets[jmeno], { editable: false, header: '', footer: '' });

@@ -119,6 +119,16 @@ describe.runIf(pripraveno)('attachments in Chromium', () => {
     expect(await page.evaluate(() => window.__utok)).toBeUndefined();
   }, 30_000);
 
+  it('a CSV keeps its accented letters whether it was saved in UTF-8 or in Windows-1250', async () => {
+    const { page } = await otevri({ strany: new Map(), pozadavky: [] });
+    const utf8 = [...new TextEncoder().encode('Položka,Částka\nObčerstvení,4500\n')];
+    const cp1250 = [0x4f, 0x62, 0xe8, 0x65, 0x72, 0x73, 0x74, 0x76, 0x65, 0x6e, 0xed, 0x3b, 0x34, 0x35, 0x30, 0x30, 0x0a]; // Občerstvení;4500
+    for (const bajty of [utf8, cp1250]) {
+      const v = await page.evaluate((b) => window.__prilohy.prevedTabulku(new Uint8Array(b).buffer as ArrayBuffer, 10_000), bajty);
+      expect(v.vysledek).toContain('Občerstvení');
+    }
+  }, 30_000);
+
   it('a spreadsheet that stalls the parser is stopped by the time limit while the page keeps running', async () => {
     const { page } = await otevri({ strany: new Map(), pozadavky: [] });
     const v = await page.evaluate(() => {

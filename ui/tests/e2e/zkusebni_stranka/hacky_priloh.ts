@@ -60,8 +60,8 @@ const hacky: HackyPriloh = {
     const interval = setInterval(() => ticku++, 20);
     const od = performance.now();
     try {
-      await prevedBajty('sheet', bajty, limitMs);
-      return { vysledek: 'hotovo', ticku, ms: performance.now() - od };
+      const html = await prevedBajty('sheet', bajty, limitMs);
+      return { vysledek: html, ticku, ms: performance.now() - od };
     } catch (e) {
       return { vysledek: e instanceof Error ? e.message : String(e), ticku, ms: performance.now() - od };
     } finally {
