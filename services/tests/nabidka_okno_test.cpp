@@ -341,7 +341,12 @@ prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
   okno.height = 200;
   test.windows.push_back(okno);
   test.page_load = [](const App& app, std::shared_ptr<Window> w, PageLoadEvent udalost) {
-    if (udalost == PageLoadEvent::Finished) services::nabidka::zapoj_nabidku_textu(app, w);
+    if (udalost != PageLoadEvent::Finished) return;
+    // WebKit keeps this switch for the whole process: a test run before may have set it.
+    (void)w->with_webview([](NativeWebView& v) {
+      webkit_web_context_set_spell_checking_enabled(webkit_web_view_get_context(v.raw()), FALSE);
+    });
+    services::nabidka::zapoj_nabidku_textu(app, w);
   };
   test.commands = [&](const App& app, Invoke& call) {
     if (recorder.handle(app, call)) return true;
