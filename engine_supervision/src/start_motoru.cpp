@@ -71,6 +71,9 @@ Result<void> spust_motor(const App& app, uint16_t port) {
   app.state<EngineSkoncil>().value.store(false, std::memory_order_relaxed);
   auto node = priprav_node();
   if (!node) return framework::error(node.error());
+  // A small young generation: the engine idles mostly and keeps little short-lived data, so
+  // V8's default semi-spaces only hold pages. The old space keeps its default: large syncs need it.
+  node->arg("--max-semi-space-size=1");
   node->arg(skript);
   node->set_env("KORVELIN_DATA", preved_cestu_na_text(*local));
   node->set_env("KORVELIN_DATA_PUVODNI", preved_cestu_na_text(*roaming));

@@ -136,15 +136,17 @@ class Engine : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Engine, StartsWithOneArgumentFiveVariablesAndTheKeyOnLoopbackOnly) {
+TEST_F(Engine, StartsWithTheScriptFiveVariablesAndTheKeyOnLoopbackOnly) {
   uint16_t port = vyber_port();
   app->state<EnginePort>().value = port;
   ASSERT_TRUE(spust_motor(*app, port).ok());
   ASSERT_TRUE(healthy(port)) << read_all(log());
   pid_t pid = child_pid();
   auto args = arguments_of(pid);
-  ASSERT_EQ(args.size(), 2u);
-  EXPECT_EQ(fs::path(args[1]), fs::path(KORVELIN_BUILD) / "engine" / "server.cjs");
+  // The young generation is bounded; the old one keeps Node's default for large syncs.
+  ASSERT_EQ(args.size(), 3u);
+  EXPECT_EQ(args[1], "--max-semi-space-size=1");
+  EXPECT_EQ(fs::path(args[2]), fs::path(KORVELIN_BUILD) / "engine" / "server.cjs");
   auto env = environment_of(pid);
   EXPECT_EQ(env["KORVELIN_DATA"], (root / "data" / "cz.lumeka.korvelin").string());
   EXPECT_EQ(env["KORVELIN_DATA_PUVODNI"], (root / "config" / "cz.lumeka.korvelin").string());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "framework/webview.h"
 #include "framework_testing/test_app.h"
 #include "services/nabidka_textu.h"
 
@@ -295,4 +297,83 @@ b.invoke('prave_klikni', { x: 20, y: 25 });
     EXPECT_NE(p["nazev"], "undo") << "a link is not editable";
     EXPECT_NE(p["druh"], "podnabidka");
   }
+}
+
+// Spelling costs a dictionary in the shell's memory, so it waits for text being typed: a key
+// pressed with the caret outside editable text leaves it off, the first one in a text area
+// turns it on.
+TEST(TextovaNabidka, SpellingTurnsOnWithTheFirstKeyTypedIntoEditableText) {
+  if (!framework::testing::have_display() || !ma_xdotool())
+    GTEST_SKIP() << "needs a display, a session bus and xdotool (make test provides the first two)";
+  Recorder recorder;
+  framework::testing::TestApp test;
+  test.pages["/index.html"] =
+      "<!doctype html><html><head><link rel=stylesheet href=/test.css></head><body>"
+      "<textarea id=pole spellcheck=true></textarea><script type=module src=/test.js></script></body></html>";
+  test.pages["/test.css"] = kStyl;
+  test.pages["/test.js"] = R"JS(
+const b = window.__KORVELIN__;
+const pauza = (ms) => new Promise((h) => setTimeout(h, ms));
+let klaves = 0;
+document.addEventListener('keydown', () => { klaves += 1; });
+async function prubeh() {
+  const pole = document.getElementById('pole');
+  const r = { naStartu: await b.invoke('pravopis_zapnut') };
+  pole.blur();
+  await pauza(300);
+  await b.invoke('stiskni', { x: 300, y: 150 });
+  await pauza(500);
+  r.mimoPole = [klaves, await b.invoke('pravopis_zapnut')];
+  pole.focus();
+  await pauza(300);
+  await b.invoke('stiskni', { x: 300, y: 150 });
+  await pauza(500);
+  r.vPoli = [klaves, pole.value, await b.invoke('pravopis_zapnut')];
+  await b.invoke('hotovo', r);
+}
+prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
+)JS";
+  WindowConfig okno;
+  okno.label = "main";
+  okno.url = "index.html";
+  okno.title = "zkouska";
+  okno.width = 700;
+  okno.height = 200;
+  test.windows.push_back(okno);
+  test.page_load = [](const App& app, std::shared_ptr<Window> w, PageLoadEvent udalost) {
+    if (udalost != PageLoadEvent::Finished) return;
+    // WebKit keeps this switch for the whole process: a test run before may have set it.
+    (void)w->with_webview([](NativeWebView& v) {
+      webkit_web_context_set_spell_checking_enabled(webkit_web_view_get_context(v.raw()), FALSE);
+    });
+    services::nabidka::zapoj_nabidku_textu(app, w);
+  };
+  test.commands = [&](const App& app, Invoke& call) {
+    if (recorder.handle(app, call)) return true;
+    if (call.command == "pravopis_zapnut") {
+      (void)call.window->with_webview([call](NativeWebView& v) {
+        call.responder.resolve(Json(static_cast<bool>(
+            webkit_web_context_get_spell_checking_enabled(webkit_web_view_get_context(v.raw())))));
+      });
+      return true;
+    }
+    if (call.command == "stiskni") {
+      auto kde = call.window->inner_position();
+      int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
+      int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
+      std::thread([x, y, call] {
+        std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " key a";
+        (void)std::system(prikaz.c_str());
+        call.responder.resolve(nullptr);
+      }).detach();
+      return true;
+    }
+    return false;
+  };
+  ASSERT_EQ(framework::testing::run_test_app(test, std::chrono::seconds(60)), 0) << "the page did not finish";
+  ASSERT_FALSE(recorder.calls.empty());
+  const Json& r = recorder.calls.back();
+  EXPECT_EQ(r["naStartu"], false) << r.dump();
+  EXPECT_EQ(r["mimoPole"], (Json{1, false})) << r.dump();
+  EXPECT_EQ(r["vPoli"], (Json{2, "a", true})) << r.dump();
 }

@@ -207,13 +207,40 @@ gboolean povol_cteni_schranky(WebKitWebView* pohled, WebKitPermissionRequest* za
   return TRUE;
 }
 
-void pripoj_obsluhy_nabidky(WebKitWebView* pohled, const framework::App& app, const std::string& label) {
-  // WebKit offers its spelling items only with checking on, in the language we suggest in.
+constexpr const char* kPravopisZapnut = "korvelin-pravopis-zapnut";
+
+// WebKit offers its spelling items only with checking on, in the language we suggest in.
+// Turning it on loads Enchant and the dictionary into this process, so it waits for the first
+// right click or the first key typed into editable text; a context does it once.
+void zapni_pravopis(WebKitWebView* pohled) {
   WebKitWebContext* kontext = webkit_web_view_get_context(pohled);
+  if (g_object_get_data(G_OBJECT(kontext), kPravopisZapnut)) return;
+  g_object_set_data(G_OBJECT(kontext), kPravopisZapnut, GINT_TO_POINTER(1));
   if (auto slovnik = pravopis::slovnik_uzivatele()) {
     const gchar* jazyky[] = {slovnik->c_str(), nullptr};
     webkit_web_context_set_spell_checking_languages(kontext, jazyky);
     webkit_web_context_set_spell_checking_enabled(kontext, TRUE);
+  }
+}
+
+// Both run before WebKit hands the event to the page, so the page already sees checking on.
+gboolean pred_tlacitkem(GtkWidget* pohled, GdkEventButton* udalost, gpointer) {
+  if (udalost->type == GDK_BUTTON_PRESS && udalost->button == GDK_BUTTON_SECONDARY)
+    zapni_pravopis(WEBKIT_WEB_VIEW(pohled));
+  return FALSE;
+}
+
+gboolean pred_klavesou(GtkWidget* pohled, GdkEventKey*, gpointer) {
+  auto* v = WEBKIT_WEB_VIEW(pohled);
+  // Paste is available exactly when the caret is in editable text.
+  if (webkit_editor_state_is_paste_available(webkit_web_view_get_editor_state(v))) zapni_pravopis(v);
+  return FALSE;
+}
+
+void pripoj_obsluhy_nabidky(WebKitWebView* pohled, const framework::App& app, const std::string& label) {
+  if (!g_object_get_data(G_OBJECT(webkit_web_view_get_context(pohled)), kPravopisZapnut)) {
+    g_signal_connect(pohled, "button-press-event", G_CALLBACK(pred_tlacitkem), nullptr);
+    g_signal_connect(pohled, "key-press-event", G_CALLBACK(pred_klavesou), nullptr);
   }
   g_signal_connect_data(pohled, "context-menu", G_CALLBACK(obsluz_zadost_o_nabidku), new Obsluha{app, label},
                         [](gpointer d, GClosure*) { delete static_cast<Obsluha*>(d); }, GConnectFlags(0));
