@@ -30,7 +30,8 @@ export const datovky: Zastaveni[] = [
       await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
       for (let i = 0; i < 3; i++) await d.actions().sendKeys(Key.ESCAPE).perform();
       await d.executeScript(() => [...document.querySelectorAll<HTMLButtonElement>('.kx-hlavicka button')].at(-1)?.click());
-      await d.wait(until.elementLocated(By.css('[data-zalozka="ucty"]')), 10_000);
+      // the settings dialog's code loads when it first opens
+      await d.wait(until.elementLocated(By.css('[data-zalozka="ucty"]')), 30_000);
       await d.executeScript(() => document.querySelector<HTMLElement>('[data-zalozka="ucty"]')?.click());
       const prepinac = await d.wait(until.elementLocated(By.css('[data-test="datove-schranky"] input[type="checkbox"]')), 10_000);
       if (!(await prepinac.isSelected())) await prepinac.click();
