@@ -31,8 +31,8 @@ export const datovky: Zastaveni[] = [
       for (let i = 0; i < 3; i++) await d.actions().sendKeys(Key.ESCAPE).perform();
       await d.executeScript(() => [...document.querySelectorAll<HTMLButtonElement>('.kx-hlavicka button')].at(-1)?.click());
       // the settings dialog's code loads when it first opens
-      await d.wait(until.elementLocated(By.css('[data-zalozka="ucty"]')), 30_000);
-      await d.executeScript(() => document.querySelector<HTMLElement>('[data-zalozka="ucty"]')?.click());
+      await d.wait(until.elementLocated(By.css('[data-zalozka="accounts"]')), 30_000);
+      await d.executeScript(() => document.querySelector<HTMLElement>('[data-zalozka="accounts"]')?.click());
       const prepinac = await d.wait(until.elementLocated(By.css('[data-test="datove-schranky"] input[type="checkbox"]')), 10_000);
       if (!(await prepinac.isSelected())) await prepinac.click();
       await d.wait(until.elementLocated(By.css('[data-test="datove-schranky"] .loginy li')), 10_000);
