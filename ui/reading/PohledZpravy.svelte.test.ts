@@ -307,7 +307,8 @@ describe('a reply written in the view', () => {
     komponenta = mount(PohledZpravy, { target: document.body, props });
     flushSync();
     document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
-    await vi.waitFor(() => expect(document.querySelector('[data-psani] input[name="subject"]')).not.toBeNull());
+    // the compose form's code loads on first use
+    await vi.waitFor(() => expect(document.querySelector('[data-psani] input[name="subject"]')).not.toBeNull(), { timeout: 10_000 });
     expect(document.querySelector<HTMLInputElement>('[data-psani] input[name="subject"]')!.value).toBe('Re: Plan');
 
     props.detail = { ...props.detail, flagged: true };

@@ -102,7 +102,8 @@ describe('a standalone message window', () => {
     k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-odpovedet')).not.toBeNull());
     document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
-    await vi.waitFor(() => expect(document.querySelector('[data-psani] [data-akce="send"]')).not.toBeNull());
+    // the compose form's code loads on first use
+    await vi.waitFor(() => expect(document.querySelector('[data-psani] [data-akce="send"]')).not.toBeNull(), { timeout: 10_000 });
     flushSync();
     expect(document.querySelector<HTMLSelectElement>('[data-psani] select[title="From"]')?.value).toBe('a2');
     document.querySelector<HTMLButtonElement>('[data-psani] [data-akce="send"]')!.click();
