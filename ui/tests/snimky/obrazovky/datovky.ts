@@ -1,6 +1,6 @@
 import { createRequire } from 'node:module';
 import { By, Key, until } from 'selenium-webdriver';
-import type { KontextPruchodu, Zastaveni } from '../pruchod';
+import { naVelikost, type KontextPruchodu, type Zastaveni } from '../pruchod';
 
 // The data boxes against the stand-in service (the settings section with a login, the received list,
 // a message's detail with its documents, the new-message form), then the scheduled-mail view.
@@ -41,8 +41,11 @@ export const datovky: Zastaveni[] = [
   },
   {
     nazev: 'datovky-prijate',
-    priprav: async ({ d, motor }) => {
+    priprav: async (k) => {
+      const { d, motor } = k;
       await motor.api('/api/isds/fetch', { method: 'POST', body: JSON.stringify({ login: 'jan.novak' }) });
+      // the stop before was photographed last on a narrow window, where the header has no such button
+      await naVelikost(k, { width: 1280, height: 800 });
       for (let i = 0; i < 2; i++) await d.actions().sendKeys(Key.ESCAPE).perform();
       await d.wait(async () => (await d.findElements(By.css('[data-test="nastaveni"]'))).length === 0, 10_000, 'the settings stayed open');
       await klikni(d, '.kx-hlavicka button[aria-label="Data boxes"]');
