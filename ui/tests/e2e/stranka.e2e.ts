@@ -97,17 +97,16 @@ describe('the page in Chromium', () => {
       },
     ],
   ];
-  it.each(bezMotoru)('without an engine (%s) the main view mounts after about 10 s, then reports ready', async (_, priprav) => {
+  it.each(bezMotoru)('without an engine (%s) the main view mounts at once and reports ready', async (_, priprav) => {
     const cil = await priprav();
     uklid.push(() => cil.zavri());
     const { page } = await otevri({ port: cil.port, klic: novyKlic() });
     await page.waitForSelector(HLAVNI, { timeout: 20_000 });
-    const pripojeno = await page.evaluate(() => performance.now());
-    expect(pripojeno).toBeGreaterThan(9_500);
-    expect(pripojeno).toBeLessThan(15_000);
+    // well before the 10 s the health wait gives a silent engine
+    expect(await page.evaluate(() => performance.now())).toBeLessThan(9_500);
     await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'app_ready'));
     const hlaseni = (await prikazy(page)).filter((p) => p.cmd === 'app_ready');
-    expect(hlaseni.every((p) => p.hlavniPripojena && p.cas > 9_500)).toBe(true);
+    expect(hlaseni.every((p) => p.hlavniPripojena)).toBe(true);
   });
 
   it("an engine's layout that differs from local storage reloads the page once and takes the engine's", async () => {
@@ -127,6 +126,8 @@ describe('the page in Chromium', () => {
     const { motor, prevadec } = await motorSPrevadecem();
     const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
     await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'app_ready'), null, { timeout: 20_000 });
+    // the start has taken the engine's preferences: the view left its start screen
+    await page.waitForSelector(`${HLAVNI}[data-obrazovka="uvitani"]`, { timeout: 20_000 });
     const od = Date.now();
     await page.evaluate(
       () =>
