@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { programSeServerem } from './se_serverem';
+import { otevriZpravu, programSeServerem } from './se_serverem';
 import { ALENA } from '../posta_na_serveru';
 import { pdfSTextem } from '../pdf_s_textem';
 
@@ -52,16 +52,7 @@ describe('attachments and saving in the real program', () => {
     await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSeSkenem()));
     const d = program.d;
     await program.zacniVeSchrance(ALENA, 'Alena');
-    await d.wait(
-      async () => d.executeScript<boolean>((p: string) => {
-        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
-        r?.click();
-        return !!r;
-      }, PREDMET),
-      30_000,
-      'the message row did not show',
-    );
-    await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === PREDMET, 15_000);
+    await otevriZpravu(d, PREDMET);
   });
 
   afterAll(() => {

@@ -81,3 +81,18 @@ export function programSeServerem(schranky: Schranka[]) {
     },
   };
 }
+
+/** Opens the list's message with this subject in the reading pane. */
+export async function otevriZpravu(d: WebDriver, predmet: string): Promise<void> {
+  await d.wait(
+    async () =>
+      d.executeScript<boolean>((p: string) => {
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
+        r?.click();
+        return !!r;
+      }, predmet),
+    30_000,
+    'the message row did not show',
+  );
+  await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === predmet, 15_000);
+}

@@ -4,7 +4,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { createServer, type Server as HttpServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { pockejNaObrazovku } from './ovladac';
-import { programSeServerem } from './se_serverem';
+import { otevriZpravu, programSeServerem } from './se_serverem';
 import { ALENA } from '../posta_na_serveru';
 
 import { PNG, PREDMET, zpravaSObrazky } from '../zprava_s_obrazky';
@@ -45,16 +45,7 @@ describe('a message with pictures in the real program', () => {
   it('blocks the remote picture, shows the embedded one and the PDF, and allows the sender; a reply quotes the body', async () => {
     const d = program.d;
     const { id, motor } = await program.zacniVeSchrance(ALENA, 'Alena');
-    await d.wait(
-      async () => d.executeScript<boolean>((p: string) => {
-        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
-        r?.click();
-        return !!r;
-      }, PREDMET),
-      30_000,
-      'the message row did not show',
-    );
-    await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === PREDMET, 15_000);
+    await otevriZpravu(d, PREDMET);
 
     // Blocked: the bar says so and nothing asked the remote server; the embedded picture came through the engine.
     await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 1, 10_000, 'no remote-content bar');
