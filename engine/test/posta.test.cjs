@@ -230,6 +230,12 @@ describe('mail over a real IMAP server', () => {
     assert.deepEqual(presun.stitky, { klice: [], vratit: [] });
     assert.equal((await hledejPredmet('alena', 'INBOX', 'Akce 2')).length, 0);
     assert.equal((await hledejPredmet('alena', 'Archive', 'Akce 2')).length, 1);
+    // A move the server refuses is an error, and the message stays listed where it still is.
+    const uZustane = await uidPodlePredmetu(ucty.alena, 'INBOX', 'Akce 4');
+    const odmitnutyPresun = await m.zadost(`/api/message/move?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uid: uZustane, target: 'Neexistuje' } });
+    assert.equal(odmitnutyPresun.status, 409);
+    assert.equal(odmitnutyPresun.json.kod, 'serverOdmitl');
+    assert.equal(await uidPodlePredmetu(ucty.alena, 'INBOX', 'Akce 4'), uZustane);
 
     const uCopy = await uidPodlePredmetu(ucty.alena, 'INBOX', 'Akce 3');
     await m.api(`/api/messages/copy?${q({ account: ucty.alena })}`, { metoda: 'POST', telo: { folder: 'INBOX', uids: [uCopy], target: 'Archive' } });

@@ -15,10 +15,11 @@ function zprava(predmet, od) {
   ].join('\r\n'));
 }
 
-async function cekej(podminka, co, casMs = 15000) {
+// On a timeout the engine's own log goes with the failure: it says which step of the delivery stalled.
+async function cekej(podminka, co, casMs = 15000, log = () => '') {
   const konec = Date.now() + casMs;
   while (!(await podminka())) {
-    if (Date.now() > konec) throw new Error(`nesplněno včas: ${co}`);
+    if (Date.now() > konec) throw new Error(`nesplněno včas: ${co}\n${log().slice(-4000)}`);
     await new Promise((h) => setTimeout(h, 200));
   }
 }
@@ -89,9 +90,12 @@ describe('rules and the block list on incoming mail', () => {
     assert.deepEqual(pridano.rules.map((r) => [r.kind, r.pattern, r.target]), [['domain', 'obchod.cz', 'Obchod']]);
     assert.deepEqual(await predmetyVeSlozce('INBOX'), ['Od mámy']);
 
+    // Once the move's own resync is over, the engine's connection holds the Inbox as it was before the
+    // delivery: the rule's move must still find the new message.
+    await new Promise((h) => setTimeout(h, 1500));
     await dorucit('Sleva 3', 'Novinky <novinky@obchod.cz>');
     await dorucit('Ahoj', 'Jirka <jirka@example.cz>');
-    await cekej(async () => (await naServeru('Obchod')).length === 3, 'Sleva 3 in Obchod');
+    await cekej(async () => (await naServeru('Obchod')).length === 3, 'Sleva 3 in Obchod', 15000, () => m.vystup());
     assert.deepEqual(await naServeru('Obchod'), ['Sleva 1', 'Sleva 2', 'Sleva 3']);
     assert.deepEqual(await naServeru('INBOX'), ['Ahoj', 'Od mámy']);
   });
@@ -99,7 +103,7 @@ describe('rules and the block list on incoming mail', () => {
   test('a subject rule ignores case and diacritics', async () => {
     await m.api(`/api/rules?${q({ account: ucet })}`, { metoda: 'POST', telo: { pattern: '', subject: 'faktura', target: 'Archive' } });
     await dorucit('FAKTÚRA č. 12', 'Úřad <urad@example.cz>');
-    await cekej(async () => (await naServeru('Archive')).length === 1, 'invoice in Archive');
+    await cekej(async () => (await naServeru('Archive')).length === 1, 'invoice in Archive', 15000, () => m.vystup());
     assert.deepEqual(await naServeru('INBOX'), ['Ahoj', 'Od mámy']);
   });
 

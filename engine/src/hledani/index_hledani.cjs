@@ -108,7 +108,7 @@ class IndexHledani {
         const vysledek = new Map();
         for await (const m of k.fetch(male.map((r) => r.uid), { uid: true, source: true }, { uid: true })) if (m.uid && m.source) vysledek.set(m.uid, m.source);
         return vysledek;
-      }, { jenCteni: true });
+      }, { jenCteni: true, uidy: male.map((r) => r.uid) });
       for (const r of male) {
         const zdroj = zdroje.get(r.uid);
         const text = zdroj ? await this.precti(ucetId, slozka, r.uid, zdroj).catch(() => '') : '';

@@ -109,7 +109,10 @@ class SpravaSpojeni {
   // fn runs with the folder selected and locked against other commands of this connection.
   // znovuVybrat: SELECT again even when the folder is selected, for its current state (a folder
   // deleted and recreated by another client keeps a stale state on this connection otherwise).
-  async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false } = {}) {
+  // uidy: the UIDs fn works on. A server answers a UID command only for messages this connection has
+  // been told of: one delivered since the SELECT would be skipped without an error (a move that moves
+  // nothing, a fetch that finds nothing), so a NOOP lets the server announce it first.
+  async veSlozce(ucetId, cesta, fn, { jenCteni = false, znovuVybrat = false, uidy = null } = {}) {
     return this.sKlientem(ucetId, async (k) => {
       // Each SELECT gives the connection a new mailbox object: one selected since this call began is
       // fresh already, and a second SELECT of a large folder costs as much as the first.
@@ -123,6 +126,7 @@ class SpravaSpojeni {
       }
       try {
         if (znovuVybrat && k.mailbox === vybranaPred) await k.mailboxOpen(cesta, { readOnly: jenCteni });
+        else if (uidy && uidy.length && k.mailbox === vybranaPred && !(Math.max(...uidy) < Number(k.mailbox.uidNext))) await k.noop();
         return await fn(k, k.mailbox);
       } finally {
         zamek.release();

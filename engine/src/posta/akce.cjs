@@ -1,6 +1,7 @@
 'use strict';
 // Changes to messages on the server (flags, labels, moves, copies, deletes); the cache follows.
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { odmitnutiServeru } = require('../imap/chyby.cjs');
 const p = require('../http/parametry.cjs');
 
 const ZNACKY = {
@@ -32,7 +33,7 @@ class Akce {
   async priznak(ucetId, slozka, uidy, priznak, zapnout) {
     await this.spojeni.veSlozce(ucetId, slozka, (k) => (zapnout
       ? k.messageFlagsAdd(mnozina(uidy), [priznak], { uid: true })
-      : k.messageFlagsRemove(mnozina(uidy), [priznak], { uid: true })));
+      : k.messageFlagsRemove(mnozina(uidy), [priznak], { uid: true })), { uidy });
   }
 
   async precteno(ucetId, slozka, uidy, precteno) {
@@ -52,7 +53,7 @@ class Akce {
       const r = mnozina(uidy);
       await (z.flagged ? k.messageFlagsAdd(r, ['\\Flagged'], { uid: true }) : k.messageFlagsRemove(r, ['\\Flagged'], { uid: true }));
       await (z.hotovo ? k.messageFlagsAdd(r, ['$Completed'], { uid: true }) : k.messageFlagsRemove(r, ['$Completed', '$completed'], { uid: true }));
-    });
+    }, { uidy });
     for (const uid of uidy) {
       this.sklad.uprav(ucetId, slozka, uid, (s) => {
         s.oznaceno = z.flagged;
@@ -70,7 +71,7 @@ class Akce {
       const r = mnozina(uidy);
       await (zapnout ? k.messageFlagsAdd(r, [klic], { uid: true }) : k.messageFlagsRemove(r, [klic], { uid: true }));
       return true;
-    });
+    }, { uidy });
     for (const uid of uidy) {
       this.sklad.uprav(ucetId, slozka, uid, (s) => {
         s.stitky = s.stitky.filter((x) => x !== klic);
@@ -88,20 +89,23 @@ class Akce {
   // → Map of old uid → new uid in the target (when the server reports it).
   async presun(ucetId, slozka, uidy, cil) {
     if (cil === slozka) throw new ChybaPozadavku(400, 'zpráva už v cílové složce je', 'move.stejna');
-    const vysledek = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageMove(mnozina(uidy), cil, { uid: true }));
+    const vysledek = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageMove(mnozina(uidy), cil, { uid: true }), { uidy });
+    // The library answers a refused move with false: the messages are still where they were.
+    if (vysledek === false) throw odmitnutiServeru(null, 'přesun');
     this.zapomen(ucetId, slozka, uidy);
     this.sync.naPozadi(ucetId, cil);
     return (vysledek && vysledek.uidMap) || new Map();
   }
 
   async kopiruj(ucetId, slozka, uidy, cil) {
-    const vysledek = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageCopy(mnozina(uidy), cil, { uid: true }));
+    const vysledek = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageCopy(mnozina(uidy), cil, { uid: true }), { uidy });
+    if (vysledek === false) throw odmitnutiServeru(null, 'kopírování');
     this.sync.naPozadi(ucetId, cil);
     return (vysledek && vysledek.uidMap) || new Map();
   }
 
   async smazNatrvalo(ucetId, slozka, uidy) {
-    await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageDelete(mnozina(uidy), { uid: true }));
+    await this.spojeni.veSlozce(ucetId, slozka, (k) => k.messageDelete(mnozina(uidy), { uid: true }), { uidy });
     this.zapomen(ucetId, slozka, uidy);
   }
 

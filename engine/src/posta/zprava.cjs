@@ -80,7 +80,7 @@ class Zpravy {
   async zdroj(ucetId, slozka, uid) {
     const ulozeny = this.sklad.telo(ucetId, slozka, uid);
     if (ulozeny) return ulozeny;
-    const m = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.fetchOne(String(uid), { uid: true, source: true }, { uid: true }));
+    const m = await this.spojeni.veSlozce(ucetId, slozka, (k) => k.fetchOne(String(uid), { uid: true, source: true }, { uid: true }), { uidy: [Number(uid)] });
     if (!m || !m.source) throw new ChybaPozadavku(404, 'zpráva na serveru už není', 'zprava.nenalezena');
     this.sklad.ulozTelo(ucetId, slozka, uid, m.source);
     if (this.hledani) this.hledani.zaznamenejZdroj(ucetId, slozka, uid, m.source);
@@ -112,7 +112,7 @@ class Zpravy {
     if (!p.pravda(dotaz.get('peek'))) {
       const radek = this.sklad.jedna(ucet.id, slozka, uid);
       if (!radek || !radek.precteno) {
-        await this.spojeni.veSlozce(ucet.id, slozka, (k) => k.messageFlagsAdd(String(uid), ['\\Seen'], { uid: true }));
+        await this.spojeni.veSlozce(ucet.id, slozka, (k) => k.messageFlagsAdd(String(uid), ['\\Seen'], { uid: true }), { uidy: [Number(uid)] });
         this.sklad.uprav(ucet.id, slozka, uid, (z) => { z.precteno = true; });
       }
     }
