@@ -56,6 +56,22 @@ describe('delete', () => {
     expect(odebrane).toEqual(smazano ? klice : []);
     expect(p.chyba).not.toHaveBeenCalled();
   });
+
+  test.each([
+    ['for good: asked once, every group deleted', true, null, [['a', 'INBOX', [1], true], ['b', 'X', [2], true]], ['a|INBOX|1', 'b|X|2']],
+    ['for good, cancelled: nothing', false, null, [], []],
+    ['for good, the second group fails: the first leaves the list, the error is shown', true, 'b', [['a', 'INBOX', [1], true], ['b', 'X', [2], true]], ['a|INBOX|1']],
+  ] as const)('%s', async (_, potvrdit, selze, volani, odebrano) => {
+    const delMany = vi.fn(async (ucet: string) => {
+      if (ucet === selze) throw new Error('server pryč');
+    });
+    const { akce, p, odebrane } = prostredi({ delMany }, { potvrdit });
+    expect(await akce.smazNatrvalo(['a|INBOX|1', 'b|X|2'])).toBe(odebrano.length > 0);
+    expect(p.potvrd).toHaveBeenCalledTimes(1);
+    expect(delMany.mock.calls).toEqual(volani);
+    expect(odebrane).toEqual(odebrano);
+    expect(p.chyba).toHaveBeenCalledTimes(selze ? 1 : 0);
+  });
 });
 
 describe('delete with undo', () => {

@@ -146,6 +146,24 @@ export class AkceZprav {
     return smazane.size > 0;
   }
 
+  /** Deletes for good after the question (Shift+Delete). Answers whether anything was deleted. */
+  async smazNatrvalo(klice: readonly string[]): Promise<boolean> {
+    const skupiny = seskup(klice);
+    if (!skupiny.length) return false;
+    if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
+    const smazane = new Set<string>();
+    try {
+      for (const s of skupiny) {
+        await this.#p.klient.delMany(s.account, s.folder, s.uids, true);
+        for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
+      }
+    } catch (e) {
+      this.#p.chyba(e);
+    }
+    if (smazane.size) this.#p.odeber(smazane);
+    return smazane.size > 0;
+  }
+
   /**
    * One message into the trash with an Undo on the toast (narrow screens: the swipe and the trash
    * buttons). Where only permanent deletion is possible, that is asked as usual instead.

@@ -2,13 +2,14 @@
 // source view. The actions are done by `AkceZprav`; this class only decides what is shown.
 import { klientMotoru } from '../core/klient_motoru';
 import type { Slozka } from '../core/klient/typy';
-import { potvrd, oznam } from '../core/dialogy.svelte';
+import { potvrd } from '../core/dialogy.svelte';
 import { ukazHlasku, zavriHlasku } from '../core/hlasky.svelte';
 import { volby } from '../core/volby.svelte';
 import { nactiStitky, stitky } from '../core/stitky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
-import { nabidkaOdlozeni, nabidkaStitku, nabidkaTisku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas, type NastrojeZpravy } from '../reading/nabidky_zpravy';
+import { naTelefonu } from '../core/platforma';
+import { doplnTisk, nabidkaOdlozeni, nabidkaStitku, nabidkaUlozeni, nabidkaZpravy, zeptejSeNaCas, type NastrojeZpravy } from '../reading/nabidky_zpravy';
 import { polozkyTiskuAUlozeni } from '../reading/nabidka_tisku_zpravy';
 import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
@@ -16,6 +17,7 @@ import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { pripravStitekOdlozeni } from './stitek_odlozeni';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
+import { polozkaTisku, tiskniCil, ulozCileJakoEml, ulozCileJakoPdf, type CilZpravy } from './tisk_cilu';
 
 export interface StavVyberu {
   x: number;
@@ -269,6 +271,8 @@ export class OvladaniZprav {
     const detail = klic === posta.vybrana ? posta.detail : null;
     if (!stitky.nacteno) void nactiStitky().catch(() => {});
     const tiskAUlozeni = detail ? polozkyTiskuAUlozeni(detail, a.account, a.folder) : null;
+    const id = this.#noveId();
+    const cil = this.#cil(klic);
     const items = nabidkaZpravy({
       ...nastroje,
       upravit: jeKonceptu(a.folder, this.slozkyUctuPodle(a.account)) ? () => {
@@ -284,12 +288,46 @@ export class OvladaniZprav {
       stitky: this.nabidkaStitkuPro(klice),
       presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
       kopirovatDo: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
-      tisk: tiskAUlozeni?.tisk ?? nabidkaTisku(false, () => {}, null),
-      ulozeni: tiskAUlozeni?.ulozeni ?? nabidkaUlozeni('', () => {}, () => {}),
+      // without the loaded detail the message may have attachments until its row says otherwise
+      tisk: naTelefonu() ? undefined : (tiskAUlozeni?.tisk ?? this.#polozkaTisku(id, cil, cil.radek?.hasAttachments ?? true)),
+      ulozeni: tiskAUlozeni?.ulozeni ?? nabidkaUlozeni('', () => void ulozCileJakoEml([cil]), () => void ulozCileJakoPdf([cil])),
       zdroj: () => (this.zdroj = { account: a.account, folder: a.folder, uid: a.uid }),
       smazat: () => void (jina ? this.smazVPopupu() : this.smazOtevrenou()),
     });
-    this.nabidka = { x, y, items };
+    this.nabidka = { id, x, y, items };
+  }
+
+  #posledniId = 0;
+  #hromadna: string | null = null;
+  #noveId = () => `zprava-${++this.#posledniId}`;
+
+  #cil(klic: string): CilZpravy {
+    const posta = this.#plocha.posta;
+    return { klic, radek: posta.radek(klic) ?? null, nacteny: klic === posta.vybrana ? posta.detail : null };
+  }
+
+  // The print entry's attachment list arrives after the menu opened: it goes in while that menu is still open.
+  #polozkaTisku(id: string, cil: CilZpravy, sPrilohami: boolean): PolozkaMenu {
+    return polozkaTisku(cil, sPrilohami, (e) => this.#plocha.ukazChybu(e), (podnabidka) => {
+      if (this.nabidka?.id !== id) return;
+      const items = doplnTisk(this.nabidka.items, this.#hromadna === id ? this.#poKazde(podnabidka) : podnabidka);
+      if (items) this.nabidka = { ...this.nabidka, items };
+    });
+  }
+
+  /** Ctrl+P: the open message. */
+  tiskniOtevrenou(): void {
+    const klic = this.#plocha.posta.vybrana;
+    if (klic && !naTelefonu()) void tiskniCil(this.#cil(klic), (e) => this.#plocha.ukazChybu(e));
+  }
+
+  /** Delete and Shift+Delete: the multi-selection, else the open message; false when there is neither. */
+  smazKlavesou(natrvalo: boolean): boolean {
+    const vybrane = this.#vybrane();
+    const klice = vybrane.length ? vybrane : this.#plocha.posta.vybrana ? [this.#plocha.posta.vybrana] : [];
+    if (!klice.length) return false;
+    void (natrvalo ? this.akce.smazNatrvalo(klice) : this.akce.smaz(klice));
+    return true;
   }
 
   /** The snooze times of one message as a sheet: the message view's Snooze and a left swipe. */
@@ -312,7 +350,10 @@ export class OvladaniZprav {
     const posta = this.#plocha.posta;
     const prvni = klice.find((k) => posta.radek(k)?.seen === false) ?? klice[0];
     this.otevriNabidkuRadku(prvni, x, y, klice);
-    if (this.nabidka) this.nabidka = { ...this.nabidka, items: this.#poKazde(this.nabidka.items) };
+    if (this.nabidka) {
+      this.#hromadna = this.nabidka.id ?? null;
+      this.nabidka = { ...this.nabidka, items: this.#poKazde(this.nabidka.items) };
+    }
   }
 
   // Every action of the bulk menu, also inside submenus, clears the selection once it has run.
@@ -337,7 +378,10 @@ export class OvladaniZprav {
     const vJunku = uziti(a.folder) === 'junk';
     const cilSpamu = slozky.find((s) => uziti(s.path) === 'junk');
     if (!stitky.nacteno) void nactiStitky().catch(() => {});
+    const id = this.#noveId();
+    this.#hromadna = null;
     this.nabidka = {
+      id,
       x,
       y,
       items: nabidkaRadku({
@@ -353,7 +397,8 @@ export class OvladaniZprav {
           () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at)),
         ),
         stitky: this.nabidkaStitkuPro(klice),
-        ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void oznam(t('common.comingSoon')), () => void oznam(t('common.comingSoon'))),
+        tisk: naTelefonu() ? undefined : this.#polozkaTisku(id, this.#cil(klic), radek?.hasAttachments ?? false),
+        ulozeni: nabidkaUlozeni(priponaPoctu(klice.length), () => void ulozCileJakoEml(klice.map((k) => this.#cil(k))), () => void ulozCileJakoPdf(klice.map((k) => this.#cil(k)))),
         neniSpam: vJunku && inbox ? () => void this.akce.presun(klice, inbox.path, a.account) : undefined,
         spam: !vJunku && cilSpamu ? () => void this.akce.spam(klic, typeof radek?.fromAddress === 'string' ? radek.fromAddress : null) : undefined,
         smazat: () => void this.akce.smaz(klice),

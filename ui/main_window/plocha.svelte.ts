@@ -509,6 +509,9 @@ export class Plocha {
   /** The message list's keyboard moves (caret, Shift ranges, paging), once the list is mounted. */
   sipka: ((smer: 1 | -1, rozsirit: boolean) => void) | null = null;
 
+  /** Printing and deleting by key, once the message actions are there; `smaz` answers whether it acted. */
+  klavesyZprav: { tiskni: () => void; smaz: (natrvalo: boolean) => boolean } | null = null;
+
   /** Whether anything that takes the keyboard over the mail is open. */
   prekryvy = $state({ psani: false, nastaveni: false, koncept: false, okno: false, nabidka: false, vyberSlozky: false, prilozena: false });
 
@@ -539,6 +542,15 @@ export class Plocha {
       const smer = e.key === 'ArrowDown' ? 1 : -1;
       if (this.sipka) this.sipka(smer, e.shiftKey);
       else this.posta.posun(smer);
+      return;
+    }
+    const k = this.klavesyZprav;
+    if (!k) return;
+    if ((e.ctrlKey || e.metaKey) && (e.key === 'p' || e.key === 'P') && this.posta.vybrana && !naTelefonu()) {
+      e.preventDefault();
+      k.tiskni();
+    } else if (e.key === 'Delete' && k.smaz(e.shiftKey)) {
+      e.preventDefault();
     }
   }
 }

@@ -268,6 +268,28 @@ describe('keyboard routing', () => {
     expect(e.defaultPrevented).toBe(true);
   });
 
+  it.each([
+    ['Ctrl+P prints the open message', { key: 'p', ctrlKey: true }, true, 'tisk', true],
+    ['Ctrl+Shift+P (capital) prints too', { key: 'P', ctrlKey: true, shiftKey: true }, true, 'tisk', true],
+    ['Ctrl+P with no message open does nothing', { key: 'p', ctrlKey: true }, false, null, false],
+    ['Delete deletes', { key: 'Delete' }, true, 'smaz:false', true],
+    ['Shift+Delete deletes for good', { key: 'Delete', shiftKey: true }, true, 'smaz:true', true],
+    ['Delete with nothing to delete keeps the key', { key: 'Delete' }, false, 'smaz:false', false],
+  ] as const)('%s', async (_, init, otevrena, cekam, zabrano) => {
+    const p = await sRadky();
+    if (otevrena) await p.posta.otevriZpravu('a|INBOX|1');
+    const volano: string[] = [];
+    p.klavesyZprav = {
+      tiskni: () => volano.push('tisk'),
+      smaz: (natrvalo) => (volano.push(`smaz:${natrvalo}`), otevrena),
+    };
+    const e = new KeyboardEvent('keydown', { ...init, cancelable: true });
+    Object.defineProperty(e, 'target', { value: document.body });
+    p.klavesa(e, null);
+    expect(volano).toEqual(cekam ? [cekam] : []);
+    expect(e.defaultPrevented).toBe(zabrano);
+  });
+
   it("Escape takes the narrow screens' back step first", async () => {
     const p = await sRadky();
     p.prepniOblast('kalendar');

@@ -264,6 +264,12 @@ export async function ulozJakoPdf(vychoziNazev: string, list: string): Promise<s
   if (!veShellu()) throw new Error(MIMO_APPKU_PDF);
   const kam = await dialogy.uloz({ defaultPath: vychoziNazev, filters: [{ name: 'PDF', extensions: ['pdf'] }] });
   if (!kam) return null;
+  return zapisPdf(kam, list);
+}
+
+/** Writes a print sheet as PDF to a path already chosen; the written path. */
+export async function zapisPdf(kam: string, list: string): Promise<string> {
+  if (!veShellu()) throw new Error(MIMO_APPKU_PDF);
   const adresa = await klientMotoru.printSheet(list);
   return ulozitPdf(adresa, kam);
 }
