@@ -1,9 +1,9 @@
-// A scanned PDF attachment read by the shell's text recognition, and a message saved as PDF
+// A scanned PDF attachment read by the shell's text recognition, and a message saved as PDF and as .eml
 // through the shell, both in the real program.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { By } from 'selenium-webdriver';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { otevriZpravu, programSeServerem } from './se_serverem';
@@ -140,5 +140,34 @@ describe('attachments and saving in the real program', () => {
     );
     expect(text.replace(/\s+/g, ' ')).toContain(TELO);
     expect(text).toContain('servis@example.cz');
+  });
+
+  it("saves the message from its list row's menu as .eml, and the file is the message", async () => {
+    const d = program.d;
+    const cil = join(slozka!, 'zprava.eml');
+    await d.executeScript((p: string) => {
+      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p))!;
+      const b = r.getBoundingClientRect();
+      r.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.left + 20, clientY: b.top + 5 }));
+    }, PREDMET);
+    await d.wait(async () => (await d.findElements(By.css('.kx-nabidka [data-id="ulozit"]'))).length === 1, 5_000, 'no Save entry in the row menu');
+    const pred = viditelnaOkna();
+    await d.findElement(By.css('.kx-nabidka [data-id="ulozit"]')).click();
+    const polozkaEml = await d.wait(
+      async () => {
+        for (const b of await d.findElements(By.css('.kx-nabidka.pod [role="menuitem"]'))) if (/\.eml/.test(await b.getText())) return b;
+        return null;
+      },
+      5_000,
+      'no .eml entry under Save',
+    );
+    await polozkaEml!.click();
+    const dialog = await d.wait(async () => [...viditelnaOkna()].find((w) => !pred.has(w)) ?? null, 15_000, 'the save dialog did not open');
+    xdotool('windowfocus', '--sync', dialog!);
+    xdotool('key', '--clearmodifiers', 'ctrl+a');
+    xdotool('type', '--delay', '5', cil);
+    xdotool('key', 'Return');
+    await d.wait(async () => existsSync(cil) && readFileSync(cil, 'latin1').includes('faktura.pdf'), 30_000, 'the .eml was not written');
+    expect(readFileSync(cil, 'latin1')).toMatch(/^Subject: /m);
   });
 });
