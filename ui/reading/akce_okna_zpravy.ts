@@ -3,6 +3,7 @@ import type { Slozka } from '../core/klient/typy';
 import type { HlaskaZOkna, OhlaseniZOkna } from '../core/udalosti_oken';
 import { hlaskyPresunu, type VraceniStitku } from './hlasky_presunu';
 import { nazevSlozky } from '../main_window/vyber_slozky';
+import { kratkyCas } from './casy_odlozeni';
 
 // The actions of a standalone message window. Whatever removes the message from its folder
 // (a move, a delete, a snooze) is reported to the main window, and the window closes.
@@ -13,6 +14,7 @@ export interface KlientOkna {
   copyMany(account: string, folder: string, uids: number[], target: string): Promise<unknown>;
   del(account: string, folder: string, uid: number): Promise<unknown>;
   snooze(account: string, folder: string, uids: number[], wakeAt: number): Promise<{ count?: number } | null>;
+  setLabel(account: string, folder: string, uids: number[], key: string, on: boolean): Promise<unknown>;
 }
 
 export interface ProstrediOkna {
@@ -25,6 +27,8 @@ export interface ProstrediOkna {
   nazevStitku: (klic: string) => string | undefined;
   /** A move target was used: it heads the account's recent folders. */
   pouzitCil?: (account: string, cil: string) => void;
+  /** The snooze label's key, found or made; null without one. */
+  stitekOdlozeni?: () => Promise<string | null>;
 }
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e));
@@ -84,11 +88,18 @@ export class AkceOknaZpravy {
     return true;
   }
 
+  /** Snoozes with the snooze label put on first; a label that cannot be had or put on is no obstacle. */
   async odloz(at: Date): Promise<boolean> {
+    try {
+      const stitek = (await this.#p.stitekOdlozeni?.()) ?? null;
+      if (stitek) await this.#p.klient.setLabel(this.account, this.folder, [this.uid], stitek, true);
+    } catch {
+      // snoozed without the label
+    }
     const v = await this.#zkus(() => this.#p.klient.snooze(this.account, this.folder, [this.uid], at.getTime()));
     const pocet = v?.count ?? 0;
     if (!pocet) return false;
-    await this.#p.predej({ hlasky: [{ text: t('snooze.done', { when: at.toLocaleString(), n: pocet }) }] });
+    await this.#p.predej({ hlasky: [{ text: t('snooze.done', { when: kratkyCas(at), n: pocet }) }] });
     return true;
   }
 }

@@ -85,12 +85,13 @@ export interface AkceStitku {
   ma: (klic: string) => boolean;
   prepniHvezdu: () => void;
   prepniStitek: (klic: string) => void;
-  zadne: () => void;
+  /** Where labels are made; without it the item only says there are none. */
+  zadne?: () => void;
 }
 
 export function nabidkaStitku(a: AkceStitku): PolozkaMenu[] {
   const p: PolozkaMenu[] = [{ label: t('list.star'), icon: 'star', checked: a.oznacena, action: a.prepniHvezdu }];
-  if (!a.stitky.length) p.push({ label: t('labels.noneYet'), action: a.zadne });
+  if (!a.stitky.length) p.push(a.zadne ? { label: t('labels.noneYet'), action: a.zadne } : { label: t('labels.noneYet'), zakazano: true });
   for (const s of a.stitky) p.push({ label: s.name, dot: s.color, checked: a.ma(s.key), action: () => a.prepniStitek(s.key) });
   return p;
 }

@@ -10,6 +10,8 @@ import { predejHlavnimuOknu } from '../core/predani_oknu';
 import { AkceOknaZpravy, type KlientOkna } from './akce_okna_zpravy';
 import OknoZpravy from './OknoZpravy.svelte';
 import { seznamy } from '../core/klient/seznamy';
+import { t } from '../look/texty';
+import { kratkyCas } from './casy_odlozeni';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -39,6 +41,7 @@ function klient(z: Partial<KlientOkna> = {}): KlientOkna {
     copyMany: vi.fn(async () => ({})),
     del: vi.fn(async () => ({})),
     snooze: vi.fn(async () => ({ count: 1 })),
+    setLabel: vi.fn(async () => ({})),
     ...z,
   };
 }
@@ -151,6 +154,21 @@ describe('a standalone message window', () => {
     const { a, predej } = akce(klient(z as Partial<KlientOkna>));
     await expect(udelej(a)).resolves.toBe(false);
     expect(predej).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['the label is put on before the snooze', async (): Promise<string | null> => 'kx_snoozed', [['a1', 'INBOX', [42], 'kx_snoozed', true]]],
+    ['without a label it snoozes all the same', async (): Promise<string | null> => null, []],
+    ['a label that cannot be had is no obstacle', async (): Promise<string | null> => Promise.reject(new Error('štítky nejdou')), []],
+  ] as const)('snooze: %s, and the main window hears the short time', async (_n, stitekOdlozeni, stitky) => {
+    const kl = klient();
+    const predej = vi.fn(async (_o: OhlaseniZOkna) => true as unknown);
+    const a = new AkceOknaZpravy('a1', 'INBOX', 42, { klient: kl, predej, hlaska: vi.fn(), slozky: () => SLOZKY, nazevStitku: () => undefined, stitekOdlozeni });
+    const kdy = new Date(2030, 0, 1, 8, 0);
+    await expect(a.odloz(kdy)).resolves.toBe(true);
+    expect(vi.mocked(kl.setLabel).mock.calls).toEqual(stitky);
+    expect(kl.snooze).toHaveBeenCalledWith('a1', 'INBOX', [42], kdy.getTime());
+    expect(predej.mock.calls[0][0].hlasky[0].text).toBe(t('snooze.done', { when: kratkyCas(kdy), n: 1 }));
   });
 
   it('a copy stays in the window; a delete hands back an empty list', async () => {
