@@ -1,7 +1,8 @@
-import { describe, expect, test, vi } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { ChybaMotoru } from '../core/spojeni_motoru';
 import { t } from '../look/texty';
-import { AkceZprav, seskup, type KlientAkci } from './akce_zprav';
+import { AkceZprav, seskup, type KlientAkci, type NavrhPravidla } from './akce_zprav';
+import { prijmiOhlaseni } from './udalosti_hlavniho_okna';
 
 const SLOZKY = [
   { path: 'INBOX', name: 'INBOX', delimiter: '/' },
@@ -282,5 +283,162 @@ describe('snooze', () => {
     expect(odebrane).toEqual(['a|INBOX|1', 'b|INBOX|2']);
     expect(hlasky).toHaveLength(1);
     expect(hlasky[0].text).toMatch(/\(2\)$/);
+  });
+});
+
+describe('rule suggestion', () => {
+  const NAVRH = { kind: 'sender', pattern: 'x@example.com', subject: '', pocet: 3, vDorucene: 0, target: 'Archive', klic: 'sender:x@example.com', zdroj: 'INBOX' };
+  const ODPOVEDI = { okLabel: t('rules.suggestYes'), cancelLabel: t('rules.suggestNo') };
+
+  afterEach(() => vi.useRealTimers());
+
+  // The question waits for its answer until `odpovez` is called.
+  function sOtazkou(klient: Partial<KlientAkci>, vybrany: string | null = 'a') {
+    const odpovedi: ((ano: boolean) => void)[] = [];
+    const s = prostredi(klient);
+    s.p.potvrd = vi.fn(() => new Promise<boolean>((r) => odpovedi.push(r)));
+    const obnovZDuvodu = vi.fn();
+    Object.assign(s.p, { vybranyUcet: () => vybrany, obnovZDuvodu });
+    const akce = new AkceZprav(s.p);
+    const odpovez = async (ano: boolean) => {
+      odpovedi.shift()!(ano);
+      await new Promise((r) => setTimeout(r));
+    };
+    return { ...s, akce, obnovZDuvodu, odpovez };
+  }
+
+  test.each<[string, Partial<NavrhPravidla>, string, string]>([
+    ['one sender', {}, 'a', t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archiv' })],
+    ['a sender and a subject', { subject: 'Faktura' }, 'a', t('rules.suggestSenderSubject', { n: 3, sender: 'x@example.com', subject: 'Faktura', target: 'Archiv' })],
+    ['a domain', { kind: 'domain', pattern: 'example.com' }, 'a', t('rules.suggestDomain', { n: 3, domain: 'example.com', target: 'Archiv' })],
+    ['a subject alone', { kind: 'any', pattern: '', subject: 'Faktura' }, 'a', t('rules.suggestSubject', { n: 3, subject: 'Faktura', target: 'Archiv' })],
+    ['more in the Inbox', { vDorucene: 4 }, 'a', `${t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archiv' })} ${t('rules.suggestInbox', { n: 4 })}`],
+    ['an account not shown: the target by its path', {}, 'b', t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archive' })],
+  ])('the question for %s', async (_, zmena, vybrany, otazka) => {
+    const { akce, p } = sOtazkou({}, vybrany);
+    void akce.navrhniPravidlo({ ...NAVRH, ...zmena, account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledWith(otazka, ODPOVEDI);
+  });
+
+  test('a move that brings a suggestion asks once, after the move toast, for the moving account', async () => {
+    const moveMany = vi.fn(async (_a: string, folder: string) => ({ suggest: folder === 'Sent' ? { ...NAVRH, zdroj: 'Sent' } : null, odblokovano: [], stitky: { klice: [], vratit: [] } }));
+    const { akce, p, hlasky } = sOtazkou({ moveMany });
+    await akce.presun(['a|INBOX|1', 'a|Sent|2'], 'Archive', 'a');
+    expect(hlasky.map((h) => h.text)).toEqual([t('move.done', { folder: 'Archiv', n: 2 })]);
+    expect(p.potvrd).toHaveBeenCalledTimes(1);
+    expect(p.potvrd).toHaveBeenCalledWith(t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archiv' }), ODPOVEDI);
+  });
+
+  test.each([
+    ['no suggestion', { suggest: null }],
+    ['an empty answer', {}],
+  ])('a move with %s asks nothing', async (_, odpoved) => {
+    const moveMany = vi.fn(async () => odpoved);
+    const { akce, p } = sOtazkou({ moveMany });
+    await akce.presun(['a|INBOX|1'], 'Archive', 'a');
+    await new Promise((r) => setTimeout(r));
+    expect(p.potvrd).not.toHaveBeenCalled();
+  });
+
+  test.each<[string, Partial<NavrhPravidla>, string, number, unknown[], string, boolean]>([
+    ['a sender rule', {}, 'a', 0, ['a', { pattern: 'x@example.com', subject: '' }, 'Archive'], t('rules.created', { sender: 'x@example.com', target: 'Archiv' }), false],
+    ['a sender rule that moved mail at once: the shown account refreshes', {}, 'a', 5, ['a', { pattern: 'x@example.com', subject: '' }, 'Archive'], `${t('rules.created', { sender: 'x@example.com', target: 'Archiv' })} ${t('rules.appliedNow', { n: 5 })}`, true],
+    ['the same for an account not shown: no refresh', {}, 'b', 5, ['a', { pattern: 'x@example.com', subject: '' }, 'Archive'], `${t('rules.created', { sender: 'x@example.com', target: 'Archive' })} ${t('rules.appliedNow', { n: 5 })}`, false],
+    ['a domain rule', { kind: 'domain', pattern: 'example.com' }, 'a', 0, ['a', { pattern: '@example.com', subject: '' }, 'Archive'], t('rules.createdGeneric', { target: 'Archiv' }), false],
+    ['a sender and subject rule', { subject: 'Faktura' }, 'a', 0, ['a', { pattern: 'x@example.com', subject: 'Faktura' }, 'Archive'], t('rules.createdGeneric', { target: 'Archiv' }), false],
+  ])('yes makes %s', async (_, zmena, vybrany, moved, volani, toast, obnova) => {
+    const addRule = vi.fn(async () => ({ rules: [], moved }));
+    const refuseRule = vi.fn();
+    const { akce, hlasky, obnovZDuvodu, odpovez, p } = sOtazkou({ addRule, refuseRule }, vybrany);
+    void akce.navrhniPravidlo({ ...NAVRH, ...zmena, account: 'a' });
+    await odpovez(true);
+    expect(addRule.mock.calls).toEqual([volani]);
+    expect(refuseRule).not.toHaveBeenCalled();
+    expect(hlasky).toEqual([{ text: toast, druh: 'success', ms: undefined }]);
+    expect(obnovZDuvodu.mock.calls).toEqual(obnova ? [['nove-pravidlo']] : []);
+    expect(p.chyba).not.toHaveBeenCalled();
+  });
+
+  test('no is told to the engine, and its quiet time holds back further suggestions until it ends', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-12-17T10:00:00Z'));
+    const hodina = Date.now() + 3_600_000;
+    const refuseRule = vi.fn(async () => ({ tichoDo: hodina }));
+    const addRule = vi.fn();
+    const { akce, p, hlasky, odpovez } = sOtazkou({ refuseRule, addRule });
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    await odpovez(false);
+    expect(refuseRule.mock.calls).toEqual([['a', 'sender:x@example.com', 'Archive', 'INBOX']]);
+    expect(addRule).not.toHaveBeenCalled();
+    expect(hlasky).toEqual([]);
+
+    vi.setSystemTime(hodina - 1000);
+    await akce.navrhniPravidlo({ ...NAVRH, pattern: 'y@example.com', account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(1);
+
+    vi.setSystemTime(hodina + 1000);
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(2);
+  });
+
+  test('a refusal answered without a quiet time does not hold back the next one', async () => {
+    const refuseRule = vi.fn(async () => ({}));
+    const { akce, p, odpovez } = sOtazkou({ refuseRule });
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    await odpovez(false);
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(2);
+  });
+
+  test('while one question is open no other is asked; once answered, the next may be', async () => {
+    const refuseRule = vi.fn(async () => ({}));
+    const { akce, p, odpovez } = sOtazkou({ refuseRule });
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    await akce.navrhniPravidlo({ ...NAVRH, pattern: 'y@example.com', account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(1);
+    await odpovez(false);
+    expect(refuseRule).toHaveBeenCalledTimes(1);
+    void akce.navrhniPravidlo({ ...NAVRH, pattern: 'y@example.com', account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(2);
+  });
+
+  test.each([
+    ['creating', true, 'addRule'],
+    ['refusing', false, 'refuseRule'],
+  ] as const)('a failure while %s goes to the error handler and frees the next question', async (_, ano, clen) => {
+    const chyba = new Error('server pryč');
+    const klient = { addRule: vi.fn(async () => Promise.reject(chyba)), refuseRule: vi.fn(async () => Promise.reject(chyba)) };
+    const { akce, p, hlasky, odpovez } = sOtazkou(klient);
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    await odpovez(ano);
+    expect(klient[clen]).toHaveBeenCalledTimes(1);
+    expect(p.chyba).toHaveBeenCalledWith(chyba);
+    expect(hlasky).toEqual([]);
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
+    expect(p.potvrd).toHaveBeenCalledTimes(2);
+  });
+
+  test.each([
+    ['without an account', { ...NAVRH }],
+    ['with an empty account', { ...NAVRH, account: '' }],
+  ])('nothing is asked %s', async (_, navrh) => {
+    const { akce, p } = sOtazkou({});
+    await akce.navrhniPravidlo(navrh);
+    expect(p.potvrd).not.toHaveBeenCalled();
+  });
+
+  test('a suggestion handed back by a message window is asked for its account, and yes makes the rule there', async () => {
+    const addRule = vi.fn(async () => ({ rules: [], moved: 0 }));
+    const { akce, p, hlasky, odpovez } = sOtazkou({ addRule }, 'b');
+    const obnovTise = vi.fn();
+    prijmiOhlaseni(
+      { hlasky: [{ text: 'Přesunuto' }], navrh: { ...NAVRH, account: 'a' } },
+      { znovuOtevri: vi.fn(), navrhniPravidlo: (n) => void akce.navrhniPravidlo(n), obnovTise, nactiOdesilane: vi.fn(), hlaska: p.hlaska },
+    );
+    expect(p.potvrd).toHaveBeenCalledWith(t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archive' }), ODPOVEDI);
+    expect(obnovTise).toHaveBeenCalledWith('z-okna');
+    await odpovez(true);
+    expect(addRule.mock.calls).toEqual([['a', { pattern: 'x@example.com', subject: '' }, 'Archive']]);
+    expect(hlasky.map((h) => h.text)).toEqual(['Přesunuto', t('rules.created', { sender: 'x@example.com', target: 'Archive' })]);
   });
 });

@@ -44,6 +44,21 @@ export interface KlientAkci {
   setLabel(account: string, folder: string, uids: number[], key: string, on: boolean): Promise<{ serverOk?: boolean }>;
   setFlagged(account: string, folder: string, uids: number[], flagged: boolean): Promise<unknown>;
   spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
+  refuseRule(account: string, klic: string, target: string, zdroj: string): Promise<{ tichoDo?: unknown } | null>;
+  addRule(account: string, pravidlo: { pattern: string; subject: string }, target: string): Promise<{ moved?: unknown } | null>;
+}
+
+/** What the engine offers after a move, with the account it belongs to. */
+export interface NavrhPravidla {
+  account?: unknown;
+  kind?: unknown;
+  pattern?: unknown;
+  subject?: unknown;
+  pocet?: unknown;
+  vDorucene?: unknown;
+  target?: unknown;
+  klic?: unknown;
+  zdroj?: unknown;
 }
 
 export interface ZmenaRadku {
@@ -54,7 +69,7 @@ export interface ZmenaRadku {
 
 export interface ProstrediAkci {
   klient: KlientAkci;
-  potvrd: (text: string, volby: { danger?: boolean; okLabel?: string }) => Promise<boolean>;
+  potvrd: (text: string, volby: { danger?: boolean; okLabel?: string; cancelLabel?: string }) => Promise<boolean>;
   hlaska: (text: string, druh?: DruhHlasky, ms?: number, action?: { label: string; run: () => void }) => number;
   zavriHlasku: (id: number) => void;
   /** The keys leave the list (and the selection). */
@@ -74,7 +89,14 @@ export interface ProstrediAkci {
   stitkyRadku?: (klic: string) => readonly string[] | undefined;
   /** The open list loads again, keeping its rows on screen meanwhile. */
   obnovTise?: () => void;
+  /** The account the main view shows. */
+  vybranyUcet?: () => string | null;
+  /** A quiet refresh of the shown account after something outside the list moved its mail. */
+  obnovZDuvodu?: (duvod: 'nove-pravidlo') => void;
 }
+
+const text = (v: unknown) => (typeof v === 'string' ? v : '');
+const cislo = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
 const jeKos = (s: Slozka | undefined) => !!s && /^\\?trash$/i.test(String(s.specialUse ?? ''));
@@ -330,6 +352,7 @@ export class AkceZprav {
     const sundane: string[] = [];
     const vratit: VraceniStitku[] = [];
     let bezVraceni = false;
+    let navrh: unknown = null;
     const presunute = new Set<string>();
     let prenos: Awaited<ReturnType<AkceZprav['prenes']>> | null = null;
     if (cizi.length) {
@@ -344,6 +367,7 @@ export class AkceZprav {
         if (kopie) await this.#p.klient.copyMany(s.account, s.folder, s.uids, cil);
         else {
           const v = await this.#p.klient.moveMany(s.account, s.folder, s.uids, cil);
+          if (v?.suggest) navrh = v.suggest;
           for (const a of retezce(v?.odblokovano)) if (!odblokovani.includes(a)) odblokovani.push(a);
           const klicStitku = retezce(v?.stitky?.klice);
           sundane.push(...klicStitku.filter((k) => !sundane.includes(k)));
@@ -371,6 +395,49 @@ export class AkceZprav {
     const pocet = pocetMistnich + (prenos ? prenos.hotovo - prenos.zustalo : 0);
     for (const z of hlaskyPresunu({ pocet, kam, sundane, vratit: bezVraceni ? [] : vratit, odblokovani }, this.#p.nazevStitku)) ukazZaznamPresunu(z, undefined, this.#p.hlaska);
     if (prenos && (prenos.chyba !== null || prenos.zustalo > 0)) this.ukazPrenos(prenos, kopie, kam, 0);
+    // The question waits for the user; the move itself is done.
+    if (navrh && typeof navrh === 'object') void this.navrhniPravidlo({ ...(navrh as NavrhPravidla), account: cilUcet });
+  }
+
+  #navrhOtevren = false;
+  #tichoDo = 0;
+
+  /**
+   * Offers the rule the engine suggested after a move (here or in a message window): one question at
+   * a time, and none while the quiet time of the last refusal runs.
+   */
+  async navrhniPravidlo(n: NavrhPravidla): Promise<void> {
+    const account = text(n?.account);
+    if (!account || this.#navrhOtevren || Date.now() < this.#tichoDo) return;
+    this.#navrhOtevren = true;
+    try {
+      const druh = text(n.kind);
+      const vzor = text(n.pattern);
+      const predmet = text(n.subject);
+      const cil = text(n.target);
+      const target = account === this.#p.vybranyUcet?.() ? this.nazevCile(account, cil, null) : cil;
+      const hodnoty = { n: cislo(n.pocet), sender: vzor, domain: vzor, subject: predmet, target };
+      const klic = druh === 'domain' ? 'rules.suggestDomain' : druh === 'any' ? 'rules.suggestSubject' : predmet ? 'rules.suggestSenderSubject' : 'rules.suggestBody';
+      let otazka = t(klic, hodnoty);
+      const vDorucene = cislo(n.vDorucene);
+      if (vDorucene > 0) otazka += ` ${t('rules.suggestInbox', { n: vDorucene })}`;
+      const ano = await this.#p.potvrd(otazka, { okLabel: t('rules.suggestYes'), cancelLabel: t('rules.suggestNo') });
+      if (!ano) {
+        const v = await this.#p.klient.refuseRule(account, text(n.klic), cil, text(n.zdroj));
+        if (typeof v?.tichoDo === 'number' && Number.isFinite(v.tichoDo)) this.#tichoDo = v.tichoDo;
+        return;
+      }
+      const v = await this.#p.klient.addRule(account, { pattern: druh === 'domain' ? `@${vzor}` : vzor, subject: predmet }, cil);
+      let hotovo = druh !== 'domain' && druh !== 'any' && !predmet ? t('rules.created', { sender: vzor, target }) : t('rules.createdGeneric', { target });
+      const presunuto = cislo(v?.moved);
+      if (presunuto > 0) hotovo += ` ${t('rules.appliedNow', { n: presunuto })}`;
+      this.#p.hlaska(hotovo, 'success');
+      if (presunuto > 0 && account === this.#p.vybranyUcet?.()) this.#p.obnovZDuvodu?.('nove-pravidlo');
+    } catch (e) {
+      this.#p.chyba(e);
+    } finally {
+      this.#navrhOtevren = false;
+    }
   }
 
   /** Transfers one message per request, with a progress toast; stops at the first failure. */

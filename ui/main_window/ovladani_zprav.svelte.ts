@@ -78,6 +78,8 @@ export class OvladaniZprav {
       chyba: (e) => plocha.ukazChybu(e),
       pouzitCil: (ucet, cil) => this.zaznamenej(ucet, cil),
       obnovTise: () => void posta.nactiSeznam(true),
+      vybranyUcet: () => posta.vybranyUcet,
+      obnovZDuvodu: (duvod) => void plocha.obnovTise(duvod),
     });
   }
 
