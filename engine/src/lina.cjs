@@ -1,7 +1,7 @@
 'use strict';
 // Libraries loaded on first use: a start without accounts, or a first list served from the
-// store, needs none of the IMAP, MIME, crypto, calendar or archive code, and loading it all up
-// front cost the engine a third of its start-up time and memory.
+// store, needs none of the IMAP, MIME, crypto, calendar or archive code; loading it all up front
+// took most of the engine's start-up time and a fifth of its idle memory.
 
 // Returns a function that loads the value once, on its first call, and then hands it out.
 function lina(nacti) {
