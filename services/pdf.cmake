@@ -11,7 +11,17 @@ add_library(services_pdf
 target_include_directories(services_pdf PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(services_pdf
   PUBLIC framework nlohmann_json::nlohmann_json
-  PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::PDF_GTK_UNIX_PRINT PkgConfig::PDF_POPPLER)
+  PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::PDF_GTK_UNIX_PRINT PkgConfig::GMODULE)
+# Poppler's headers only: the program opens the library by its soname when it first prints a PDF.
+target_include_directories(services_pdf PRIVATE ${PDF_POPPLER_INCLUDE_DIRS})
+find_library(PDF_POPPLER_GLIB_SO poppler-glib HINTS ${PDF_POPPLER_LIBRARY_DIRS} REQUIRED)
+file(REAL_PATH ${PDF_POPPLER_GLIB_SO} PDF_POPPLER_GLIB_SKUTECNA)
+get_filename_component(PDF_POPPLER_GLIB_JMENO ${PDF_POPPLER_GLIB_SKUTECNA} NAME)
+string(REGEX MATCH "^libpoppler-glib\\.so\\.[0-9]+" PDF_POPPLER_GLIB_SONAME ${PDF_POPPLER_GLIB_JMENO})
+if(NOT PDF_POPPLER_GLIB_SONAME)
+  message(FATAL_ERROR "no soname found for ${PDF_POPPLER_GLIB_SO}")
+endif()
+target_compile_definitions(services_pdf PRIVATE KORVELIN_POPPLER_GLIB="${PDF_POPPLER_GLIB_SONAME}")
 
 # The phone-only commands as the dispatcher answers them, and the print job read from a call.
 korvelin_add_test(services_pdf_tests

@@ -1,7 +1,8 @@
 'use strict';
 // SOAP 1.1 over HTTPS with basic authentication: one request, one answer, a time limit.
 // The envelope is built and read with fast-xml-parser, never from hand-joined strings.
-const { XMLBuilder, XMLParser } = require('fast-xml-parser');
+const { lina } = require('../lina.cjs');
+const xml = lina(() => require('fast-xml-parser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 
 const NS = 'http://isds.czechpoint.cz/v20';
@@ -14,11 +15,11 @@ const PRAZDNY = Object.freeze({ '@_xsi:nil': 'true' });
 const CAS_MS = Number(process.env.KORVELIN_ISDS_CAS_MS) > 0 ? Number(process.env.KORVELIN_ISDS_CAS_MS) : 60000;
 const BAJTU_ZA_SEKUNDU = 100 * 1000;
 
-const stavitel = new XMLBuilder({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true, suppressBooleanAttributes: false });
+const stavitel = lina(() => new (xml().XMLBuilder)({ ignoreAttributes: false, attributeNamePrefix: '@_', suppressEmptyNode: true, suppressBooleanAttributes: false }));
 
 // Lists the service may send with a single item are always arrays here.
 const SEZNAMY = new Set(['dmRecord', 'dmFile', 'dbResult', 'dbOwnerInfo']);
-const ctenar = new XMLParser({
+const ctenar = lina(() => new (xml().XMLParser)({
   ignoreAttributes: false,
   attributeNamePrefix: '@_',
   removeNSPrefix: true,
@@ -26,10 +27,10 @@ const ctenar = new XMLParser({
   parseAttributeValue: false,
   trimValues: true,
   isArray: (jmeno) => SEZNAMY.has(jmeno),
-});
+}));
 
 function obalka(operace, obsah) {
-  return '<?xml version="1.0" encoding="UTF-8"?>' + stavitel.build({
+  return '<?xml version="1.0" encoding="UTF-8"?>' + stavitel().build({
     'soap:Envelope': {
       '@_xmlns:soap': NS_SOAP,
       '@_xmlns:xsi': NS_XSI,
@@ -39,7 +40,7 @@ function obalka(operace, obsah) {
 }
 
 function prectiXml(text) {
-  return ctenar.parse(text);
+  return ctenar().parse(text);
 }
 
 function nedostupna(podrobnost, status = 502) {

@@ -1,6 +1,7 @@
 'use strict';
 // A signed original (ZFO) is a CMS signed-data envelope around the message's XML.
-const forge = require('node-forge');
+const { lina } = require('../lina.cjs');
+const forge = lina(() => require('node-forge'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { prectiXml } = require('./soap.cjs');
 
@@ -13,7 +14,7 @@ function bajtyOktetu(uzel) {
 // The signed XML inside a ZFO, as text; the signature itself is the service's to vouch for.
 function obsahZfo(zfo) {
   try {
-    const zprava = forge.pkcs7.messageFromAsn1(forge.asn1.fromDer(zfo.toString('binary')));
+    const zprava = forge().pkcs7.messageFromAsn1(forge().asn1.fromDer(zfo.toString('binary')));
     const obal = zprava.rawCapture && zprava.rawCapture.content;
     if (!obal || !obal.value || !obal.value[0]) throw new Error('bez obsahu');
     return Buffer.from(bajtyOktetu(obal.value[0]), 'binary').toString('utf8');

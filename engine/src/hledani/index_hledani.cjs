@@ -1,7 +1,8 @@
 'use strict';
 // Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers),
 // bodies are filled in the background, newest first, up to the index cap of each folder.
-const { simpleParser } = require('mailparser');
+const { lina } = require('../lina.cjs');
+const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
@@ -122,7 +123,7 @@ class IndexHledani {
   }
 
   async precti(ucetId, slozka, uid, zdroj) {
-    const z = await simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
+    const z = await mailparser().simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
     // A reader that works on (attachment text) is waited for, so an indexed body means its attachments too.
     const cekani = [];
     for (const fn of this.ctenari) {

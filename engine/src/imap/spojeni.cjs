@@ -1,6 +1,7 @@
 'use strict';
 // One working IMAP connection per account, opened on demand and dropped when it breaks.
-const { ImapFlow } = require('imapflow');
+const { lina } = require('../lina.cjs');
+const imapflow = lina(() => require('imapflow'));
 const { chybaSpojeni, druhChyby, jeOdmitnutiPrikazu, odmitnutiServeru } = require('./chyby.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
@@ -44,7 +45,7 @@ class SpravaSpojeni {
     if (ucet.hesloZastaveno) {
       throw this.zaznamenej(ucet.id, new ChybaPozadavku(409, `Server odmítl heslo k účtu ${this.ucty.nazev(ucet)} — přihlašování je zastavené, dokud ho nezkusíš znovu.`, 'heslo.zastaveno'));
     }
-    const klient = new ImapFlow(volbyImap(ucet, await this.heslo(ucet)));
+    const klient = new (imapflow().ImapFlow)(volbyImap(ucet, await this.heslo(ucet)));
     klient.on('error', (err) => protokol.chyba(`spojení účtu ${ucet.id} hlásí chybu`, err));
     try {
       await klient.connect();

@@ -1,7 +1,8 @@
 'use strict';
 // The local calendar: events with repeat rules (expanded with ical.js), removed occurrences, reminders.
 const crypto = require('node:crypto');
-const ICAL = require('ical.js');
+const { lina } = require('../lina.cjs');
+const ical = lina(() => require('ical.js'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { adresy } = require('../odesilani/sestaveni.cjs');
 const p = require('../http/parametry.cjs');
@@ -22,7 +23,7 @@ function pravidlo(text) {
   const t = String(text).replace(/^RRULE:/i, '').trim();
   let recur;
   try {
-    recur = ICAL.Recur.fromString(t);
+    recur = ical().Recur.fromString(t);
   } catch {
     throw new ChybaPozadavku(400, 'neplatné pravidlo opakování', 'kalendar.opakovani');
   }
@@ -42,7 +43,7 @@ function ucastnici(seznam) {
 
 // Occurrence starts are computed in local wall-clock time, so a weekly 9:00 stays 9:00 across DST.
 function mistniCas(ms, celodenni) {
-  const t = ICAL.Time.fromJSDate(new Date(ms), false);
+  const t = ical().Time.fromJSDate(new Date(ms), false);
   if (celodenni) t.isDate = false;
   return t;
 }
@@ -50,7 +51,7 @@ function mistniCas(ms, celodenni) {
 function vyskyty(u, od, doKdy) {
   const delka = u.end != null ? u.end - u.start : 0;
   if (!u.rrule) return u.start < doKdy && Math.max(u.start + delka, u.start + 1) > od ? [{ ...u, end: u.end }] : [];
-  const recur = ICAL.Recur.fromString(u.rrule);
+  const recur = ical().Recur.fromString(u.rrule);
   const iterator = recur.iterator(mistniCas(u.start, u.allDay));
   const vynechane = new Set(u.exdates || []);
   const vysledek = [];

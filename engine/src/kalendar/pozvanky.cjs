@@ -2,8 +2,9 @@
 // Invitations over e-mail (iMIP): REQUEST and CANCEL to guests, REPLY to an organiser, received
 // invitations read from a message and taken into the calendar.
 const crypto = require('node:crypto');
-const ICAL = require('ical.js');
-const MailComposer = require('nodemailer/lib/mail-composer');
+const { lina } = require('../lina.cjs');
+const ical = lina(() => require('ical.js'));
+const mailComposer = lina(() => require('nodemailer/lib/mail-composer'));
 const { rozeber } = require('../posta/rozbor.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { odesliSmtp } = require('../odesilani/smtp.cjs');
@@ -15,26 +16,26 @@ const ODPOVEDI = { accept: 'ACCEPTED', accepted: 'ACCEPTED', decline: 'DECLINED'
 function casIcal(ms, celodenni) {
   if (celodenni) {
     const d = new Date(ms);
-    return ICAL.Time.fromData({ year: d.getFullYear(), month: d.getMonth() + 1, day: d.getDate(), isDate: true });
+    return ical().Time.fromData({ year: d.getFullYear(), month: d.getMonth() + 1, day: d.getDate(), isDate: true });
   }
-  return ICAL.Time.fromJSDate(new Date(ms), true);
+  return ical().Time.fromJSDate(new Date(ms), true);
 }
 
 function kalendarText(u, { method, organizer, ucastnici }) {
-  const cal = new ICAL.Component(['vcalendar', [], []]);
+  const cal = new (ical().Component)(['vcalendar', [], []]);
   cal.updatePropertyWithValue('prodid', '-//korvelin//CZ');
   cal.updatePropertyWithValue('version', '2.0');
   cal.updatePropertyWithValue('method', method);
-  const ev = new ICAL.Component('vevent');
+  const ev = new (ical().Component)('vevent');
   ev.updatePropertyWithValue('uid', u.uid);
-  ev.updatePropertyWithValue('dtstamp', ICAL.Time.fromJSDate(new Date(), true));
+  ev.updatePropertyWithValue('dtstamp', ical().Time.fromJSDate(new Date(), true));
   ev.updatePropertyWithValue('sequence', u.sequence || 0);
   ev.updatePropertyWithValue('dtstart', casIcal(u.start, u.allDay));
   if (u.end != null) ev.updatePropertyWithValue('dtend', casIcal(u.end, u.allDay));
   ev.updatePropertyWithValue('summary', u.summary || '');
   if (u.location) ev.updatePropertyWithValue('location', u.location);
   if (u.description) ev.updatePropertyWithValue('description', u.description);
-  if (u.rrule) ev.updatePropertyWithValue('rrule', ICAL.Recur.fromString(u.rrule));
+  if (u.rrule) ev.updatePropertyWithValue('rrule', ical().Recur.fromString(u.rrule));
   if (method === 'CANCEL') ev.updatePropertyWithValue('status', 'CANCELLED');
   const org = ev.addPropertyWithValue('organizer', `mailto:${organizer}`);
   org.setParameter('cn', organizer);
@@ -53,7 +54,7 @@ function kalendarText(u, { method, organizer, ucastnici }) {
 }
 
 function postav(data) {
-  return new Promise((hotovo, chyba) => new MailComposer(data).compile().build((err, zprava) => (err ? chyba(err) : hotovo(zprava))));
+  return new Promise((hotovo, chyba) => new (mailComposer())(data).compile().build((err, zprava) => (err ? chyba(err) : hotovo(zprava))));
 }
 
 // The first VEVENT of the message's text/calendar part.
@@ -63,13 +64,13 @@ function prectiPozvanku(zprava) {
   if (!text) return null;
   let cal;
   try {
-    cal = new ICAL.Component(ICAL.parse(text));
+    cal = new (ical().Component)(ical().parse(text));
   } catch {
     return null;
   }
   const ev = cal.getFirstSubcomponent('vevent');
   if (!ev) return null;
-  const udalost = new ICAL.Event(ev);
+  const udalost = new (ical().Event)(ev);
   const adresa = (v) => String(v || '').replace(/^mailto:/i, '').toLowerCase();
   const start = udalost.startDate;
   return {

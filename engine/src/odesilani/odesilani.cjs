@@ -1,6 +1,7 @@
 'use strict';
 // Sending one message now: SMTP, then a copy in Sent. Drafts: appended to Drafts with their compose options.
-const { simpleParser } = require('mailparser');
+const { lina } = require('../lina.cjs');
+const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
 const { sestavZpravu, volbyZHlavicky, HLAVICKA_VOLEB } = require('./sestaveni.cjs');
@@ -91,7 +92,7 @@ class Odesilani {
 
   async volbyKonceptu(ucetId, slozka, uid) {
     const zdroj = await this.zpravy.zdroj(ucetId, slozka, uid);
-    const z = await simpleParser(zdroj, { skipHtmlToText: true, skipTextToHtml: true });
+    const z = await mailparser().simpleParser(zdroj, { skipHtmlToText: true, skipTextToHtml: true });
     return { volby: volbyZHlavicky(z.headers.get(HLAVICKA_VOLEB.toLowerCase())) };
   }
 }

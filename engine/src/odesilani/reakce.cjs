@@ -1,7 +1,8 @@
 'use strict';
 // Emoji reactions (RFC 9078) and read receipts (RFC 8098 disposition notifications).
-const MimeNode = require('nodemailer/lib/mime-node');
-const { simpleParser } = require('mailparser');
+const { lina } = require('../lina.cjs');
+const mimeNode = lina(() => require('nodemailer/lib/mime-node'));
+const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { odesliSmtp } = require('./smtp.cjs');
 const { chybaProStranku } = require('./odesilani.cjs');
@@ -69,7 +70,7 @@ class Reakce {
     const naCo = messageId(telo.inReplyTo, 'inReplyTo');
     const odkazy = typeof telo.references === 'string' ? telo.references.slice(0, 10000) : '';
     const predmet = typeof telo.subject === 'string' ? telo.subject.slice(0, 1000) : '';
-    const koren = new MimeNode('multipart/mixed');
+    const koren = new (mimeNode())('multipart/mixed');
     koren.setHeader({
       From: { name: ucet.fromName || '', address: ucet.user },
       To: komu,
@@ -140,12 +141,12 @@ class Reakce {
     const ucet = this.ucty.najdi(ucetId);
     const slozka = p.slozka(telo.folder);
     const uid = p.uid(telo.uid);
-    const z = await simpleParser(await this.zpravy.zdroj(ucetId, slozka, uid), { skipHtmlToText: true, skipTextToHtml: true });
+    const z = await mailparser().simpleParser(await this.zpravy.zdroj(ucetId, slozka, uid), { skipHtmlToText: true, skipTextToHtml: true });
     const zadost = z.headers.get('disposition-notification-to');
     const komu = zadost && zadost.value ? zadost.value.map((a) => a.address).filter(Boolean) : [];
     let odeslano = false;
     if (p.pravda(telo.poslat) && komu.length) {
-      const koren = new MimeNode('multipart/report; report-type=disposition-notification');
+      const koren = new (mimeNode())('multipart/report; report-type=disposition-notification');
       koren.setHeader({ From: { name: ucet.fromName || '', address: ucet.user }, To: komu.join(', '), Subject: String(telo.predmet || 'Read receipt').slice(0, 1000), Date: new Date() });
       if (z.messageId) koren.setHeader('References', z.messageId);
       koren.createChild('text/plain; charset=utf-8').setContent(String(telo.text || '').slice(0, 10000));

@@ -1,9 +1,10 @@
 'use strict';
 // Builds the RFC 5322 message from what the compose form sends, for sending, Sent and Drafts alike.
 const crypto = require('node:crypto');
-const MailComposer = require('nodemailer/lib/mail-composer');
-const addressparser = require('nodemailer/lib/addressparser');
-const { convert } = require('html-to-text');
+const { lina } = require('../lina.cjs');
+const mailComposer = lina(() => require('nodemailer/lib/mail-composer'));
+const addressparser = lina(() => require('nodemailer/lib/addressparser'));
+const htmlToText = lina(() => require('html-to-text'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 
 const HLAVICKA_VOLEB = 'X-Korvelin-Volby';
@@ -31,12 +32,12 @@ function adresy(text, co) {
     if (!a.address || !/^[^@\s<>]+@[^@\s<>]+$/.test(a.address)) throw new ChybaPozadavku(400, `„${a.name || a.address || t}“ není platná adresa`, 'zprava.adresa');
     seznam.push({ name: a.name || '', address: a.address });
   };
-  addressparser(t).forEach(pridej);
+  addressparser()(t).forEach(pridej);
   return seznam;
 }
 
 function htmlNaText(html) {
-  return convert(html, { wordwrap: false, selectors: [{ selector: 'img', format: 'skip' }] });
+  return htmlToText().convert(html, { wordwrap: false, selectors: [{ selector: 'img', format: 'skip' }] });
 }
 
 // The signature goes above the quote when asked to and a quote exists, else at the end.
@@ -93,7 +94,7 @@ function volbyZeZpravy(msg) {
 }
 
 function sestavUzel(data, { keepBcc }) {
-  const uzel = new MailComposer(data).compile();
+  const uzel = new (mailComposer())(data).compile();
   uzel.keepBcc = keepBcc;
   return uzel;
 }

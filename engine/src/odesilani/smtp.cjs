@@ -5,7 +5,8 @@
 //   docasne:    the server refused for now (4xx) — try again later;
 //   odmitnuto:  the server refused (5xx, password) — trying again will not help.
 const { Readable } = require('node:stream');
-const nodemailer = require('nodemailer');
+const { lina } = require('../lina.cjs');
+const nodemailer = lina(() => require('nodemailer'));
 const { druhChyby } = require('../imap/chyby.cjs');
 
 class ChybaOdeslani extends Error {
@@ -19,7 +20,7 @@ class ChybaOdeslani extends Error {
 function prenosProUcet(ucet, heslo) {
   const port = ucet.smtpPort || 465;
   const secure = ucet.smtpSecure ?? port === 465;
-  return nodemailer.createTransport({
+  return nodemailer().createTransport({
     host: ucet.smtpHost,
     port,
     secure,

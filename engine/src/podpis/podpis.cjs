@@ -5,7 +5,8 @@
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
-const forge = require('node-forge');
+const { lina } = require('../lina.cjs');
+const forge = lina(() => require('node-forge'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const p = require('../http/parametry.cjs');
 
@@ -20,15 +21,15 @@ function spatnySoubor() {
 function otevriPfx(bajty, heslo) {
   let p12;
   try {
-    p12 = forge.pkcs12.pkcs12FromAsn1(forge.asn1.fromDer(forge.util.createBuffer(bajty.toString('binary'))), heslo);
+    p12 = forge().pkcs12.pkcs12FromAsn1(forge().asn1.fromDer(forge().util.createBuffer(bajty.toString('binary'))), heslo);
   } catch {
     throw spatnySoubor();
   }
   const klice = [
-    ...(p12.getBags({ bagType: forge.pki.oids.pkcs8ShroudedKeyBag })[forge.pki.oids.pkcs8ShroudedKeyBag] || []),
-    ...(p12.getBags({ bagType: forge.pki.oids.keyBag })[forge.pki.oids.keyBag] || []),
+    ...(p12.getBags({ bagType: forge().pki.oids.pkcs8ShroudedKeyBag })[forge().pki.oids.pkcs8ShroudedKeyBag] || []),
+    ...(p12.getBags({ bagType: forge().pki.oids.keyBag })[forge().pki.oids.keyBag] || []),
   ].filter((b) => b.key);
-  const certifikaty = (p12.getBags({ bagType: forge.pki.oids.certBag })[forge.pki.oids.certBag] || []).filter((b) => b.cert);
+  const certifikaty = (p12.getBags({ bagType: forge().pki.oids.certBag })[forge().pki.oids.certBag] || []).filter((b) => b.cert);
   if (!klice.length || !certifikaty.length) throw new ChybaPozadavku(400, 'Soubor neobsahuje certifikát se soukromým klíčem.', 'podpis.bezKlice');
   const klic = klice[0].key;
   // The certificate that belongs to the key (the file may carry the issuers too).
@@ -43,7 +44,7 @@ function popis(certifikat, bajtyCertifikatu) {
   if (e) emaily.add(String(e).toLowerCase());
   const san = certifikat.getExtension('subjectAltName');
   for (const a of (san && san.altNames) || []) if (a.type === 1) emaily.add(String(a.value).toLowerCase());
-  const otisk = forge.md.sha1.create().update(bajtyCertifikatu).digest().toHex().toUpperCase();
+  const otisk = forge().md.sha1.create().update(bajtyCertifikatu).digest().toHex().toUpperCase();
   return {
     name: subjekt('CN') || otisk,
     thumbprint: otisk,
@@ -83,13 +84,16 @@ function slozPodepsane(hlavicky, vnitrni, podpis, hranice) {
     'Content-Transfer-Encoding: base64',
     'Content-Disposition: attachment; filename="smime.p7s"',
     '',
-    forge.util.encode64(podpis).replace(/.{1,76}/g, '$&\r\n').trimEnd(),
+    forge().util.encode64(podpis).replace(/.{1,76}/g, '$&\r\n').trimEnd(),
     `--${hranice}--`,
     '',
   ].join('\r\n'), 'binary');
 }
 
-const HASHE = { [forge.pki.oids.sha1]: 'sha1', [forge.pki.oids.sha256]: 'sha256', [forge.pki.oids.sha384]: 'sha384', [forge.pki.oids.sha512]: 'sha512' };
+const HASHE = lina(() => {
+  const { oids } = forge().pki;
+  return { [oids.sha1]: 'sha1', [oids.sha256]: 'sha256', [oids.sha384]: 'sha384', [oids.sha512]: 'sha512' };
+});
 
 // The first part of a multipart/signed message exactly as sent (what its signature covers), or null.
 function podepsanaCast(raw) {
@@ -113,22 +117,22 @@ function podepsanaCast(raw) {
 function overPodpis(p7sBajty, obsah) {
   let p7;
   try {
-    p7 = forge.pkcs7.messageFromAsn1(forge.asn1.fromDer(forge.util.createBuffer(p7sBajty.toString('binary'))));
+    p7 = forge().pkcs7.messageFromAsn1(forge().asn1.fromDer(forge().util.createBuffer(p7sBajty.toString('binary'))));
   } catch {
     throw new ChybaPozadavku(422, 'Podpis zprávy se nedá přečíst.', 'podpis.necitelny');
   }
   const rc = p7.rawCapture || {};
   const certifikat = (p7.certificates || [])[0];
-  const hash = HASHE[forge.asn1.derToOid(rc.digestAlgorithm || '')];
+  const hash = HASHE()[forge().asn1.derToOid(rc.digestAlgorithm || '')];
   if (!certifikat || !hash || !rc.signature) throw new ChybaPozadavku(422, 'Podpis zprávy se nedá přečíst.', 'podpis.necitelny');
   const spravne = () => new ChybaPozadavku(422, 'Podpis nesedí s obsahem zprávy — zpráva mohla být po podepsání změněna.', 'podpis.nesedi');
-  const verejny = crypto.createPublicKey(forge.pki.publicKeyToPem(certifikat.publicKey));
+  const verejny = crypto.createPublicKey(forge().pki.publicKeyToPem(certifikat.publicKey));
   const podpis = Buffer.from(rc.signature, 'binary');
   if (rc.authenticatedAttributes) {
-    const otisk = rc.authenticatedAttributes.map((a) => a.value).find((a) => forge.asn1.derToOid(a[0].value) === forge.pki.oids.messageDigest);
+    const otisk = rc.authenticatedAttributes.map((a) => a.value).find((a) => forge().asn1.derToOid(a[0].value) === forge().pki.oids.messageDigest);
     const ocekavany = otisk && Buffer.from(otisk[1].value[0].value, 'binary');
     if (!ocekavany || !crypto.createHash(hash).update(obsah).digest().equals(ocekavany)) throw spravne();
-    const atributy = Buffer.from(forge.asn1.toDer(forge.asn1.create(forge.asn1.Class.UNIVERSAL, forge.asn1.Type.SET, true, rc.authenticatedAttributes)).getBytes(), 'binary');
+    const atributy = Buffer.from(forge().asn1.toDer(forge().asn1.create(forge().asn1.Class.UNIVERSAL, forge().asn1.Type.SET, true, rc.authenticatedAttributes)).getBytes(), 'binary');
     if (!crypto.verify(hash, atributy, verejny, podpis)) throw spravne();
   } else if (!crypto.verify(hash, obsah, verejny, podpis)) {
     throw spravne();
@@ -156,7 +160,7 @@ class Podpis {
     const bajty = Buffer.from(p.text(telo.pfx, 'pfx', { max: NEJVETSI_PFX * 2 }), 'base64');
     const heslo = typeof telo.password === 'string' ? telo.password : '';
     const { certifikat } = otevriPfx(bajty, heslo);
-    const der = forge.asn1.toDer(forge.pki.certificateToAsn1(certifikat)).getBytes();
+    const der = forge().asn1.toDer(forge().pki.certificateToAsn1(certifikat)).getBytes();
     fs.mkdirSync(this.slozka, { recursive: true, mode: 0o700 });
     const docasny = `${this.soubor(ucet.id)}.${process.pid}.novy`;
     fs.writeFileSync(docasny, bajty, { mode: 0o600 });
@@ -190,27 +194,27 @@ class Podpis {
   }
 
   podepisData(data, { klic, certifikat }) {
-    const p7 = forge.pkcs7.createSignedData();
-    p7.content = forge.util.createBuffer(data, 'binary');
+    const p7 = forge().pkcs7.createSignedData();
+    p7.content = forge().util.createBuffer(data, 'binary');
     p7.addCertificate(certifikat);
     p7.addSigner({
       key: klic,
       certificate: certifikat,
-      digestAlgorithm: forge.pki.oids.sha256,
+      digestAlgorithm: forge().pki.oids.sha256,
       authenticatedAttributes: [
-        { type: forge.pki.oids.contentType, value: forge.pki.oids.data },
-        { type: forge.pki.oids.messageDigest },
-        { type: forge.pki.oids.signingTime, value: new Date() },
+        { type: forge().pki.oids.contentType, value: forge().pki.oids.data },
+        { type: forge().pki.oids.messageDigest },
+        { type: forge().pki.oids.signingTime, value: new Date() },
       ],
     });
     p7.sign({ detached: true });
-    return forge.asn1.toDer(p7.toAsn1()).getBytes();
+    return forge().asn1.toDer(p7.toAsn1()).getBytes();
   }
 
   // Both forms of an outgoing message (for the wire and for Sent) carry the same signed entity.
   async podepisZpravu(ucetId, zprava) {
     const klic = await this.klicUctu(ucetId);
-    const hranice = `----kx-podpis-${forge.util.bytesToHex(forge.random.getBytesSync(12))}`;
+    const hranice = `----kx-podpis-${forge().util.bytesToHex(forge().random.getBytesSync(12))}`;
     // The copy differs only in its outer headers (Bcc), so it takes the same entity and signature.
     const naDrat = rozdel(zprava.raw);
     const podpis = this.podepisData(naDrat.vnitrni, klic);
@@ -233,7 +237,7 @@ class Podpis {
     const obsah = podepsanaCast(raw);
     if (!obsah) throw new ChybaPozadavku(422, 'Zpráva není podepsaná jako S/MIME.', 'podpis.neni');
     const certifikat = overPodpis(priloha.content, obsah);
-    const der = forge.asn1.toDer(forge.pki.certificateToAsn1(certifikat)).getBytes();
+    const der = forge().asn1.toDer(forge().pki.certificateToAsn1(certifikat)).getBytes();
     const d = popis(certifikat, der);
     const od = ((zprava.from && zprava.from.value && zprava.from.value[0]) || {}).address || '';
     return {

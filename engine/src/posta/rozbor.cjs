@@ -3,7 +3,8 @@
 // turn away real mail that is merely large — newsletters with long header lines, archives of many
 // parts — so they are raised to what still fits comfortably in memory; past them the message gets
 // a clear Czech answer instead of the parser's English text.
-const { simpleParser } = require('mailparser');
+const { lina } = require('../lina.cjs');
+const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 
 const LIMITY = {
@@ -21,7 +22,7 @@ function chybaRozboru() {
 
 async function rozeber(zdroj, volby = {}) {
   try {
-    return await simpleParser(zdroj, { ...LIMITY, ...volby });
+    return await mailparser().simpleParser(zdroj, { ...LIMITY, ...volby });
   } catch (err) {
     if (err && err.code === 'EMAXLEN') throw chybaRozboru();
     throw err;

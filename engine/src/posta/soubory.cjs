@@ -2,7 +2,8 @@
 // Messages and attachments written to disk or packed as ZIP for the user.
 const fs = require('node:fs');
 const path = require('node:path');
-const { zipSync } = require('fflate');
+const { lina } = require('../lina.cjs');
+const fflate = lina(() => require('fflate'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { posliBajty, bezpecneJmeno } = require('./bezpecny_obsah.cjs');
 const p = require('../http/parametry.cjs');
@@ -188,7 +189,7 @@ class Soubory {
     const jmena = unikatni(prilohy.map((a, n) => jmenoSouboru(a.filename, `priloha-${indexy[n]}`)));
     const obsah = {};
     prilohy.forEach((a, n) => { obsah[jmena[n]] = new Uint8Array(a.content); });
-    posliBajty(res, Buffer.from(zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'prilohy'), vzdyStahnout: true });
+    posliBajty(res, Buffer.from(fflate().zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'prilohy'), vzdyStahnout: true });
   }
 
   async zipZprav(dotaz, res) {
@@ -209,7 +210,7 @@ class Soubory {
     }
     const obsah = {};
     unikatni(jmena).forEach((j, n) => { obsah[j] = new Uint8Array(obsahy[n]); });
-    posliBajty(res, Buffer.from(zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'zpravy'), vzdyStahnout: true });
+    posliBajty(res, Buffer.from(fflate().zipSync(obsah)), { deklarovanyTyp: 'application/zip', jmeno: jmenoZipu(dotaz.get('name'), 'zpravy'), vzdyStahnout: true });
   }
 
   // A file the page made (an export): into Downloads under a free name.

@@ -1,6 +1,7 @@
 'use strict';
 // Print sheets and attachment links served by one-time address; link previews and web pictures.
-const { decodeHTML } = require('entities');
+const { lina } = require('../lina.cjs');
+const entities = lina(() => require('entities'));
 const { ChybaPozadavku, ZAKLADNI_HLAVICKY } = require('../http/odpovedi.cjs');
 const { posliBajty, typProZobrazeni } = require('../posta/bezpecny_obsah.cjs');
 const { stahni } = require('./bezpecne_stahovani.cjs');
@@ -19,7 +20,7 @@ function meta(html, jmena) {
     const tag = re.exec(html);
     if (!tag) continue;
     const obsah = /\bcontent\s*=\s*("([^"]*)"|'([^']*)')/i.exec(tag[0]);
-    if (obsah) return decodeHTML(obsah[2] ?? obsah[3]).trim();
+    if (obsah) return entities().decodeHTML(obsah[2] ?? obsah[3]).trim();
   }
   return null;
 }
@@ -34,7 +35,7 @@ function nahledZHtml(html, url) {
   if (obrazekUrl && !/^https?:/.test(obrazekUrl)) obrazekUrl = null;
   return {
     url,
-    titulek: titulek ? decodeHTML(String(titulek)).trim().slice(0, 300) : null,
+    titulek: titulek ? entities().decodeHTML(String(titulek)).trim().slice(0, 300) : null,
     popis: (meta(html, ['og:description', 'description', 'twitter:description']) || '').slice(0, 500) || null,
     obrazek: obrazekUrl,
     web: meta(html, ['og:site_name']) || new URL(url).hostname,

@@ -1,6 +1,7 @@
 'use strict';
 // Account passwords live in the desktop's Secret Service, never in mail.db or a log.
-const { AsyncEntry } = require('@napi-rs/keyring');
+const { lina } = require('../lina.cjs');
+const keyring = lina(() => require('@napi-rs/keyring'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
 
@@ -19,7 +20,7 @@ class Klicenka {
 
   // Secrets are named "ucet:<id>" (the account password) or "<druh>:<id>" (e.g. a certificate's password).
   polozka(ucetId, druh = 'ucet') {
-    return new AsyncEntry(this.sluzba, `${druh}:${ucetId}`);
+    return new (keyring().AsyncEntry)(this.sluzba, `${druh}:${ucetId}`);
   }
 
   async uloz(ucetId, heslo, druh = 'ucet') {

@@ -4,7 +4,8 @@
 // and only then the usual host names. Every step has a short time limit; a step that fails or
 // finds nothing hands over to the next. Only encrypted ways in are taken from any source.
 const dns = require('node:dns');
-const { XMLParser } = require('fast-xml-parser');
+const { lina } = require('../lina.cjs');
+const xml = lina(() => require('fast-xml-parser'));
 const { stahni: stahniChranene } = require('../sdileni/bezpecne_stahovani.cjs');
 
 const CAS_DOKUMENTU_MS = 4000;
@@ -40,12 +41,12 @@ function sCasem(slib, ms) {
 
 // --- the configuration document (autoconfig, config-v1.1) ---
 
-const parser = new XMLParser({
+const parser = lina(() => new (xml().XMLParser)({
   ignoreAttributes: false,
   attributeNamePrefix: '@',
   isArray: (jmeno) => ['emailProvider', 'incomingServer', 'outgoingServer'].includes(jmeno),
   processEntities: false,
-});
+}));
 
 function vyberServer(seznam, druh, { sifrovani }) {
   const kandidati = [];
@@ -64,7 +65,7 @@ function vyberServer(seznam, druh, { sifrovani }) {
 function ctiDokument(text, domena, adresa) {
   let xml;
   try {
-    xml = parser.parse(text);
+    xml = parser().parse(text);
   } catch {
     return null;
   }

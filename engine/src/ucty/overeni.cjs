@@ -1,7 +1,8 @@
 'use strict';
 // Signs in with the form's values before an account is saved: {ok, duvod, server, smtpNeovereno}.
-const { ImapFlow } = require('imapflow');
-const nodemailer = require('nodemailer');
+const { lina } = require('../lina.cjs');
+const imapflow = lina(() => require('imapflow'));
+const nodemailer = lina(() => require('nodemailer'));
 const { volbyImap } = require('../imap/spojeni.cjs');
 const { druhChyby } = require('../imap/chyby.cjs');
 const { zkontrolujFormular } = require('./ucty.cjs');
@@ -23,7 +24,7 @@ function jeBezSifrovani(err) {
 }
 
 async function overImap(ucet, heslo) {
-  const k = new ImapFlow(volbyImap(ucet, heslo));
+  const k = new (imapflow().ImapFlow)(volbyImap(ucet, heslo));
   k.on('error', () => {});
   try {
     await k.connect();
@@ -43,7 +44,7 @@ async function overImap(ucet, heslo) {
 async function overSmtp(ucet, heslo) {
   if (!ucet.smtpHost) return { duvod: null, neovereno: false };
   const port = ucet.smtpPort || 465;
-  const prenos = nodemailer.createTransport({
+  const prenos = nodemailer().createTransport({
     host: ucet.smtpHost,
     port,
     secure: ucet.smtpSecure ?? port === 465,

@@ -3,7 +3,8 @@
 // keeps them) or one .mbox per folder, streamed into a zip archive in the folder the user chose.
 const fs = require('node:fs');
 const path = require('node:path');
-const { Zip, ZipDeflate } = require('fflate');
+const { lina } = require('../lina.cjs');
+const fflate = lina(() => require('fflate'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, volneJmeno, jmenoSouboru } = require('../posta/soubory.cjs');
 const protokol = require('../protokol.cjs');
@@ -67,7 +68,7 @@ class Zaloha {
     const vystup = fs.createWriteStream(archiv, { fd });
     let chybaZapisu = null;
     vystup.on('error', (err) => { chybaZapisu = err; });
-    const zip = new Zip((err, kus, posledni) => {
+    const zip = new (fflate().Zip)((err, kus, posledni) => {
       if (err) { chybaZapisu = err; return; }
       vystup.write(Buffer.from(kus));
       if (posledni) vystup.end();
@@ -94,7 +95,7 @@ class Zaloha {
     const adresar = cestaVArchivu(s.path, s.delimiter);
     let mbox = null;
     if (format === 'mbox') {
-      mbox = new ZipDeflate(`${adresar}.mbox`, { level: 6 });
+      mbox = new (fflate().ZipDeflate)(`${adresar}.mbox`, { level: 6 });
       zip.add(mbox);
     }
     let uidy;
@@ -114,7 +115,7 @@ class Zaloha {
             if (!m.source) { this.stav.chyby.push(`${s.path} #${m.uid}`); continue; }
             if (mbox) mbox.push(new Uint8Array(doMbox(m.source, m.internalDate)), false);
             else {
-              const soubor = new ZipDeflate(`${adresar}/${m.uid}.eml`, { level: 6 });
+              const soubor = new (fflate().ZipDeflate)(`${adresar}/${m.uid}.eml`, { level: 6 });
               zip.add(soubor);
               soubor.push(new Uint8Array(m.source), true);
             }

@@ -1,10 +1,12 @@
 // tiskni_pdf: the pages of a PDF, rendered by Poppler, printed through GTK's print dialog.
+#include <gmodule.h>
 #include <gtk/gtkunixprint.h>
 #include <poppler.h>
 
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "framework/webview.h"
 #include "services/pdf.h"
@@ -16,6 +18,47 @@ namespace {
 namespace tc = texty_chyb;
 using framework::Json;
 using framework::Result;
+
+// Poppler is opened when the first PDF is printed, not with the program: it and what it pulls
+// in (NSS, OpenJPEG, TIFF, …) would cost every start time and memory for a rare command.
+struct Poppler {
+  decltype(&poppler_document_new_from_bytes) document_new_from_bytes = nullptr;
+  decltype(&poppler_document_get_n_pages) document_get_n_pages = nullptr;
+  decltype(&poppler_document_get_page) document_get_page = nullptr;
+  decltype(&poppler_page_get_size) page_get_size = nullptr;
+  decltype(&poppler_page_render_for_printing) page_render_for_printing = nullptr;
+};
+
+template <class F>
+bool najdi(GModule* g, const char* jmeno, F& funkce) {
+  gpointer p = nullptr;
+  if (!g_module_symbol(g, jmeno, &p) || !p) return false;
+  funkce = reinterpret_cast<F>(p);
+  return true;
+}
+
+Result<const Poppler*> poppler() {
+  static Result<const Poppler*> vysledek = framework::error("");
+  static std::once_flag jednou;
+  std::call_once(jednou, [] {
+    static Poppler p;
+    GModule* g = g_module_open(KORVELIN_POPPLER_GLIB, G_MODULE_BIND_LOCAL);
+    if (!g || !najdi(g, "poppler_document_new_from_bytes", p.document_new_from_bytes) ||
+        !najdi(g, "poppler_document_get_n_pages", p.document_get_n_pages) ||
+        !najdi(g, "poppler_document_get_page", p.document_get_page) ||
+        !najdi(g, "poppler_page_get_size", p.page_get_size) ||
+        !najdi(g, "poppler_page_render_for_printing", p.page_render_for_printing)) {
+      vysledek = framework::error(std::string("PDF se nepodařilo otevřít: ") + g_module_error());
+      return;
+    }
+    g_module_make_resident(g);
+    vysledek = &p;
+  });
+  return vysledek;
+}
+
+// Only once a document exists, so Poppler is open.
+const Poppler& pop() { return **poppler(); }
 
 // The choices of the last print (printer, copies, …) are offered again in the next dialog.
 // Main thread only.
@@ -37,8 +80,8 @@ struct Tisk {
 
 void velikost_strany(PopplerDocument* dokument, int cislo, double& sirka, double& vyska) {
   sirka = vyska = 0;
-  if (PopplerPage* strana = poppler_document_get_page(dokument, cislo)) {
-    poppler_page_get_size(strana, &sirka, &vyska);
+  if (PopplerPage* strana = pop().document_get_page(dokument, cislo)) {
+    pop().page_get_size(strana, &sirka, &vyska);
     g_object_unref(strana);
   }
 }
@@ -53,10 +96,10 @@ void pri_nastaveni_strany(GtkPrintOperation*, GtkPrintContext*, gint cislo, GtkP
 
 // Each page fills the paper as far as it can without distortion, centred.
 void pri_kresleni_strany(GtkPrintOperation*, GtkPrintContext* kontext, gint cislo, gpointer d) {
-  PopplerPage* strana = poppler_document_get_page(static_cast<Tisk*>(d)->dokument, cislo);
+  PopplerPage* strana = pop().document_get_page(static_cast<Tisk*>(d)->dokument, cislo);
   if (!strana) return;
   double sirka = 0, vyska = 0;
-  poppler_page_get_size(strana, &sirka, &vyska);
+  pop().page_get_size(strana, &sirka, &vyska);
   double sirka_papiru = gtk_print_context_get_width(kontext);
   double vyska_papiru = gtk_print_context_get_height(kontext);
   if (sirka > 0 && vyska > 0) {
@@ -65,7 +108,7 @@ void pri_kresleni_strany(GtkPrintOperation*, GtkPrintContext* kontext, gint cisl
     cairo_save(cr);
     cairo_translate(cr, (sirka_papiru - sirka * meritko) / 2, (vyska_papiru - vyska * meritko) / 2);
     cairo_scale(cr, meritko, meritko);
-    poppler_page_render_for_printing(strana, cr);
+    pop().page_render_for_printing(strana, cr);
     cairo_restore(cr);
   }
   g_object_unref(strana);
@@ -101,7 +144,7 @@ GtkWindow* rodic(const framework::App& app, const std::string& okno) {
 void otevri_dialog(const framework::App& app, const std::string& okno, const std::string& nazev,
                    std::shared_ptr<Tisk> tisk) {
   GtkPrintOperation* operace = gtk_print_operation_new();
-  gtk_print_operation_set_n_pages(operace, poppler_document_get_n_pages(tisk->dokument));
+  gtk_print_operation_set_n_pages(operace, pop().document_get_n_pages(tisk->dokument));
   gtk_print_operation_set_job_name(operace, nazev.empty() ? "PDF" : nazev.c_str());
   gtk_print_operation_set_unit(operace, GTK_UNIT_POINTS);
   gtk_print_operation_set_use_full_page(operace, TRUE);
@@ -156,17 +199,19 @@ void spust_tisk_pdf(const framework::App& app, TiskPdf tisk, HotovoTisku hotovo)
   auto stav = std::make_shared<Tisk>();
   stav->hotovo = std::move(hotovo);
   if (tisk.pdf.empty()) return stav->odpovez(framework::error("PDF k tisku je prázdné"));
+  auto p = poppler();
+  if (!p) return stav->odpovez(framework::error(p.error()));
   // Read here, off the main thread: a large file would stall every window while it parses.
   GBytes* bajty = g_bytes_new(tisk.pdf.data(), tisk.pdf.size());
   GError* e = nullptr;
-  stav->dokument = poppler_document_new_from_bytes(bajty, nullptr, &e);
+  stav->dokument = (*p)->document_new_from_bytes(bajty, nullptr, &e);
   g_bytes_unref(bajty);
   if (!stav->dokument) {
     auto text = "PDF se nepodařilo otevřít: " + tc::glib(e);
     if (e) g_error_free(e);
     return stav->odpovez(framework::error(text));
   }
-  if (poppler_document_get_n_pages(stav->dokument) < 1)
+  if ((*p)->document_get_n_pages(stav->dokument) < 1)
     return stav->odpovez(framework::error("PDF se nepodařilo otevřít: nemá žádnou stranu"));
   auto zarazeno = app.run_on_main_thread([app, stav, okno = std::move(tisk.okno), nazev = std::move(tisk.nazev)] {
     otevri_dialog(app, okno, nazev, stav);
