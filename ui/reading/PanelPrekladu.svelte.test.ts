@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi, type Mock } from 'vitest';
 import { flushSync, mount, tick, unmount } from 'svelte';
 
 vi.mock('../core/klient_motoru', () => ({
@@ -13,7 +13,8 @@ import type { StavPrekladu } from './preklad_zpravy';
 import PanelPrekladu from './PanelPrekladu.svelte';
 import { zapomenStavPrekladu } from './stav_prekladu.svelte';
 
-const stavMotoru = vi.mocked(klientMotoru.prekladStav);
+// the engine's answers as it may send them, not as the client's type promises them
+const stavMotoru = klientMotoru.prekladStav as unknown as Mock<() => Promise<unknown>>;
 const prelozZpravu = vi.mocked(klientMotoru.prelozZpravu);
 const prekladStahni = vi.mocked(klientMotoru.prekladStahni);
 
