@@ -64,9 +64,18 @@ async function mriz(dlazdice: { nazev: string; obrazek: Buffer }[], sirka: numbe
 }
 
 async function pripojena(page: Page) {
-  await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
-  await page.evaluate(() => window.__hacky.indikator());
-  await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
+  // A fresh page reloads once when the engine holds preferences an earlier page changed.
+  for (let pokus = 0; ; pokus++) {
+    try {
+      await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
+      await page.evaluate(() => window.__hacky.indikator());
+      await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
+      return;
+    } catch (e) {
+      if (pokus > 0 || !String(e).includes('Execution context was destroyed')) throw e;
+      await page.waitForLoadState('load');
+    }
+  }
 }
 
 async function main() {
