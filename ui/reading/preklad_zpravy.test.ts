@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { odhadniJazyk, pripravTextKPrekladu, rozhodniNabidku, vyberPohon } from './preklad_zpravy';
+import { odhadniJazyk, potrebujeStazeni, pripravTextKPrekladu, rozhodniNabidku, vyberPohon, type StavPrekladu } from './preklad_zpravy';
 
 describe('the language guess', () => {
   it('tells Slovak from Czech by its words and letters', () => {
@@ -48,5 +48,21 @@ describe('the translation offer', () => {
   it('prepares the text: no parenthesised addresses, no address lines, at most one blank line', () => {
     expect(pripravTextKPrekladu('Ahoj (https://x.cz/a)\r\n\r\n\r\n\r\nhttps://y.cz\r\n  konec  ', false)).toBe('Ahoj\n\n  konec');
     expect(pripravTextKPrekladu('   odsazeno\n\u00a0x', true)).toBe('odsazeno\nx');
+  });
+});
+
+describe('a model to download first', () => {
+  const vestaveny = { klic: 'bergamot', smery: ['encs'] };
+  const server = { klic: 'ollama', smery: ['encs'], pripraven: true, prekladac: true };
+  it.each<[string, Partial<StavPrekladu>, boolean]>([
+    ['built-in, nothing downloaded', { pohony: [vestaveny], stazene: [] }, true],
+    ['built-in, the download is incomplete', { pohony: [vestaveny], stazene: [{ klic: 'encs', uplny: false }] }, true],
+    ['built-in, another direction downloaded', { pohony: [vestaveny], stazene: [{ klic: 'csen', uplny: true }] }, true],
+    ['built-in, complete', { pohony: [vestaveny], stazene: [{ klic: 'encs', uplny: true }] }, false],
+    ['auto picks the local translator', { pohony: [vestaveny, server], stazene: [] }, false],
+    ['built-in preferred over the local translator', { pohon: 'bergamot', pohony: [vestaveny, server], stazene: [] }, true],
+    ['no engine has the direction', { pohony: [{ klic: 'bergamot', smery: ['csen'] }], stazene: [] }, false],
+  ])('%s', (_, s, ocekavano) => {
+    expect(potrebujeStazeni({ kDispozici: true, smery: ['encs'], ...s }, 'encs')).toBe(ocekavano);
   });
 });

@@ -108,3 +108,20 @@ export function normalizujOdesilatele(a: string | null | undefined): string {
   const m = /<([^>]*)>/.exec(s);
   return (m ? m[1] : s).trim().toLowerCase();
 }
+
+export const modelStazen = (s: StavPrekladu | null | undefined, klic: string) =>
+  !!s?.stazene?.some((p) => p.klic === klic && p.uplny === true);
+
+const pohonStavu = (s: StavPrekladu | null | undefined, klic: string) => s?.pohony?.find((p) => p.klic === klic);
+
+/** The engine that would translate the direction, by the user's preference and what each engine has. */
+export function zvolenyPohon(s: StavPrekladu | null | undefined, smer: string): 'bergamot' | 'ollama' | null {
+  const ma = (klic: string) => !!pohonStavu(s, klic)?.smery?.includes(smer);
+  return vyberPohon(s?.pohon, ma('bergamot'), ma('ollama'), pohonStavu(s, 'ollama')?.prekladac === true);
+}
+
+/** The built-in translator needs the direction's model on disk before it can translate. */
+export const potrebujeStazeni = (s: StavPrekladu | null | undefined, smer: string) =>
+  zvolenyPohon(s, smer) === 'bergamot' && !modelStazen(s, smer);
+
+export const serverPripraven = (s: StavPrekladu | null | undefined) => pohonStavu(s, 'ollama')?.pripraven === true;

@@ -1,6 +1,6 @@
 // Pictures of the look to be looked at: the thirteen themes side by side, every season's
-// pictures and window icons, and the icon set in a light and a dark theme. Uses the built page
-// with the test handles, the real engine and Debian's Chromium.
+// pictures and window icons, the icon set in a light and a dark theme, and the translation bar.
+// Uses the built page with the test handles, the real engine and Debian's Chromium.
 //
 //   cd ui && npm run build && npx vite-node tests/snimky/snimky.ts [output folder]
 import { mkdirSync } from 'node:fs';
@@ -64,9 +64,18 @@ async function mriz(dlazdice: { nazev: string; obrazek: Buffer }[], sirka: numbe
 }
 
 async function pripojena(page: Page) {
-  await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
-  await page.evaluate(() => window.__hacky.indikator());
-  await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
+  // A fresh page reloads once when the engine holds preferences an earlier page changed.
+  for (let pokus = 0; ; pokus++) {
+    try {
+      await page.waitForSelector('[data-okno="hlavni"]', { timeout: 20_000 });
+      await page.evaluate(() => window.__hacky.indikator());
+      await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
+      return;
+    } catch (e) {
+      if (pokus > 0 || !String(e).includes('Execution context was destroyed')) throw e;
+      await page.waitForLoadState('load');
+    }
+  }
 }
 
 async function main() {
@@ -153,7 +162,19 @@ async function main() {
       poleAdres.push({ nazev: t, obrazek: await pole.page.screenshot() });
     }
     await mriz(poleAdres, 620, 340, 2, join(VYSTUP, 'pole-adres.png'));
-    console.log(`pictures in ${VYSTUP}: temata.png, obrazky.png, ikony.png, pole-adres.png`);
+
+    // The translation bar of a message in each of its states, light and dark.
+    const preklad = await otevriStranku(chrom.prohlizec, adresa, most, { viewport: { width: 900, height: 360 } });
+    await pripojena(preklad.page);
+    await preklad.page.evaluate(() => window.__hacky.preklad());
+    await preklad.page.waitForFunction(() => document.querySelectorAll('.ukazka-prekladu .kx-pohon').length === 2);
+    const pruhy = [];
+    for (const t of ['light', 'dark'] as const) {
+      await preklad.page.evaluate((t) => window.__hacky.tema(t), t);
+      pruhy.push({ nazev: t, obrazek: await preklad.page.screenshot() });
+    }
+    await mriz(pruhy, 900, 360, 1, join(VYSTUP, 'preklad.png'));
+    console.log(`pictures in ${VYSTUP}: temata.png, obrazky.png, ikony.png, pole-adres.png, preklad.png`);
   } finally {
     await chrom.zavri();
     await stranka.zavri();

@@ -8,6 +8,11 @@ import Ukazka from './Ukazka.svelte';
 import Galerie from './Galerie.svelte';
 import NastaveniUkazka from './NastaveniUkazka.svelte';
 import IndikatorSpojeni from '../../../look/IndikatorSpojeni.svelte';
+import UkazkaPrekladu from './UkazkaPrekladu.svelte';
+import { klientMotoru } from '../../../core/klient_motoru';
+import { volby } from '../../../core/volby.svelte';
+import { jazyk } from '../../../look/texty';
+import { zapomenStavPrekladu } from '../../../reading/stav_prekladu.svelte';
 import './obsah';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
@@ -27,6 +32,8 @@ export interface Hacky {
   nastaveni: (zacniNa?: string | null, zamer?: string | null, vybrany?: string | null) => void;
   /** The connection indicator, which the main view shows only once there is an account. */
   indikator: () => void;
+  /** The translation bar's states, over a stand-in for an engine that has a translator. */
+  preklad: () => void;
 }
 
 declare global {
@@ -51,5 +58,22 @@ const hacky: Hacky = {
   nastaveni: (zacniNa = null, zamer = null, vybrany = null) =>
     void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany } }),
   indikator: () => void mount(IndikatorSpojeni, { target: document.body }),
+  preklad: () => {
+    const ja = jazyk();
+    const pohony = [{ klic: 'bergamot', smery: [`fr${ja}`, `de${ja}`], pripraven: true }, { klic: 'ollama', smery: [`fr${ja}`], pripraven: false }];
+    const stav = { kDispozici: true, smery: [`fr${ja}`, `de${ja}`], stazene: [{ klic: `fr${ja}`, uplny: true }], pohony, stahuje: null };
+    Object.assign(klientMotoru, {
+      prekladStav: async () => stav,
+      prekladStahni: () => new Promise(() => {}),
+      prelozZpravu: async (text: string, _z: string, _do: string, html: boolean) => ({
+        text: html ? '<p>Dobrý den</p>' : 'Dobrý den, posíláme vám fakturu za březen. Děkujeme za důvěru.',
+        jeHtml: html,
+        pohon: html ? 'ollama' : 'bergamot',
+      }),
+    });
+    volby.prekladVzdyOd.hodnota = ['claire@example.fr'];
+    zapomenStavPrekladu();
+    mount(UkazkaPrekladu, { target: document.body });
+  },
 };
 window.__hacky = hacky;
