@@ -60,4 +60,22 @@ export function stavPropojeni(instalace: readonly { stav: string }[] | undefined
   return i.some((x) => x.stav === 'zastarale') ? 'opravit' : 'pripojit';
 }
 
+/** What `claudeDesktop` and `githubCopilot` answer about a desktop AI client. */
+export interface PrehledPropojeni {
+  instalace?: { stav: string }[];
+  jdeNaSystemu?: boolean;
+  prikazClaudeCode?: string;
+  prikazCli?: string | null;
+  mcpServer?: boolean;
+  rucne?: { command?: unknown; args?: unknown };
+}
+
+/** The manual set-up's command and its arguments as one line; null when the overview has none. */
+export function rucniNastaveni(p: PrehledPropojeni | null): { command: string; arg: string } | null {
+  const r = p?.rucne;
+  if (!r || typeof r.command !== 'string' || !r.command) return null;
+  const args = Array.isArray(r.args) ? r.args.filter((a): a is string => typeof a === 'string') : [];
+  return { command: r.command, arg: args.join(' ') };
+}
+
 export const kratkyNazev = (cesta: string) => cesta.split(/[./]/).filter(Boolean).pop() ?? cesta;

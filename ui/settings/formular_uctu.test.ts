@@ -5,6 +5,7 @@ import {
   formularZUctu,
   napovedaSmtp,
   odhadPoOpusteni,
+  podpisProEditor,
   potrebujeOvereni,
   pouzijServery,
   prazdnyFormular,
@@ -141,4 +142,14 @@ describe('reasons and hints', () => {
   ])('outgoing hint for %s is %s', (host, cekane) => {
     expect(napovedaSmtp(host)).toBe(cekane);
   });
+});
+
+describe('a stored signature in the editor', () => {
+  it.each([
+    ['HTML stays as it is', '<p>Jana</p>\n<p>Firma</p>', '<p>Jana</p>\n<p>Firma</p>'],
+    ['a self-closing break counts as HTML', 'Jana<br/>Firma', 'Jana<br/>Firma'],
+    ['plain lines become breaks', 'Jana\r\nFirma\nPraha', 'Jana<br>Firma<br>Praha'],
+    ['plain markup characters are escaped', 'A & B <a@b.cz> 1 < 2', 'A &amp; B &lt;a@b.cz&gt; 1 &lt; 2'],
+    ['empty', '', ''],
+  ])('%s', (_, podpis, cekany) => expect(podpisProEditor(podpis)).toBe(cekany));
 });

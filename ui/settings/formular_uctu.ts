@@ -46,6 +46,17 @@ export function prazdnyFormular(): StavFormulare {
 
 const text = (v: unknown): string => (v === undefined || v === null ? '' : String(v));
 
+const ZNAKY_HTML: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
+
+/**
+ * Signatures used to be typed as plain text; the editor reads HTML, which would fold their lines
+ * into one. Text without any markup is therefore carried over line by line.
+ */
+export function podpisProEditor(podpis: string): string {
+  if (/<\/?[a-z][a-z0-9-]*(?:\s[^<>]*)?\/?>|<!--/i.test(podpis)) return podpis;
+  return podpis.replace(/[&<>]/g, (z) => ZNAKY_HTML[z]!).replace(/\r?\n/g, '<br>');
+}
+
 export function formularZUctu(u: Ucet): StavFormulare {
   const smtpHost = text(u.smtpHost);
   return {
@@ -55,7 +66,7 @@ export function formularZUctu(u: Ucet): StavFormulare {
     port: u.port === undefined || u.port === null ? IMAP_PORT : Number(u.port),
     label: text(u.label),
     fromName: text(u.fromName),
-    signature: text(u.signature),
+    signature: podpisProEditor(text(u.signature)),
     smtpHost,
     smtpPort: u.smtpPort === undefined || u.smtpPort === null ? '' : Number(u.smtpPort),
     smtpSecure: u.smtpSecure === undefined ? true : Boolean(u.smtpSecure),

@@ -21,9 +21,15 @@ describe('the first account, added in the real program', () => {
     await pole('host').sendKeys('127.0.0.1');
     await pole('port').clear();
     await pole('port').sendKeys(String(program.server.dovecot.portTls));
+    // the signature is written in the rich editor, whose editing the web view itself does
+    const podpis = d.findElement({ css: '[data-test="formular-uctu"] [data-pole="signature"] [contenteditable]' });
+    await podpis.click();
+    await podpis.sendKeys('S pozdravem Alena');
     await d.findElement({ css: '[data-test="formular-uctu"] button[type="submit"]' }).click();
 
     await d.wait(async () => (await d.findElements({ css: '[data-ucet]' })).length === 1, 30_000, 'the account was not added');
+    const ucty = (await (await program.motor()).api('/api/accounts')) as { signature?: string }[];
+    expect(ucty.map((u) => u.signature)).toEqual(['S pozdravem Alena']);
     await d.findElement({ css: '[data-ucet] .vybrat' }).click();
     await pockejNaObrazovku(d, 'posta');
     const predmety = () =>

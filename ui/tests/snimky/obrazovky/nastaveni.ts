@@ -50,6 +50,12 @@ export const nastaveni: Zastaveni[] = [
     },
   },
   {
+    nazev: 'nastaveni-podpis',
+    priprav: async ({ d }) => {
+      await d.executeScript(() => document.querySelector('[data-pole="signature"]')?.scrollIntoView({ block: 'center' }));
+    },
+  },
+  {
     nazev: 'nastaveni-kabatky',
     priprav: async (k) => {
       const { d, motor } = k;
