@@ -4,7 +4,7 @@ import PohledZpravy from './PohledZpravy.svelte';
 import type { DetailZpravy } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 
-vi.mock('./otevreni_odkazu', () => ({ otevriOdkazZeZpravy: vi.fn(async () => {}) }));
+vi.mock('./otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('./otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
 vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
 import { seznamy } from '../core/klient/seznamy';
@@ -318,5 +318,65 @@ describe('a reply written in the view', () => {
     props.detail = detail({ uid: 8, messageId: '<q@x.test>' });
     flushSync();
     expect(document.querySelector('[data-psani]')).toBeNull();
+  });
+});
+
+describe('link address bubble', () => {
+  const bublina = () => document.querySelector('.kx-bublina-odkazu');
+  /** the address and its bold host */
+  const adresa = () => {
+    const a = bublina()?.querySelector('.adresa');
+    return a ? [a.textContent, a.querySelector('b')?.textContent] : null;
+  };
+
+  test('a link of a plain-text body shows its address while the pointer rests on it', () => {
+    ukaz();
+    const a = document.querySelectorAll('pre.kx-text a')[1];
+    a.dispatchEvent(new MouseEvent('mouseenter'));
+    flushSync();
+    expect(adresa()).toEqual(['http://www.b.test/notes', 'www.b.test']);
+    expect(bublina()?.querySelector('.pozor')).toBeNull();
+    a.dispatchEvent(new MouseEvent('mouseleave'));
+    flushSync();
+    expect(bublina()).toBeNull();
+  });
+
+  describe('in an HTML body', () => {
+    const ramec = () => document.querySelector<HTMLIFrameElement>('iframe.kx-obsah-zpravy')!;
+    const token = () => /data-k="([^"]+)"/.exec(ramec().srcdoc)![1];
+    function zRamce(data: Record<string, unknown>, zdroj: Window | null = ramec().contentWindow) {
+      window.dispatchEvent(new MessageEvent('message', { data, source: zdroj }));
+      flushSync();
+    }
+    const html = detail({ html: '<p><a href="https://evil.test/">www.bank.cz</a></p>', text: '' });
+
+    test('the frame reports the hovered link: the bubble shows the real address with the warning, and goes with the pointer', () => {
+      ukaz({ detail: html });
+      zRamce({ k: token(), korvelinOdkaz: { h: 'https://evil.test/login', t: 'www.bank.cz', x: 10, y: 20 } });
+      expect(adresa()).toEqual(['https://evil.test/login', 'evil.test']);
+      expect(bublina()?.querySelector('.pozor')?.textContent).toContain('www.bank.cz');
+      zRamce({ k: token(), korvelinOdkaz: null });
+      expect(bublina()).toBeNull();
+    });
+
+    test.each([
+      ['another token', (): Record<string, unknown> => ({ k: 'jiny', korvelinOdkaz: { h: 'https://a.test/', t: 'a', x: 0, y: 0 } }), (): Window | null => ramec().contentWindow],
+      ['another window', (): Record<string, unknown> => ({ k: token(), korvelinOdkaz: { h: 'https://a.test/', t: 'a', x: 0, y: 0 } }), (): Window | null => window],
+    ])('a report with %s shows nothing', (_, data, zdroj) => {
+      ukaz({ detail: html });
+      zRamce(data(), zdroj());
+      expect(bublina()).toBeNull();
+    });
+
+    test('the next message does not inherit the bubble', () => {
+      const p = $state({ detail: html, account: 'a', folder: 'INBOX' });
+      komponenta = mount(PohledZpravy, { target: document.body, props: p });
+      flushSync();
+      zRamce({ k: token(), korvelinOdkaz: { h: 'https://evil.test/', t: 'x', x: 0, y: 0 } });
+      expect(bublina()).not.toBeNull();
+      p.detail = detail({ uid: 8, html: '<p>next</p>', text: '' });
+      flushSync();
+      expect(bublina()).toBeNull();
+    });
   });
 });

@@ -1,5 +1,5 @@
 import { describe, it, expect, vi, beforeAll } from 'vitest';
-import { castiAdresy, posudOdkaz, registrovanaCast, umisteniBubliny, ukazanaDomena } from './bezpecnost_odkazu';
+import { castiAdresy, odkazZRamce, posudOdkaz, registrovanaCast, umisteniBubliny, ukazanaDomena } from './bezpecnost_odkazu';
 import { nastavVolbuJazyka } from '../look/texty';
 
 vi.mock('../core/dialogy.svelte', () => ({ potvrd: vi.fn() }));
@@ -88,6 +88,10 @@ describe('the bubble', () => {
     ['a link near the bottom on the right: bottom left', { vlevo: 500, dole: 580 }, { dole: 592, vlevo: 108, vpravo: null, maxSirka: 584 }],
   ])('%s', (_, odkaz, misto) => {
     expect(umisteniBubliny(oblast, odkaz, 1000)).toEqual(misto);
+  });
+
+  it('places a link the frame reported by the frame\'s position in the window', () => {
+    expect(odkazZRamce({ h: 'https://a.test/', t: '  a  ', x: 15, y: 40 }, { left: 300, top: 120 })).toEqual({ href: 'https://a.test/', text: 'a', vlevo: 315, dole: 160 });
   });
 
   it('is never narrower than 120 px', () => {

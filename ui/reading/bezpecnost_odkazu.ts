@@ -150,3 +150,24 @@ export function viditelnaOblast(kotva: Element, okno: { innerWidth: number; inne
   }
   return o;
 }
+
+/** The link under the pointer, in window coordinates. */
+export interface NajetyOdkaz {
+  href: string;
+  text: string;
+  vlevo: number;
+  dole: number;
+}
+
+/** A link the content frame reported, moved from the frame's coordinates into the window's. */
+export function odkazZRamce(o: { h: string; t: string; x: number; y: number }, ramec: { left: number; top: number }): NajetyOdkaz {
+  return { href: o.h, text: o.t.trim().slice(0, 300), vlevo: ramec.left + o.x, dole: ramec.top + o.y };
+}
+
+/** The link of our own page under the pointer (the event's target or one of its ancestors), or null. */
+export function odkazPodUkazatelem(cil: EventTarget | null): NajetyOdkaz | null {
+  const a = cil instanceof Element ? cil.closest('a[href]') : null;
+  if (!a) return null;
+  const r = a.getBoundingClientRect();
+  return { href: a.getAttribute('href') ?? '', text: (a.textContent ?? '').trim().slice(0, 300), vlevo: r.left, dole: r.bottom };
+}

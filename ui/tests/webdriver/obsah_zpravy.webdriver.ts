@@ -4,9 +4,11 @@ import { describe, it, expect, beforeAll, afterAll } from 'vitest';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { JSDOM } from 'jsdom';
-import { By, type WebDriver } from 'selenium-webdriver';
+import { By, until, type WebDriver } from 'selenium-webdriver';
 import { over, spustOvladac } from './ovladac';
 import { nepratelskeZpravy } from '../nepratelska_posta';
+import { otevriZpravu, programSeServerem } from './se_serverem';
+import { ALENA } from '../posta_na_serveru';
 
 // The document is built here, in Node, by the same code the page runs.
 const okno = new JSDOM('').window;
@@ -156,5 +158,54 @@ describe('hostile mail in the real program', () => {
     await chvile(1500);
     expect(pozadavky).toEqual([]);
     expect(await driver.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null)).toBeNull();
+  });
+});
+
+describe('a link in a real message', () => {
+  const program = programSeServerem([ALENA]);
+  const PREDMET = 'Ověření účtu';
+
+  beforeAll(async () => {
+    const zprava = [
+      'From: Banka <info@banka.example>',
+      'To: alena@example.cz',
+      `Subject: =?UTF-8?B?${Buffer.from(PREDMET).toString('base64')}?=`,
+      'Date: Fri, 14 Mar 2025 10:00:00 +0000',
+      'Message-ID: <odkaz-1@banka.example>',
+      'MIME-Version: 1.0',
+      'Content-Type: text/html; charset=utf-8',
+      '',
+      '<html><body><p>Přihlaste se na <a id="odkaz" href="http://192.0.2.7/prihlaseni">www.banka.cz</a> do zítřka.</p><p>Konec.</p></body></html>',
+      '',
+    ].join('\r\n');
+    await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zprava));
+  });
+
+  it('resting the pointer on a disguised link shows where it really goes, with the warning; leaving the frame hides it', async () => {
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
+    await otevriZpravu(d, PREDMET);
+    const ramec = await d.wait(until.elementLocated(By.css('.kx-obsah-zpravy')), 10_000);
+    await d.switchTo().frame(ramec);
+    const odkaz = await d.wait(until.elementLocated(By.id('odkaz')), 10_000, 'the link did not show in the frame');
+    await d.actions().move({ origin: odkaz }).perform();
+    await d.switchTo().defaultContent();
+    await d.wait(until.elementLocated(By.css('.kx-bublina-odkazu')), 10_000, 'no bubble over the link');
+    const obsah = await d.executeScript<{ adresa: string; host: string; pozor: string; uvnitr: boolean }>(() => {
+      const b = document.querySelector('.kx-bublina-odkazu')!;
+      const r = b.getBoundingClientRect();
+      const t = document.querySelector('.kx-telo')!.getBoundingClientRect();
+      return {
+        adresa: b.querySelector('.adresa')?.textContent ?? '',
+        host: b.querySelector('.adresa b')?.textContent ?? '',
+        pozor: b.querySelector('.pozor')?.textContent ?? '',
+        // within the message area and above the window's bottom edge
+        uvnitr: r.left >= t.left && r.right <= t.right && r.bottom <= Math.min(t.bottom, window.innerHeight),
+      };
+    });
+    expect(obsah).toEqual({ adresa: 'http://192.0.2.7/prihlaseni', host: '192.0.2.7', pozor: expect.stringContaining('www.banka.cz'), uvnitr: true });
+
+    await d.actions().move({ origin: await d.findElement(By.css('.kx-pohled-zpravy h2')) }).perform();
+    await d.wait(async () => (await d.findElements(By.css('.kx-bublina-odkazu'))).length === 0, 5_000, 'the bubble stayed after the pointer left');
   });
 });
