@@ -28,6 +28,8 @@ export type Oblast = 'posta' | 'kalendar' | 'adresar' | 'datovka' | 'naplanovane
 /** The areas a header button toggles. */
 export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
 
+export type DruhNovehoKontaktu = 'prazdny' | 'ico';
+
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
 export type KlientPlochy = KlientPosty &
@@ -100,6 +102,10 @@ export class Plocha {
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
   odesilane = $state.raw<Zaznam[]>([]);
+  /** The home page asked for a new event; the calendar clears it once its editor is open. */
+  novaUdalost = $state(false);
+  /** The home page asked for a new contact, blank or looked up by company ID; cleared like the event. */
+  novyKontakt = $state<DruhNovehoKontaktu | null>(null);
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
@@ -366,8 +372,23 @@ export class Plocha {
 
   prepniOblast(o: Oblast): void {
     this.oblast = o;
+    // a request left over from an area the user has already left must not open an editor later
+    if (o !== 'kalendar') this.novaUdalost = false;
+    if (o !== 'adresar') this.novyKontakt = null;
     if (o === 'naplanovane') void this.posta.nactiNaplanovane();
     if (o === 'odesilane') void this.nactiOdesilane();
+  }
+
+  /** The home page's quick action: the calendar with a new event's editor. */
+  otevriNovouUdalost(): void {
+    this.prepniOblast('kalendar');
+    this.novaUdalost = true;
+  }
+
+  /** The home page's quick action: the address book with a new contact's editor. */
+  otevriNovyKontakt(druh: DruhNovehoKontaktu): void {
+    this.prepniOblast('adresar');
+    this.novyKontakt = druh;
   }
 
   /** Writing to an address from the address book: back to mail with the form open. */

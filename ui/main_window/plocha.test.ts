@@ -427,3 +427,31 @@ describe('support page offer', () => {
     expect(ptej).toHaveBeenCalledTimes(propojeno ? 0 : 1);
   });
 });
+
+describe("the home page's new event and new contact", () => {
+  it.each([
+    ['a new event', (p: Plocha) => p.otevriNovouUdalost(), 'kalendar', { novaUdalost: true, novyKontakt: null }],
+    ['a blank contact', (p: Plocha) => p.otevriNovyKontakt('prazdny'), 'adresar', { novaUdalost: false, novyKontakt: 'prazdny' }],
+    ['a contact looked up by company ID', (p: Plocha) => p.otevriNovyKontakt('ico'), 'adresar', { novaUdalost: false, novyKontakt: 'ico' }],
+  ] as const)('%s opens its area with the request for the editor', async (_, akce, obrazovka, zadost) => {
+    const { p } = plocha();
+    await p.spustPlochu();
+    akce(p);
+    expect(p.obrazovka).toBe(obrazovka);
+    expect({ novaUdalost: p.novaUdalost, novyKontakt: p.novyKontakt }).toEqual(zadost);
+  });
+
+  it('a request not yet taken up is dropped when the user leaves the area', async () => {
+    const { p } = plocha();
+    await p.spustPlochu();
+    p.otevriNovouUdalost();
+    p.prepniOblast('posta');
+    p.otevriNovyKontakt('ico');
+    expect(p.novaUdalost).toBe(false);
+    p.prepni('adresar');
+    expect(p.oblast).toBe('posta');
+    expect(p.novyKontakt).toBeNull();
+    p.prepniOblast('kalendar');
+    expect(p.novaUdalost).toBe(false);
+  });
+});
