@@ -12,6 +12,7 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
+import { nactiStitky } from '../core/stitky.svelte';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
@@ -49,6 +50,8 @@ export interface ZavislostiPlochy {
   cekej: (ms: number) => Promise<void>;
   /** The address book's contacts, loaded in the background (the old local list handed over first). */
   nactiKontakty: () => Promise<void>;
+  /** The shared labels, loaded again even when already loaded (an account's labels may have changed). */
+  nactiStitky: () => Promise<void>;
   /** The update check, once per start of the main view. */
   kontrolaAktualizaci: () => Promise<void>;
 }
@@ -73,6 +76,7 @@ const vychozi = (): ZavislostiPlochy => ({
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
   nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
+  nactiStitky: () => nactiStitky(true),
   kontrolaAktualizaci: spustAutomatickouKontrolu,
 });
 
@@ -448,6 +452,8 @@ export class Plocha {
   }
 
   async onAccountsChanged(): Promise<void> {
+    // labels only decorate the rows and menus: a failed reload keeps the list they had
+    void this.#z.nactiStitky().catch(() => {});
     this.#nactiKontakty();
     try {
       await this.posta.nactiUcty();
