@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
 import '../look/texty';
 import { nahradStitky, stitky } from '../core/stitky.svelte';
+import type { Stitek } from '../core/klient/typy';
 import type { KlientPlochy } from './plocha.svelte';
 import { Plocha } from './plocha.svelte';
 import { OvladacSeznamu } from './ovladac_seznamu.svelte';
@@ -17,7 +18,8 @@ afterEach(() => {
   stitky.nacteno = false;
 });
 
-const STITEK = { key: 'faktury', name: 'Faktury', color: '#e11d48' };
+const STITEK: Stitek = { key: 'faktury', name: 'Faktury', color: '#e11d48', druh: 'tema' };
+const JINY: Stitek = { key: 'jine', name: 'Jiné', color: '#000000', druh: 'tema' };
 
 /** All mail filtered by the label `faktury`, with the list column shown over it. */
 function sloupec() {
@@ -34,10 +36,10 @@ function sloupec() {
 
 describe('label filter of a deleted label', () => {
   it('is cleared, and the list reloads unfiltered, once the labels no longer hold it', async () => {
-    nahradStitky([STITEK, { key: 'jine', name: 'Jiné', color: '#000' }]);
+    nahradStitky([STITEK, JINY]);
     const { posta, unified } = sloupec();
     expect(posta.filtrStitku).toBe('faktury');
-    nahradStitky([{ key: 'jine', name: 'Jiné', color: '#000' }]);
+    nahradStitky([JINY]);
     flushSync();
     expect(posta.filtrStitku).toBeNull();
     await vi.waitFor(() => expect(unified).toHaveBeenCalled());
