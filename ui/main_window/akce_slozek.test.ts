@@ -36,6 +36,8 @@ function akce(vic: Partial<AkceSlozekDeps> = {}, odpovedi: { prompt?: string | n
     nactiSouhrn: vi.fn(),
     otevriVsechnuPostu: vi.fn(),
     otevrenaJinde: vi.fn(),
+    novaCerstva: vi.fn(),
+    prejmenujNedavne: vi.fn(),
     nastaveniUklidu: vi.fn(),
   };
   return { d, a: vytvorAkceSlozek({ ...d, ...vic }) };
@@ -69,10 +71,22 @@ describe('folder operations', () => {
     await a.novaSlozka(SLOZKY[3]);
     expect(d.klient.createFolder).toHaveBeenCalledWith('a', 'Projekty/Nová');
     expect(d.nactiSlozky).toHaveBeenCalledWith('zalozeni');
+    expect(d.novaCerstva).toHaveBeenCalledWith('a', 'Projekty/Nová');
     const x = akce({}, { prompt: ' Snoozed ' });
     await x.a.novaSlozka(null);
     expect(x.d.klient.createFolder).not.toHaveBeenCalled();
+    expect(x.d.novaCerstva).not.toHaveBeenCalled();
     expect(x.d.hlaska).toHaveBeenCalledWith('A folder named Snoozed is already there.', 'error');
+  });
+
+  it("the fresh folder is the path the server answered with; a folder not created is not fresh", async () => {
+    const { a, d } = akce();
+    d.klient.createFolder.mockResolvedValueOnce({ created: true, path: 'INBOX.Nová' });
+    await a.novaSlozka(null);
+    expect(d.novaCerstva).toHaveBeenCalledWith('a', 'INBOX.Nová');
+    d.klient.createFolder.mockResolvedValueOnce({ created: false, path: 'Nová' });
+    await a.novaSlozka(null);
+    expect(d.novaCerstva).toHaveBeenCalledTimes(1);
   });
 
   it('an empty or unchanged name stops a rename; a new one keeps the parent and the open folder follows', async () => {
@@ -80,10 +94,12 @@ describe('folder operations', () => {
       const { a, d } = akce({}, { prompt });
       await a.prejmenuj(SLOZKY[4]);
       expect(d.klient.renameFolder).not.toHaveBeenCalled();
+      expect(d.prejmenujNedavne).not.toHaveBeenCalled();
     }
     const { a, d } = akce({}, { prompt: 'Dům' });
     await a.prejmenuj(SLOZKY[4]);
     expect(d.klient.renameFolder).toHaveBeenCalledWith('a', 'Projekty/Stavba', 'Projekty/Dům');
+    expect(d.prejmenujNedavne).toHaveBeenCalledWith('a', 'Projekty/Stavba', 'Projekty/Dům');
     expect(d.otevrenaJinde).toHaveBeenCalledWith('Projekty/Dům');
   });
 
@@ -95,6 +111,7 @@ describe('folder operations', () => {
     await b.a.presun('Projekty', 'Archiv');
     expect(b.d.klient.renameFolder).toHaveBeenCalledWith('a', 'Projekty', 'Archiv/Projekty');
     expect(b.d.otevrenaJinde).toHaveBeenCalledWith('Archiv/Projekty/Stavba');
+    expect(b.d.prejmenujNedavne).toHaveBeenCalledWith('a', 'Projekty', 'Archiv/Projekty');
     expect(b.d.hlaska).toHaveBeenCalledWith('Folder Projekty moved.', 'success');
   });
 
@@ -104,6 +121,9 @@ describe('folder operations', () => {
     d.klient.deleteFolder.mockRejectedValueOnce(odmitnuto);
     await a.smaz(SLOZKY[3]);
     expect(d.hlaska).toHaveBeenCalledWith('The mail server refused to delete the folder.', 'error');
+    d.klient.renameFolder.mockRejectedValueOnce(odmitnuto);
+    await a.prejmenuj(SLOZKY[3]);
+    expect(d.prejmenujNedavne).not.toHaveBeenCalled();
     const jina = new Error('socket hang up');
     d.klient.deleteFolder.mockRejectedValueOnce(jina);
     await a.smaz(SLOZKY[3]);

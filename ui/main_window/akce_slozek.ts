@@ -41,8 +41,10 @@ export interface AkceSlozekDeps {
   otevriVsechnuPostu: () => void;
   /** The open folder moved or went away. */
   otevrenaJinde: (nova: string | null) => void;
-  novaCerstva?: (cesta: string) => void;
-  prejmenujNedavne?: (z: string, na: string) => void;
+  /** A folder created in the account becomes its fresh target in the move picker. */
+  novaCerstva: (ucet: string, cesta: string) => void;
+  /** The move picker's remembered targets follow a renamed or moved folder. */
+  prejmenujNedavne: (ucet: string, z: string, na: string) => void;
   nastaveniUklidu: () => void;
 }
 
@@ -109,7 +111,7 @@ export function vytvorAkceSlozek(d: AkceSlozekDeps) {
         d.hlaska(t('folder.moveExists', { name: jmeno }), 'error');
         return;
       }
-      d.novaCerstva?.(o.path || cesta);
+      d.novaCerstva(ucet, o.path || cesta);
       await d.nactiSlozky('zalozeni');
     }, 'folder.createRefused');
   }
@@ -129,7 +131,7 @@ export function vytvorAkceSlozek(d: AkceSlozekDeps) {
     await provedSOdmitnutim(async () => {
       await d.klient.renameFolder(ucet, s.path, nova);
       await d.nactiSlozky('prejmenovani');
-      d.prejmenujNedavne?.(s.path, nova);
+      d.prejmenujNedavne(ucet, s.path, nova);
       if (d.otevrena() === s.path) d.otevrenaJinde(nova);
     }, 'folder.renameRefused');
   }
@@ -148,7 +150,7 @@ export function vytvorAkceSlozek(d: AkceSlozekDeps) {
     await provedSOdmitnutim(async () => {
       await d.klient.renameFolder(ucet, z, nova);
       await d.nactiSlozky('presun');
-      d.prejmenujNedavne?.(z, nova);
+      d.prejmenujNedavne(ucet, z, nova);
       const otevrena = d.otevrena();
       const oddelovac = a.delimiter || '.';
       if (otevrena === z) d.otevrenaJinde(nova);

@@ -1,6 +1,8 @@
 // The list column's part of the main view's state: the multi-selection, the decorated rows,
 // paging, search, sorting and the label filter, over the mail state the main view owns.
+import { untrack } from 'svelte';
 import { volby } from '../core/volby.svelte';
+import type { Stitek } from '../core/klient/typy';
 import { klientMotoru } from '../core/klient_motoru';
 import { ukazHlasku } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
@@ -151,6 +153,13 @@ export class OvladacSeznamu {
     if (posta.filtrStitku === klic) return;
     posta.filtrStitku = klic;
     void posta.nactiSeznam();
+  }
+
+  /** A deleted label takes its filter along: the list would stay filtered with no chip to turn it off. */
+  zrusFiltrBezStitku(stitky: { readonly seznam: readonly Stitek[]; readonly nacteno: boolean }): void {
+    const klic = this.#plocha.posta.filtrStitku;
+    if (klic === null || !stitky.nacteno || stitky.seznam.some((s) => s.key === klic)) return;
+    untrack(() => this.filtrStitku(null));
   }
 
   async rozsahHledani(rozsah: RozsahHledani, ucet: string | null): Promise<void> {

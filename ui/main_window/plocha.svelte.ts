@@ -12,6 +12,7 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
+import { nactiStitky } from '../core/stitky.svelte';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
@@ -27,6 +28,8 @@ export type Oblast = 'posta' | 'kalendar' | 'adresar' | 'datovka' | 'naplanovane
 
 /** The areas a header button toggles. */
 export type PrepinaciOblast = 'adresar' | 'kalendar' | 'datovka' | 'podpora';
+
+export type DruhNovehoKontaktu = 'prazdny' | 'ico';
 
 export type Obrazovka = 'start' | 'stehovani' | 'neodpovida' | 'uvitani' | 'adresar' | 'kalendar' | 'posta';
 
@@ -47,6 +50,8 @@ export interface ZavislostiPlochy {
   cekej: (ms: number) => Promise<void>;
   /** The address book's contacts, loaded in the background (the old local list handed over first). */
   nactiKontakty: () => Promise<void>;
+  /** The shared labels, loaded again even when already loaded (an account's labels may have changed). */
+  nactiStitky: () => Promise<void>;
   /** The update check, once per start of the main view. */
   kontrolaAktualizaci: () => Promise<void>;
 }
@@ -71,6 +76,7 @@ const vychozi = (): ZavislostiPlochy => ({
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
   nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
+  nactiStitky: () => nactiStitky(true),
   kontrolaAktualizaci: spustAutomatickouKontrolu,
 });
 
@@ -100,6 +106,10 @@ export class Plocha {
   /** Messages the AI clean-up proposes to tidy away. */
   navrhyUklidu = $state(0);
   odesilane = $state.raw<Zaznam[]>([]);
+  /** The home page asked for a new event; the calendar clears it once its editor is open. */
+  novaUdalost = $state(false);
+  /** The home page asked for a new contact, blank or looked up by company ID; cleared like the event. */
+  novyKontakt = $state<DruhNovehoKontaktu | null>(null);
 
   readonly #z: ZavislostiPlochy;
   #startBezi = false;
@@ -366,8 +376,23 @@ export class Plocha {
 
   prepniOblast(o: Oblast): void {
     this.oblast = o;
+    // a request left over from an area the user has already left must not open an editor later
+    if (o !== 'kalendar') this.novaUdalost = false;
+    if (o !== 'adresar') this.novyKontakt = null;
     if (o === 'naplanovane') void this.posta.nactiNaplanovane();
     if (o === 'odesilane') void this.nactiOdesilane();
+  }
+
+  /** The home page's quick action: the calendar with a new event's editor. */
+  otevriNovouUdalost(): void {
+    this.prepniOblast('kalendar');
+    this.novaUdalost = true;
+  }
+
+  /** The home page's quick action: the address book with a new contact's editor. */
+  otevriNovyKontakt(druh: DruhNovehoKontaktu): void {
+    this.prepniOblast('adresar');
+    this.novyKontakt = druh;
   }
 
   /** Writing to an address from the address book: back to mail with the form open. */
@@ -427,6 +452,8 @@ export class Plocha {
   }
 
   async onAccountsChanged(): Promise<void> {
+    // labels only decorate the rows and menus: a failed reload keeps the list they had
+    void this.#z.nactiStitky().catch(() => {});
     this.#nactiKontakty();
     try {
       await this.posta.nactiUcty();

@@ -49,6 +49,7 @@ function plocha(z: Partial<ZavislostiPlochy> = {}) {
     hlaska,
     cekej: async () => {},
     nactiKontakty: async () => {},
+    nactiStitky: async () => {},
     kontrolaAktualizaci: async () => {},
     ...z,
   });
@@ -192,6 +193,33 @@ describe('account operations of the settings dialog', () => {
     expect(p.posta.vybranyUcet).toBeNull();
     expect(p.obrazovka).toBe('uvitani');
     expect(localStorage.getItem('korvelin.melUcty')).toBeNull();
+  });
+
+  it('a change made in the settings reloads the accounts, the labels (forced) and the contacts', async () => {
+    const k = klient({ accounts: vi.fn(async () => [ucet('a'), ucet('b')]) });
+    const nactiStitky = vi.fn(async () => {});
+    const nactiKontakty = vi.fn(async () => {});
+    const { p } = plocha({ klient: k, nactiStitky, nactiKontakty });
+    await p.spustPlochu();
+    await p.posta.vyberUcet('a');
+    nactiStitky.mockClear();
+    nactiKontakty.mockClear();
+    k.accounts = vi.fn(async () => [ucet('b')]);
+    await p.onAccountsChanged();
+    expect(nactiStitky).toHaveBeenCalledTimes(1);
+    expect(nactiKontakty).toHaveBeenCalledTimes(1);
+    expect(p.posta.ucty.map((u) => u.id)).toEqual(['b']);
+    expect(p.posta.vybranyUcet).toBe('b');
+  });
+
+  it('a failed label reload leaves the rest of the change alone', async () => {
+    const k = klient();
+    const { p } = plocha({ klient: k, nactiStitky: vi.fn(async () => Promise.reject(new Error('labels down'))) });
+    await p.spustPlochu();
+    k.accounts = vi.fn(async () => [ucet('a'), ucet('c')]);
+    await p.onAccountsChanged();
+    expect(p.posta.ucty.map((u) => u.id)).toEqual(['a', 'c']);
+    expect(p.pruh).toBe('');
   });
 
   it('adding an account from the welcome screen selects it and opens its inbox', async () => {
@@ -425,5 +453,33 @@ describe('support page offer', () => {
     expect(ptej).toHaveBeenCalledTimes(propojeno ? 0 : 1);
     await p.nactiNabidkuPodpory(ptej);
     expect(ptej).toHaveBeenCalledTimes(propojeno ? 0 : 1);
+  });
+});
+
+describe("the home page's new event and new contact", () => {
+  it.each([
+    ['a new event', (p: Plocha) => p.otevriNovouUdalost(), 'kalendar', { novaUdalost: true, novyKontakt: null }],
+    ['a blank contact', (p: Plocha) => p.otevriNovyKontakt('prazdny'), 'adresar', { novaUdalost: false, novyKontakt: 'prazdny' }],
+    ['a contact looked up by company ID', (p: Plocha) => p.otevriNovyKontakt('ico'), 'adresar', { novaUdalost: false, novyKontakt: 'ico' }],
+  ] as const)('%s opens its area with the request for the editor', async (_, akce, obrazovka, zadost) => {
+    const { p } = plocha();
+    await p.spustPlochu();
+    akce(p);
+    expect(p.obrazovka).toBe(obrazovka);
+    expect({ novaUdalost: p.novaUdalost, novyKontakt: p.novyKontakt }).toEqual(zadost);
+  });
+
+  it('a request not yet taken up is dropped when the user leaves the area', async () => {
+    const { p } = plocha();
+    await p.spustPlochu();
+    p.otevriNovouUdalost();
+    p.prepniOblast('posta');
+    p.otevriNovyKontakt('ico');
+    expect(p.novaUdalost).toBe(false);
+    p.prepni('adresar');
+    expect(p.oblast).toBe('posta');
+    expect(p.novyKontakt).toBeNull();
+    p.prepniOblast('kalendar');
+    expect(p.novaUdalost).toBe(false);
   });
 });

@@ -3,7 +3,10 @@ import { flushSync, mount, unmount } from 'svelte';
 import type { Slozka } from '../core/klient/typy';
 import { t } from '../look/texty';
 import VyberSlozky from './VyberSlozky.svelte';
-import { filtruj, nedavneCile, prectiNedavne, rozeberCil, viditelnyStrom, zaznamenejCil, type CiziUcet } from './vyber_slozky';
+import { volby } from '../core/volby.svelte';
+import {
+  filtruj, nedavneCile, prectiNedavne, prejmenujCil, prejmenujVNedavnych, rozeberCil, viditelnyStrom, zapisCerstvou, zaznamenejCil, type CiziUcet,
+} from './vyber_slozky';
 
 const s = (path: string, specialUse: string | null = null): Slozka => ({ path, name: path.split('/').pop()!, delimiter: '/', specialUse });
 const MOJE = [s('INBOX'), s('Projekty'), s('Projekty/Alfa'), s('Projekty/Alfa/2026'), s('Trash', '\\Trash')];
@@ -28,6 +31,33 @@ describe('recent targets', () => {
     expect(prectiNedavne('[1]')).toEqual({});
     expect(prectiNedavne('{')).toEqual({});
     expect(rozeberCil('\u0001b\u0001X|Y')).toEqual({ ucet: 'b', cesta: 'X|Y' });
+  });
+});
+
+describe('recent targets of a renamed or moved folder', () => {
+  const B = (cesta: string) => `\u0001b\u0001${cesta}`;
+  test.each([
+    ['the exact path is replaced in place', { b: ['INBOX', 'Projekty', 'Trash'] }, { b: ['INBOX', 'Archiv/Projekty', 'Trash'] }],
+    ['subfolders and look-alike paths stay', { b: ['Projekty/Alfa', 'Projekty2'] }, { b: ['Projekty/Alfa', 'Projekty2'] }],
+    ["another account's key naming the folder follows", { a: [B('Projekty'), 'Projekty'] }, { a: [B('Archiv/Projekty'), 'Projekty'] }],
+    ['a target already at the new path is kept once', { b: ['Archiv/Projekty', 'INBOX', 'Projekty'] }, { b: ['Archiv/Projekty', 'INBOX'] }],
+  ])('%s', (_, vse, ocekavane) => {
+    expect(prejmenujCil(vse, 'b', 'Projekty', 'Archiv/Projekty')).toEqual(ocekavane);
+  });
+
+  test('stored: a new folder heads the picker until used; renaming it keeps it fresh under its new path', () => {
+    localStorage.clear();
+    volby.recentMoves.nactiZnovu();
+    volby.freshFolder.nactiZnovu();
+    volby.recentMoves.hodnota = { a: ['Trash', 'Projekty/Alfa'], b: [] };
+    zapisCerstvou('a', 'Projekty');
+    expect(cesty(nedavneCile(volby.recentMoves.hodnota.a, volby.freshFolder.hodnota.a, MOJE, null, []))).toEqual(['Projekty', 'Trash', 'Projekty/Alfa']);
+    prejmenujVNedavnych('a', 'Projekty/Alfa', 'Projekty/Beta');
+    prejmenujVNedavnych('a', 'Projekty', 'Archiv');
+    volby.recentMoves.nactiZnovu();
+    volby.freshFolder.nactiZnovu();
+    expect(volby.recentMoves.hodnota).toEqual({ a: ['Trash', 'Projekty/Beta'], b: [] });
+    expect(volby.freshFolder.hodnota).toEqual({ a: 'Archiv' });
   });
 });
 

@@ -2,6 +2,7 @@
 // and the recent targets the main view keeps per account.
 import type { Slozka } from '../core/klient/typy';
 import { t } from '../look/texty';
+import { volby } from '../core/volby.svelte';
 
 export const ODDELOVAC_UCTU = '\u0001';
 export const NEJVIC_NEDAVNYCH = 8;
@@ -134,4 +135,34 @@ export function prectiNedavne(text: string | null): Record<string, string[]> {
   } catch {
     return {};
   }
+}
+
+/**
+ * A folder of `ucet` now lives at `na`: its own list and the other accounts' keys naming it follow,
+ * so the picker neither drops the entry nor offers a path that is gone.
+ */
+export function prejmenujCil(vse: Readonly<Record<string, readonly string[]>>, ucet: string, z: string, na: string): Record<string, string[]> {
+  const vysledek: Record<string, string[]> = {};
+  for (const [u, seznam] of Object.entries(vse)) {
+    const stary = u === ucet ? z : klicCile(ucet, z);
+    const novy = u === ucet ? na : klicCile(ucet, na);
+    if (!seznam.includes(stary)) {
+      vysledek[u] = [...seznam];
+      continue;
+    }
+    const nahrazeno = seznam.map((k) => (k === stary ? novy : k));
+    vysledek[u] = nahrazeno.filter((k, i) => nahrazeno.indexOf(k) === i);
+  }
+  return vysledek;
+}
+
+/** A folder just created leads the picker of its account until it is used once. */
+export function zapisCerstvou(ucet: string, cesta: string): void {
+  volby.freshFolder.hodnota = { ...volby.freshFolder.hodnota, [ucet]: cesta };
+}
+
+/** The stored recent and fresh folders follow a renamed or moved folder. */
+export function prejmenujVNedavnych(ucet: string, z: string, na: string): void {
+  volby.recentMoves.hodnota = prejmenujCil(prectiNedavne(JSON.stringify(volby.recentMoves.hodnota)), ucet, z, na);
+  if (volby.freshFolder.hodnota[ucet] === z) zapisCerstvou(ucet, na);
 }
