@@ -4,10 +4,11 @@ import { describe, it, expect } from 'vitest';
 import { By, Key, until } from 'selenium-webdriver';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { crc32, deflateSync } from 'node:zlib';
 import { ALENA } from '../posta_na_serveru';
 import { programSeServerem } from './se_serverem';
 
@@ -24,18 +25,38 @@ const ADRESA = `${ALENA.jmeno}@example.cz`;
 const OBRAZEK = fileURLToPath(new URL('../../public/favicon.png', import.meta.url));
 
 /** A process that owns the X clipboard with the picture, as a screenshot tool leaves it. */
-async function obrazekDoSchranky(slozka: string): Promise<ChildProcess> {
+async function obrazekDoSchranky(slozka: string, obrazek = OBRAZEK): Promise<ChildProcess> {
   const zdroj = fileURLToPath(new URL('./schranka_obrazek.c', import.meta.url));
   const program = join(slozka, 'schranka_obrazek');
   const gtk = spawnSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
   const preklad = spawnSync('cc', [zdroj, '-o', program, ...gtk], { encoding: 'utf8' });
   if (preklad.status !== 0) throw new Error(`the clipboard helper did not build: ${preklad.stderr}`);
-  const p = spawn(program, [OBRAZEK], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const p = spawn(program, [obrazek], { stdio: ['ignore', 'pipe', 'inherit'] });
   await new Promise<void>((hotovo, chyba) => {
     p.stdout!.on('data', (d: Buffer) => d.toString().includes('ready') && hotovo());
     p.once('exit', (k) => chyba(new Error(`the clipboard helper ended with ${k}`)));
   });
   return p;
+}
+
+/** A one-colour PNG of the given size, written for the clipboard helper. */
+function pngSouboru(cesta: string, sirka: number, vyska: number) {
+  const kus = (druh: string, data: Buffer) => {
+    const delka = Buffer.alloc(4);
+    delka.writeUInt32BE(data.length);
+    const telo = Buffer.concat([Buffer.from(druh, 'latin1'), data]);
+    const kontrola = Buffer.alloc(4);
+    kontrola.writeUInt32BE(crc32(telo));
+    return Buffer.concat([delka, telo, kontrola]);
+  };
+  const hlavicka = Buffer.alloc(13);
+  hlavicka.writeUInt32BE(sirka, 0);
+  hlavicka.writeUInt32BE(vyska, 4);
+  hlavicka.writeUInt8(8, 8); // bits per channel
+  hlavicka.writeUInt8(2, 9); // RGB
+  const radek = Buffer.concat([Buffer.from([0]), Buffer.alloc(sirka * 3, Buffer.from([40, 120, 200]))]);
+  const data = deflateSync(Buffer.concat(Array.from({ length: vyska }, () => radek)));
+  writeFileSync(cesta, Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), kus('IHDR', hlavicka), kus('IDAT', data), kus('IEND', Buffer.alloc(0))]));
 }
 
 describe('writing in the real program', () => {
@@ -123,4 +144,71 @@ describe('writing in the real program', () => {
       await sink.zastav();
     }
   }, 240_000);
+});
+
+describe('a picture in the rich editor of the real program', () => {
+  const program = programSeServerem([ALENA]);
+
+  it('a pasted picture shrinks to half its width with fewer pixels, and Full brings the original back', async () => {
+    const slozka = mkdtempSync(join(tmpdir(), 'korvelin-obrazek-'));
+    let schranka: ChildProcess | undefined;
+    try {
+      const d = program.d;
+      await program.zacniVeSchrance(ALENA, 'Alena');
+      await (await d.wait(until.elementLocated(By.xpath('//button[normalize-space()="Write"]')), 15_000)).click();
+      await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
+      await d.executeScript(() => {
+        const s = document.querySelector<HTMLSelectElement>('[data-psani] select[name="format"]')!;
+        s.value = 'html';
+        s.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      const oblast = await d.wait(until.elementLocated(By.css('[data-psani] .oblast')), 5000);
+      await oblast.click();
+      await oblast.sendKeys('Plánek:', Key.ENTER);
+
+      const soubor = join(slozka, 'planek.png');
+      pngSouboru(soubor, 400, 200);
+      schranka = await obrazekDoSchranky(slozka, soubor);
+      await oblast.sendKeys(Key.CONTROL, 'v');
+      const obrazek = await d.wait(until.elementLocated(By.css('[data-psani] .oblast img')), 15_000);
+      type Stav = { sirka: string; pixely: number; src: string; orig: string | null };
+      const stav = () =>
+        d.executeScript<Stav>(() => {
+          const img = document.querySelector<HTMLImageElement>('[data-psani] .oblast img')!;
+          return { sirka: img.style.width, pixely: img.naturalWidth, src: img.getAttribute('src')!, orig: img.getAttribute('data-orig') };
+        });
+      await d.wait(async () => (await stav()).pixely === 400, 5000, 'the pasted picture did not load');
+      const puvodni = await stav();
+      expect(puvodni.orig).toBeNull();
+
+      await obrazek.click();
+      const lista = await d.wait(until.elementLocated(By.css('[data-velikost-obrazku]')), 5000);
+      expect(await lista.getText()).toMatch(/Size:\s*25 %\s*50 %\s*75 %\s*Full/);
+      // the bar lies under the picture, inside the window
+      const [r, l] = await Promise.all([obrazek.getRect(), lista.getRect()]);
+      expect(l.y).toBeGreaterThanOrEqual(r.y + r.height);
+      expect(l.x).toBeGreaterThanOrEqual(6);
+
+      await (await lista.findElement(By.css('[data-podil="0.5"]'))).click();
+      const hustota = await d.executeScript<number>(() => window.devicePixelRatio || 1);
+      await d.wait(async () => (await stav()).sirka === '200px', 5000, 'the picture did not take half its width');
+      await d.wait(async () => (await stav()).pixely === Math.min(400, Math.round(200 * Math.min(2, hustota))), 5000, 'the picture was not resampled');
+      const polovina = await stav();
+      expect(polovina.orig).toBe(puvodni.src);
+      expect(polovina.src).toMatch(/^data:image\/png/);
+      expect((await obrazek.getRect()).width).toBe(200);
+
+      await (await lista.findElement(By.css('[data-podil="1"]'))).click();
+      await d.wait(async () => (await stav()).pixely === 400, 5000, 'Full did not restore the picture');
+      expect(await stav()).toEqual({ sirka: '', pixely: 400, src: puvodni.src, orig: null });
+      expect((await obrazek.getRect()).width).toBe(400);
+
+      // a press elsewhere in the text closes the bar
+      await d.executeScript(() => document.querySelector('[data-psani] .oblast')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+      await d.wait(async () => (await d.findElements(By.css('[data-velikost-obrazku]'))).length === 0, 3000, 'the size bar stayed open');
+    } finally {
+      schranka?.kill();
+      rmSync(slozka, { recursive: true, force: true });
+    }
+  }, 180_000);
 });
