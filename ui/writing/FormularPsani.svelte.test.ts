@@ -243,3 +243,30 @@ describe('moving an address to another field', () => {
     expect(await presun(props, z, cil)).toEqual({ z: zbylo, cil: vysledek });
   });
 });
+
+describe('the maximise button at middle width', () => {
+  afterEach(() => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1024 });
+    window.dispatchEvent(new Event('resize'));
+  });
+
+  it('switches between the pane beside the list and the whole display, and remembers it', async () => {
+    await otevri();
+    // the width class listens from the form's first look at it
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 760 });
+    window.dispatchEvent(new Event('resize'));
+    flushSync();
+    const pozadi = () => document.querySelector('.kx-psani-pozadi')!;
+    const tlacitko = (nazev: string) => document.querySelector<HTMLButtonElement>(`.kx-tlacitka-okna button[aria-label="${nazev}"]`);
+    expect(pozadi().classList.contains('v-panelu')).toBe(true);
+    tlacitko('Enlarge')!.click();
+    flushSync();
+    expect(pozadi().classList.contains('v-panelu')).toBe(false);
+    expect(pozadi().classList.contains('plne')).toBe(true);
+    expect(volby.composeMax.hodnota).toBe(true);
+    tlacitko('Make smaller')!.click();
+    flushSync();
+    expect(pozadi().classList.contains('v-panelu')).toBe(true);
+    expect(volby.composeMax.hodnota).toBe(false);
+  });
+});

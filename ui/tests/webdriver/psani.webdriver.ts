@@ -1,7 +1,7 @@
 // The path a new user takes in the real program: one account, the Inbox, a message, a reply with a
 // picture pasted from the system clipboard, sent through SMTP and kept in Sent.
 import { describe, it, expect } from 'vitest';
-import { By, Key, until } from 'selenium-webdriver';
+import { By, Key, until, type WebDriver } from 'selenium-webdriver';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -146,15 +146,17 @@ describe('writing in the real program', () => {
   }, 240_000);
 });
 
-describe('a picture in the rich editor of the real program', () => {
+describe('the compose form of the real program', () => {
   const program = programSeServerem([ALENA]);
+  let vPoste: Promise<unknown> | null = null;
+  const doPosty = () => (vPoste ??= program.zacniVeSchrance(ALENA, 'Alena'));
 
   it('a pasted picture shrinks to half its width with fewer pixels, and Full brings the original back', async () => {
     const slozka = mkdtempSync(join(tmpdir(), 'korvelin-obrazek-'));
     let schranka: ChildProcess | undefined;
     try {
       const d = program.d;
-      await program.zacniVeSchrance(ALENA, 'Alena');
+      await doPosty();
       await (await d.wait(until.elementLocated(By.xpath('//button[normalize-space()="Write"]')), 15_000)).click();
       await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
       await d.executeScript(() => {
@@ -211,4 +213,69 @@ describe('a picture in the rich editor of the real program', () => {
       rmSync(slozka, { recursive: true, force: true });
     }
   }, 180_000);
+
+  // pictures to look at, when asked for
+  const snimek = async (d: WebDriver, nazev: string) => {
+    const slozka = process.env.KORVELIN_SNIMKY_PSANI;
+    if (slozka) writeFileSync(join(slozka, `${nazev}.png`), await d.takeScreenshot(), 'base64');
+  };
+
+  async function velikost(d: WebDriver, width: number, height: number) {
+    await d.executeAsyncScript(
+      function (w: number, h: number, hotovo: () => void) {
+        const i = window.__KORVELIN__!.invoke;
+        void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
+          .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
+          .then(hotovo, hotovo);
+      },
+      width,
+      height,
+    );
+    await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
+  }
+
+  it('at middle width the form takes the pane beside the list, and Enlarge the whole display', async () => {
+    const d = program.d;
+    await doPosty();
+    // the page sets its own minimum size as it comes up
+    await d.sleep(1500);
+    await velikost(d, 760, 800);
+    await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
+    if (!(await d.findElements(By.css('[data-psani]'))).length) await (await d.findElement(By.css('.kx-navigace [data-misto="psat"]'))).click();
+    await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
+    type Mista = { pozadi: DOMRect; formular: DOMRect; seznam: number; sirka: number; vyska: number; ulozeno: string | null };
+    const mista = () =>
+      d.executeScript<Mista>(() => {
+        const r = (s: string) => document.querySelector(s)!.getBoundingClientRect().toJSON() as DOMRect;
+        return {
+          pozadi: r('.kx-psani-pozadi'),
+          formular: r('[data-psani]'),
+          seznam: document.querySelector('.kx-seznam')?.getBoundingClientRect().right ?? -1,
+          sirka: window.innerWidth,
+          vyska: window.innerHeight,
+          ulozeno: localStorage.getItem('korvelin.composeMax'),
+        };
+      });
+    const tlacitko = (nazev: string) => d.findElement(By.css(`[data-psani] .kx-tlacitka-okna button[aria-label="${nazev}"]`));
+
+    const vPanelu = await mista();
+    // the rail and the list stay in view; the form fills the rest of the window
+    expect(vPanelu.seznam).toBeGreaterThan(56);
+    expect(Math.abs(vPanelu.pozadi.left - vPanelu.seznam)).toBeLessThanOrEqual(1);
+    expect(Math.round(vPanelu.pozadi.right)).toBe(vPanelu.sirka);
+    expect(vPanelu.formular).toMatchObject({ left: vPanelu.pozadi.left, width: vPanelu.pozadi.width, height: vPanelu.vyska });
+    await snimek(d, 'psani-stredni');
+
+    // pressed from the page: the driver's own click on this button leaves its session waiting for good
+    await d.executeScript(() => document.querySelector<HTMLElement>('[data-psani] .kx-tlacitka-okna button[aria-label="Enlarge"]')!.click());
+    await d.wait(async () => (await mista()).pozadi.left === 0, 5000, 'Enlarge did not take the whole display');
+    const cele = await mista();
+    expect(cele.formular).toMatchObject({ left: 0, width: cele.sirka, height: cele.vyska });
+    expect(cele.ulozeno).toBe('1');
+    await snimek(d, 'psani-stredni-cele');
+
+    await (await tlacitko('Make smaller')).click();
+    await d.wait(async () => Math.round((await mista()).pozadi.left) === Math.round(vPanelu.pozadi.left), 5000, 'Make smaller did not give the list back');
+    expect((await mista()).ulozeno).not.toBe('1');
+  }, 120_000);
 });
