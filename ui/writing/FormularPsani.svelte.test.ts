@@ -213,3 +213,60 @@ describe('stationery in the form', () => {
     });
   });
 });
+
+describe('moving an address to another field', () => {
+  // Every character is 8 px wide, so a pointer at x = 4 lies on the field's first character.
+  const merici = { font: '', measureText: (s: string) => ({ width: s.length * 8 }) };
+
+  async function presun(props: Record<string, unknown>, z: 'to' | 'cc' | 'bcc', cil: 'to' | 'cc' | 'bcc') {
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(merici as unknown as CanvasRenderingContext2D);
+    await otevri(props);
+    const vstup = () => document.querySelector<HTMLInputElement>(`[data-pole="${z}"] input`)!;
+    Object.assign(vstup().style, { borderLeftWidth: '0px', paddingLeft: '0px' });
+    vstup().dispatchEvent(new MouseEvent('contextmenu', { clientX: 4, clientY: 4, bubbles: true, cancelable: true }));
+    flushSync();
+    document.querySelector('.kx-nabidka [data-id="moveTo"]')!.dispatchEvent(new MouseEvent('mouseenter'));
+    flushSync();
+    document.querySelector<HTMLButtonElement>(`.kx-nabidka [data-id="moveTo:${cil}"]`)!.click();
+    flushSync();
+    const hodnota = (p: string) => document.querySelector<HTMLInputElement>(`[data-pole="${p}"] input`)?.value ?? null;
+    return { z: hodnota(z), cil: hodnota(cil) };
+  }
+
+  it.each<[string, Record<string, unknown>, 'to' | 'cc' | 'bcc', 'to' | 'cc' | 'bcc', string, string]>([
+    ['into an empty field', { to: 'jana@x.cz, petr@x.cz' }, 'to', 'cc', 'petr@x.cz, ', 'jana@x.cz, '],
+    ['after a list with a trailing comma', { to: 'jana@x.cz', cc: 'eva@x.cz,' }, 'to', 'cc', '', 'eva@x.cz, jana@x.cz, '],
+    ['separators of the target become ", "', { to: 'Jana <jana@x.cz>', cc: 'eva@x.cz ,ota@x.cz' }, 'to', 'cc', '', 'eva@x.cz, ota@x.cz, Jana <jana@x.cz>, '],
+    ['an address the target has in other letter case stays once', { cc: 'JANA@x.cz', to: 'Jana <jana@X.cz>, petr@x.cz' }, 'cc', 'to', '', 'Jana <jana@X.cz>, petr@x.cz, '],
+    ['into Bcc, which then shows', { to: 'petr@x.cz, jana@x.cz' }, 'to', 'bcc', 'jana@x.cz, ', 'petr@x.cz, '],
+  ])('%s', async (_, props, z, cil, zbylo, vysledek) => {
+    expect(await presun(props, z, cil)).toEqual({ z: zbylo, cil: vysledek });
+  });
+});
+
+describe('the maximise button at middle width', () => {
+  afterEach(() => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1024 });
+    window.dispatchEvent(new Event('resize'));
+  });
+
+  it('switches between the pane beside the list and the whole display, and remembers it', async () => {
+    await otevri();
+    // the width class listens from the form's first look at it
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 760 });
+    window.dispatchEvent(new Event('resize'));
+    flushSync();
+    const pozadi = () => document.querySelector('.kx-psani-pozadi')!;
+    const tlacitko = (nazev: string) => document.querySelector<HTMLButtonElement>(`.kx-tlacitka-okna button[aria-label="${nazev}"]`);
+    expect(pozadi().classList.contains('v-panelu')).toBe(true);
+    tlacitko('Enlarge')!.click();
+    flushSync();
+    expect(pozadi().classList.contains('v-panelu')).toBe(false);
+    expect(pozadi().classList.contains('plne')).toBe(true);
+    expect(volby.composeMax.hodnota).toBe(true);
+    tlacitko('Make smaller')!.click();
+    flushSync();
+    expect(pozadi().classList.contains('v-panelu')).toBe(true);
+    expect(volby.composeMax.hodnota).toBe(false);
+  });
+});

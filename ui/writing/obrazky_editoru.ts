@@ -61,3 +61,56 @@ export async function obrazekDoTela(soubor: Blob, limit: number, podklad = ''): 
   }
   return prekresli(img, sirka, 'image/jpeg', 0.92);
 }
+
+// The size bar under a clicked picture keeps this much of itself on screen.
+export const SIRKA_LISTY_VELIKOSTI = 260;
+const OD_OKRAJE = 6;
+
+/** Under the picture, or above it when it would leave the window; never closer than 6 px to an edge. */
+export function polohaListyVelikosti(
+  obrazek: { left: number; top: number; bottom: number },
+  vyskaListy: number,
+  okno: { sirka: number; vyska: number },
+): { left: number; top: number } {
+  const pod = obrazek.bottom + 4;
+  const top = pod + vyskaListy > okno.vyska - OD_OKRAJE ? Math.max(OD_OKRAJE, obrazek.top - vyskaListy - 4) : pod;
+  const left = Math.max(OD_OKRAJE, Math.min(obrazek.left, okno.sirka - SIRKA_LISTY_VELIKOSTI - OD_OKRAJE));
+  return { left, top };
+}
+
+/**
+ * Shows a picture at a share of its own width, or at full size with `podil` null. The unscaled
+ * source stays in `data-orig`, so shrinking again never works from an already reduced copy; the
+ * pixels are resampled for the shown width (sharp on a dense display, at most twice as many) so a
+ * smaller picture also makes a smaller message. When resampling fails only the shown width changes.
+ */
+export async function zmenVelikostObrazku(img: HTMLImageElement, podil: number | null, hustota = window.devicePixelRatio || 1): Promise<void> {
+  if (podil === null || podil >= 1) {
+    const puvodni = img.dataset.orig;
+    if (puvodni) {
+      img.src = puvodni;
+      delete img.dataset.orig;
+    }
+    img.style.width = '';
+  } else {
+    const puvodni = img.dataset.orig ?? img.getAttribute('src') ?? '';
+    if (!puvodni) return;
+    img.dataset.orig = puvodni;
+    const zdroj = await nactiObrazek(puvodni).catch(() => null);
+    const prirozena = zdroj?.naturalWidth || img.naturalWidth;
+    if (!prirozena) return;
+    const sirka = Math.max(24, Math.round(prirozena * podil));
+    img.style.width = `${sirka}px`;
+    if (zdroj) {
+      try {
+        const png = /^data:image\/png[;,]/i.test(puvodni);
+        const body = Math.min(prirozena, Math.round(sirka * Math.min(2, hustota)));
+        img.src = png ? prekresli(zdroj, body, 'image/png') : prekresli(zdroj, body, 'image/jpeg', 0.92);
+      } catch {
+        // a picture from another origin taints the canvas: it keeps its pixels
+      }
+    }
+  }
+  img.style.height = 'auto';
+  img.style.maxWidth = '100%';
+}

@@ -18,6 +18,11 @@ describe('message for the engine', () => {
     ['plain format sends text only', pole({ body: 'a\nb' }), { text: 'a\nb' }],
     ['rich paragraphs leave as text only', pole({ format: 'html', bodyHtml: '<div>one</div><div>two</div>' }), { text: 'one\ntwo' }],
     ['bold adds the HTML', pole({ format: 'html', bodyHtml: '<div>one <b>two</b></div>' }), { html: '<div>one <b>two</b></div>' }],
+    [
+      'a picture shown smaller leaves without its unscaled source',
+      pole({ format: 'html', bodyHtml: '<div>plán data-orig="x"</div><img src="data:image/png;base64,AA" data-orig="data:image/png;base64,AAAA" style="width: 24px;">' }),
+      { html: '<div>plán data-orig="x"</div><img src="data:image/png;base64,AA" style="width: 24px;">' },
+    ],
   ])('%s', (_, p, cast) => {
     const z = zpravaProMotor(p, 'send', []);
     expect(z).toMatchObject(cast);

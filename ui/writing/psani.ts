@@ -69,6 +69,12 @@ export function drziCitaci(p: Pick<Pole, 'format' | 'body' | 'bodyHtml' | 'quote
 const neprazdne = (s: string) => s.trim() !== '';
 
 /**
+ * The body as it leaves the form: a picture shown smaller keeps its unscaled source in `data-orig`
+ * only for the editor's "Full", and that copy must not travel (or count) with the message.
+ */
+export const bezPuvodnichObrazku = (html: string) => html.replace(/(<img\b[^>]*?)\sdata-orig="[^"]*"/gi, '$1');
+
+/**
  * The body parts: plain format sends only text; a rich body adds its HTML only when it really
  * carries formatting, so a message of plain paragraphs leaves as text alone.
  */
@@ -82,8 +88,9 @@ export function castiTela(
     const html = ocistiHtml(oblecTelo(oblek, p.bodyHtml));
     return { text: htmlNaText(html), html };
   }
-  const text = htmlNaText(p.bodyHtml);
-  return jeBohatyHtml(p.bodyHtml) || p.kabatek ? { text, html: p.bodyHtml } : { text };
+  const html = bezPuvodnichObrazku(p.bodyHtml);
+  const text = htmlNaText(html);
+  return jeBohatyHtml(html) || p.kabatek ? { text, html } : { text };
 }
 
 /**

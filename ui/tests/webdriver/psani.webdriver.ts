@@ -1,13 +1,14 @@
 // The path a new user takes in the real program: one account, the Inbox, a message, a reply with a
 // picture pasted from the system clipboard, sent through SMTP and kept in Sent.
 import { describe, it, expect } from 'vitest';
-import { By, Key, until } from 'selenium-webdriver';
+import { By, Key, until, type WebDriver } from 'selenium-webdriver';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { crc32, deflateSync } from 'node:zlib';
 import { ALENA } from '../posta_na_serveru';
 import { programSeServerem } from './se_serverem';
 
@@ -24,18 +25,38 @@ const ADRESA = `${ALENA.jmeno}@example.cz`;
 const OBRAZEK = fileURLToPath(new URL('../../public/favicon.png', import.meta.url));
 
 /** A process that owns the X clipboard with the picture, as a screenshot tool leaves it. */
-async function obrazekDoSchranky(slozka: string): Promise<ChildProcess> {
+async function obrazekDoSchranky(slozka: string, obrazek = OBRAZEK): Promise<ChildProcess> {
   const zdroj = fileURLToPath(new URL('./schranka_obrazek.c', import.meta.url));
   const program = join(slozka, 'schranka_obrazek');
   const gtk = spawnSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
   const preklad = spawnSync('cc', [zdroj, '-o', program, ...gtk], { encoding: 'utf8' });
   if (preklad.status !== 0) throw new Error(`the clipboard helper did not build: ${preklad.stderr}`);
-  const p = spawn(program, [OBRAZEK], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const p = spawn(program, [obrazek], { stdio: ['ignore', 'pipe', 'inherit'] });
   await new Promise<void>((hotovo, chyba) => {
     p.stdout!.on('data', (d: Buffer) => d.toString().includes('ready') && hotovo());
     p.once('exit', (k) => chyba(new Error(`the clipboard helper ended with ${k}`)));
   });
   return p;
+}
+
+/** A one-colour PNG of the given size, written for the clipboard helper. */
+function pngSouboru(cesta: string, sirka: number, vyska: number) {
+  const kus = (druh: string, data: Buffer) => {
+    const delka = Buffer.alloc(4);
+    delka.writeUInt32BE(data.length);
+    const telo = Buffer.concat([Buffer.from(druh, 'latin1'), data]);
+    const kontrola = Buffer.alloc(4);
+    kontrola.writeUInt32BE(crc32(telo));
+    return Buffer.concat([delka, telo, kontrola]);
+  };
+  const hlavicka = Buffer.alloc(13);
+  hlavicka.writeUInt32BE(sirka, 0);
+  hlavicka.writeUInt32BE(vyska, 4);
+  hlavicka.writeUInt8(8, 8); // bits per channel
+  hlavicka.writeUInt8(2, 9); // RGB
+  const radek = Buffer.concat([Buffer.from([0]), Buffer.alloc(sirka * 3, Buffer.from([40, 120, 200]))]);
+  const data = deflateSync(Buffer.concat(Array.from({ length: vyska }, () => radek)));
+  writeFileSync(cesta, Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), kus('IHDR', hlavicka), kus('IDAT', data), kus('IEND', Buffer.alloc(0))]));
 }
 
 describe('writing in the real program', () => {
@@ -123,4 +144,138 @@ describe('writing in the real program', () => {
       await sink.zastav();
     }
   }, 240_000);
+});
+
+describe('the compose form of the real program', () => {
+  const program = programSeServerem([ALENA]);
+  let vPoste: Promise<unknown> | null = null;
+  const doPosty = () => (vPoste ??= program.zacniVeSchrance(ALENA, 'Alena'));
+
+  it('a pasted picture shrinks to half its width with fewer pixels, and Full brings the original back', async () => {
+    const slozka = mkdtempSync(join(tmpdir(), 'korvelin-obrazek-'));
+    let schranka: ChildProcess | undefined;
+    try {
+      const d = program.d;
+      await doPosty();
+      await (await d.wait(until.elementLocated(By.xpath('//button[normalize-space()="Write"]')), 15_000)).click();
+      await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
+      await d.executeScript(() => {
+        const s = document.querySelector<HTMLSelectElement>('[data-psani] select[name="format"]')!;
+        s.value = 'html';
+        s.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      const oblast = await d.wait(until.elementLocated(By.css('[data-psani] .oblast')), 5000);
+      await oblast.click();
+      await oblast.sendKeys('Plánek:', Key.ENTER);
+
+      const soubor = join(slozka, 'planek.png');
+      pngSouboru(soubor, 400, 200);
+      schranka = await obrazekDoSchranky(slozka, soubor);
+      await oblast.sendKeys(Key.CONTROL, 'v');
+      const obrazek = await d.wait(until.elementLocated(By.css('[data-psani] .oblast img')), 15_000);
+      type Stav = { sirka: string; pixely: number; src: string; orig: string | null };
+      const stav = () =>
+        d.executeScript<Stav>(() => {
+          const img = document.querySelector<HTMLImageElement>('[data-psani] .oblast img')!;
+          return { sirka: img.style.width, pixely: img.naturalWidth, src: img.getAttribute('src')!, orig: img.getAttribute('data-orig') };
+        });
+      await d.wait(async () => (await stav()).pixely === 400, 5000, 'the pasted picture did not load');
+      const puvodni = await stav();
+      expect(puvodni.orig).toBeNull();
+
+      await obrazek.click();
+      const lista = await d.wait(until.elementLocated(By.css('[data-velikost-obrazku]')), 5000);
+      expect(await lista.getText()).toMatch(/Size:\s*25 %\s*50 %\s*75 %\s*Full/);
+      // the bar lies under the picture, inside the window
+      const [r, l] = await Promise.all([obrazek.getRect(), lista.getRect()]);
+      expect(l.y).toBeGreaterThanOrEqual(r.y + r.height);
+      expect(l.x).toBeGreaterThanOrEqual(6);
+
+      await (await lista.findElement(By.css('[data-podil="0.5"]'))).click();
+      const hustota = await d.executeScript<number>(() => window.devicePixelRatio || 1);
+      await d.wait(async () => (await stav()).sirka === '200px', 5000, 'the picture did not take half its width');
+      await d.wait(async () => (await stav()).pixely === Math.min(400, Math.round(200 * Math.min(2, hustota))), 5000, 'the picture was not resampled');
+      const polovina = await stav();
+      expect(polovina.orig).toBe(puvodni.src);
+      expect(polovina.src).toMatch(/^data:image\/png/);
+      expect((await obrazek.getRect()).width).toBe(200);
+
+      await (await lista.findElement(By.css('[data-podil="1"]'))).click();
+      await d.wait(async () => (await stav()).pixely === 400, 5000, 'Full did not restore the picture');
+      expect(await stav()).toEqual({ sirka: '', pixely: 400, src: puvodni.src, orig: null });
+      expect((await obrazek.getRect()).width).toBe(400);
+
+      // a press elsewhere in the text closes the bar
+      await d.executeScript(() => document.querySelector('[data-psani] .oblast')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+      await d.wait(async () => (await d.findElements(By.css('[data-velikost-obrazku]'))).length === 0, 3000, 'the size bar stayed open');
+    } finally {
+      schranka?.kill();
+      rmSync(slozka, { recursive: true, force: true });
+    }
+  }, 180_000);
+
+  // pictures to look at, when asked for
+  const snimek = async (d: WebDriver, nazev: string) => {
+    const slozka = process.env.KORVELIN_SNIMKY_PSANI;
+    if (slozka) writeFileSync(join(slozka, `${nazev}.png`), await d.takeScreenshot(), 'base64');
+  };
+
+  async function velikost(d: WebDriver, width: number, height: number) {
+    await d.executeAsyncScript(
+      function (w: number, h: number, hotovo: () => void) {
+        const i = window.__KORVELIN__!.invoke;
+        void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
+          .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
+          .then(hotovo, hotovo);
+      },
+      width,
+      height,
+    );
+    await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
+  }
+
+  it('at middle width the form takes the pane beside the list, and Enlarge the whole display', async () => {
+    const d = program.d;
+    await doPosty();
+    // the page sets its own minimum size as it comes up
+    await d.sleep(1500);
+    await velikost(d, 760, 800);
+    await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
+    if (!(await d.findElements(By.css('[data-psani]'))).length) await (await d.findElement(By.css('.kx-navigace [data-misto="psat"]'))).click();
+    await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
+    type Mista = { pozadi: DOMRect; formular: DOMRect; seznam: number; sirka: number; vyska: number; ulozeno: string | null };
+    const mista = () =>
+      d.executeScript<Mista>(() => {
+        const r = (s: string) => document.querySelector(s)!.getBoundingClientRect().toJSON() as DOMRect;
+        return {
+          pozadi: r('.kx-psani-pozadi'),
+          formular: r('[data-psani]'),
+          seznam: document.querySelector('.kx-seznam')?.getBoundingClientRect().right ?? -1,
+          sirka: window.innerWidth,
+          vyska: window.innerHeight,
+          ulozeno: localStorage.getItem('korvelin.composeMax'),
+        };
+      });
+    const tlacitko = (nazev: string) => d.findElement(By.css(`[data-psani] .kx-tlacitka-okna button[aria-label="${nazev}"]`));
+
+    const vPanelu = await mista();
+    // the rail and the list stay in view; the form fills the rest of the window
+    expect(vPanelu.seznam).toBeGreaterThan(56);
+    expect(Math.abs(vPanelu.pozadi.left - vPanelu.seznam)).toBeLessThanOrEqual(1);
+    expect(Math.round(vPanelu.pozadi.right)).toBe(vPanelu.sirka);
+    expect(vPanelu.formular).toMatchObject({ left: vPanelu.pozadi.left, width: vPanelu.pozadi.width, height: vPanelu.vyska });
+    await snimek(d, 'psani-stredni');
+
+    // pressed from the page: the driver's own click on this button leaves its session waiting for good
+    await d.executeScript(() => document.querySelector<HTMLElement>('[data-psani] .kx-tlacitka-okna button[aria-label="Enlarge"]')!.click());
+    await d.wait(async () => (await mista()).pozadi.left === 0, 5000, 'Enlarge did not take the whole display');
+    const cele = await mista();
+    expect(cele.formular).toMatchObject({ left: 0, width: cele.sirka, height: cele.vyska });
+    expect(cele.ulozeno).toBe('1');
+    await snimek(d, 'psani-stredni-cele');
+
+    await (await tlacitko('Make smaller')).click();
+    await d.wait(async () => Math.round((await mista()).pozadi.left) === Math.round(vPanelu.pozadi.left), 5000, 'Make smaller did not give the list back');
+    expect((await mista()).ulozeno).not.toBe('1');
+  }, 120_000);
 });
