@@ -180,6 +180,30 @@ describe('row menu', () => {
     await vi.waitFor(() => expect(odebrane).toHaveLength(3));
     expect(delMany.mock.calls).toEqual([['a', 'INBOX', [1, 2], false], ['a', 'Archive', [3], false]]);
   });
+
+  test.each([
+    ['narrow, one target, not done: mark as done before snooze', ['a|INBOX|1'], { hotovo: false }, 'znacka.hotovo'],
+    ['narrow, one target, done: clear the mark', ['a|INBOX|1'], { hotovo: true }, 'znacka.zadna'],
+    ['narrow, several targets: no mark item', ['a|INBOX|1', 'a|INBOX|2'], { hotovo: false }, null],
+    ['wide: no mark item', ['a|INBOX|1'], null, null],
+  ] as const)('%s', async (_, klice, znacka, text) => {
+    const { nabidkaRadku } = await import('./nabidka_radku');
+    const prepni = vi.fn();
+    const polozky = nabidkaRadku({
+      klice, prectena: false, otevri: () => {}, oznac: () => {}, presunout: () => {}, kopirovat: () => {}, odlozeni: [], stitky: [],
+      ulozeni: { id: 'ulozit', label: t('save.menu') }, smazat: () => {}, znacka: znacka ? { ...znacka, prepni } : undefined,
+    });
+    const ids = polozky.map((p) => p.id);
+    if (!text) {
+      expect(ids).not.toContain('znacka');
+      return;
+    }
+    expect(ids.slice(3, 6)).toEqual(['kopirovat', 'znacka', 'odlozit']);
+    const polozka = polozky.find((p) => p.id === 'znacka')!;
+    expect(polozka.label).toBe(t(text));
+    polozka.action!();
+    expect(prepni).toHaveBeenCalledOnce();
+  });
 });
 
 describe('spam', () => {

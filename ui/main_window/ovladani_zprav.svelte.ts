@@ -16,6 +16,7 @@ import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { pripravStitekOdlozeni } from './stitek_odlozeni';
 import { stavZnacky } from './radky_seznamu';
+import { jeUzkyRezim } from './sirka_okna.svelte';
 import type { StavZnacky } from '../reading/znacka_zpravy';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
@@ -140,6 +141,11 @@ export class OvladaniZprav {
   /** Narrow screens: done on or off with an Undo. */
   prepniHotovo(klic: string): Promise<void> {
     return this.akce.prepniHotovo(klic, this.stavZnacky(klic));
+  }
+
+  // The done toggle of the narrow screens' menus, for one message.
+  #hotovoUzke(klic: string) {
+    return jeUzkyRezim() ? { hotovo: this.stavZnacky(klic) === 'hotovo', prepni: () => void this.prepniHotovo(klic) } : undefined;
   }
 
   /** Removing the label the list is filtered by takes those rows out of the list. */
@@ -313,6 +319,7 @@ export class OvladaniZprav {
           }
         : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => (jina ? this.#plocha.zavriPopup() : posta.zrusVyberZpravy())),
+      znacka: this.#hotovoUzke(klic),
       odlozeni: nabidkaOdlozeni(
         (at) => void this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),
         () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false))),
@@ -423,6 +430,7 @@ export class OvladaniZprav {
         oznac: (prectene) => void this.akce.oznacPrectene(klice, prectene),
         presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
         kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
+        znacka: klice.length === 1 ? this.#hotovoUzke(klic) : undefined,
         vratit: this.vOdkladaci ? () => void this.akce.vratZOdlozeni(klice) : undefined,
         odlozeni: nabidkaOdlozeni(
           (at) => void this.odloz(klice, at),
