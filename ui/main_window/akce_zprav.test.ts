@@ -181,6 +181,30 @@ describe('row menu', () => {
     await vi.waitFor(() => expect(odebrane).toHaveLength(3));
     expect(delMany.mock.calls).toEqual([['a', 'INBOX', [1, 2], false], ['a', 'Archive', [3], false]]);
   });
+
+  test.each([
+    ['narrow, one target, not done: mark as done before snooze', ['a|INBOX|1'], { hotovo: false }, 'znacka.hotovo'],
+    ['narrow, one target, done: clear the mark', ['a|INBOX|1'], { hotovo: true }, 'znacka.zadna'],
+    ['narrow, several targets: no mark item', ['a|INBOX|1', 'a|INBOX|2'], { hotovo: false }, null],
+    ['wide: no mark item', ['a|INBOX|1'], null, null],
+  ] as const)('%s', async (_, klice, znacka, text) => {
+    const { nabidkaRadku } = await import('./nabidka_radku');
+    const prepni = vi.fn();
+    const polozky = nabidkaRadku({
+      klice, prectena: false, otevri: () => {}, oznac: () => {}, presunout: () => {}, kopirovat: () => {}, odlozeni: [], stitky: [],
+      ulozeni: { id: 'ulozit', label: t('save.menu') }, smazat: () => {}, znacka: znacka ? { ...znacka, prepni } : undefined,
+    });
+    const ids = polozky.map((p) => p.id);
+    if (!text) {
+      expect(ids).not.toContain('znacka');
+      return;
+    }
+    expect(ids.slice(3, 6)).toEqual(['kopirovat', 'znacka', 'odlozit']);
+    const polozka = polozky.find((p) => p.id === 'znacka')!;
+    expect(polozka.label).toBe(t(text));
+    polozka.action!();
+    expect(prepni).toHaveBeenCalledOnce();
+  });
 });
 
 describe('spam', () => {
@@ -206,11 +230,12 @@ describe('labels, star and bringing back', () => {
       ['b|INBOX|2', { labels: [], flagged: false }],
     ]);
     const prostr = prostredi(klient);
-    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean; seen?: boolean }) => object) => {
-      for (const k of klice) radky.set(k, { ...radky.get(k), ...zmena(radky.get(k) ?? {}) });
+    const upravRadky = (klice: ReadonlySet<string>, zmena: (r: { labels?: string[]; flagged?: boolean; seen?: boolean }, k: string) => object) => {
+      for (const k of klice) radky.set(k, { ...radky.get(k), ...zmena(radky.get(k) ?? {}, k) });
     };
-    const akce = new AkceZprav({ ...prostr.p, upravRadky, poZmene: vi.fn() });
-    return { ...prostr, akce, radky };
+    const poZmene = vi.fn();
+    const akce = new AkceZprav({ ...prostr.p, upravRadky, poZmene });
+    return { ...prostr, akce, radky, poZmene };
   }
 
   test('a label goes on per group; a server that cannot keep it is said once, however often it happens', async () => {
@@ -246,6 +271,63 @@ describe('labels, star and bringing back', () => {
     await akce.hvezda(['a|INBOX|1', 'b|INBOX|2'], true);
     expect([...radky.values()].map((r) => r.flagged)).toEqual([false, false]);
     expect(p.chyba).toHaveBeenCalled();
+  });
+
+  describe('the mark', () => {
+    test.each([
+      ['important: flagged, a done keyword in any case goes', 'dulezite', { labels: ['prace', '$Completed'], flagged: false }, { labels: ['prace'], flagged: true }],
+      ['done: not flagged, one done keyword however it was spelled', 'hotovo', { labels: ['$COMPLETED', 'prace'], flagged: true }, { labels: ['prace', '$completed'], flagged: false }],
+      ['none: neither', 'zadna', { labels: ['$completed', 'prace'], flagged: true }, { labels: ['prace'], flagged: false }],
+    ] as const)('%s', async (_, stav, pred, po) => {
+      let behem: unknown = null;
+      const nastavZnacku = vi.fn(async () => void (behem = structuredClone(radky.get('a|INBOX|1'))));
+      const { akce, radky, poZmene } = sRadky({ nastavZnacku });
+      radky.set('a|INBOX|1', { labels: [...pred.labels], flagged: pred.flagged });
+      expect(await akce.znacka(['a|INBOX|1'], stav)).toBe(true);
+      expect(nastavZnacku.mock.calls).toEqual([['a', 'INBOX', [1], stav]]);
+      expect(behem).toEqual(po);
+      expect(radky.get('a|INBOX|1')).toEqual(po);
+      expect(poZmene).toHaveBeenCalledWith('souhrn');
+    });
+
+    test('refused by the second group: every row gets its earlier labels and flag back', async () => {
+      const nastavZnacku = vi.fn(async (ucet: string) => {
+        if (ucet === 'b') throw new Error('no');
+      });
+      const { akce, radky, p } = sRadky({ nastavZnacku });
+      radky.set('b|INBOX|2', { labels: ['$Completed'], flagged: false });
+      expect(await akce.znacka(['a|INBOX|1', 'b|INBOX|2'], 'dulezite')).toBe(false);
+      expect(nastavZnacku.mock.calls).toEqual([['a', 'INBOX', [1], 'dulezite'], ['b', 'INBOX', [2], 'dulezite']]);
+      expect(Object.fromEntries(radky)).toEqual({ 'a|INBOX|1': { labels: ['prace'], flagged: false }, 'b|INBOX|2': { labels: ['$Completed'], flagged: false } });
+      expect(p.chyba).toHaveBeenCalledOnce();
+    });
+
+    test.each([
+      ['not done: done, said with an Undo back to important', 'dulezite', 'hotovo', 'mobil.hotovoHlaska'],
+      ['done: cleared, said with an Undo back to done', 'hotovo', 'zadna', 'mobil.hotovoZrusenoHlaska'],
+      ['no mark: done, the Undo clears it again', 'zadna', 'hotovo', 'mobil.hotovoHlaska'],
+    ] as const)('narrow toggle, %s', async (_, soucasny, novy, hlaska) => {
+      const nastavZnacku = vi.fn(async (_a: string, _f: string, _u: number[], _s: string) => ({}));
+      const { akce, p, hlasky } = sRadky({ nastavZnacku });
+      await akce.prepniHotovo('a|INBOX|1', soucasny);
+      expect(hlasky).toEqual([{ text: t(hlaska), druh: 'success', ms: 5000 }]);
+      const vratit = p.hlaska.mock.calls[0][3]!;
+      expect(vratit.label).toBe(t('mobil.vratit'));
+      vratit.run();
+      await vi.waitFor(() => expect(nastavZnacku).toHaveBeenCalledTimes(2));
+      expect(nastavZnacku.mock.calls.map((c) => c[3])).toEqual([novy, soucasny]);
+      expect(hlasky).toHaveLength(1);
+    });
+
+    test('narrow toggle refused: no toast', async () => {
+      const nastavZnacku = vi.fn(async () => {
+        throw new Error('no');
+      });
+      const { akce, p, hlasky } = sRadky({ nastavZnacku });
+      await akce.prepniHotovo('a|INBOX|1', 'zadna');
+      expect(hlasky).toEqual([]);
+      expect(p.chyba).toHaveBeenCalledOnce();
+    });
   });
 
   test('bringing back removes the rows and counts what came back', async () => {

@@ -7,6 +7,7 @@ import type { DruhHlasky } from '../core/hlasky.svelte';
 import { hlaskyPresunu, ukazZaznamPresunu, type VraceniStitku } from '../reading/hlasky_presunu';
 import { rozeberKlic, klicZpravy } from './klic_zpravy';
 import { kratkyCas } from '../reading/casy_odlozeni';
+import { priznakyZnacky, type StavZnacky } from '../reading/znacka_zpravy';
 
 export interface Skupina {
   account: string;
@@ -43,6 +44,7 @@ export interface KlientAkci {
   unsnooze(account: string, folder: string, uids: number[]): Promise<{ count: number }>;
   setLabel(account: string, folder: string, uids: number[], key: string, on: boolean): Promise<{ serverOk?: boolean }>;
   setFlagged(account: string, folder: string, uids: number[], flagged: boolean): Promise<unknown>;
+  nastavZnacku(account: string, folder: string, uids: number[], stav: StavZnacky): Promise<unknown>;
   spam(account: string, folder: string, uid: number, blockPattern: string | null, blockKind: string | null): Promise<unknown>;
   refuseRule(account: string, klic: string, target: string, zdroj: string): Promise<{ tichoDo?: unknown } | null>;
   addRule(account: string, pravidlo: { pattern: string; subject: string }, target: string): Promise<{ moved?: unknown } | null>;
@@ -82,7 +84,7 @@ export interface ProstrediAkci {
   /** A move target was used: it heads the account's recent folders. */
   pouzitCil?: (account: string, cilovyKlic: string) => void;
   /** The listed rows change at once (a label or the star), before the engine answers. */
-  upravRadky?: (klice: ReadonlySet<string>, zmena: (r: ZmenaRadku) => ZmenaRadku) => void;
+  upravRadky?: (klice: ReadonlySet<string>, zmena: (r: ZmenaRadku, klic: string) => ZmenaRadku) => void;
   /** Labels, stars or snoozes changed: the All-mail summary and the folder counts follow. */
   poZmene?: (duvod: 'souhrn' | 'slozky' | 'stitky') => void;
   /** The labels a listed message carries now. */
@@ -100,6 +102,7 @@ const cislo = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v :
 
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).replace(/[.\s]+$/, '');
 const jeKos = (s: Slozka | undefined) => !!s && /^\\?trash$/i.test(String(s.specialUse ?? ''));
+const jeHotovo = (l: string) => l.toLowerCase() === '$completed';
 const retezce = (v: unknown): string[] => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
 
 function textChybyPrenosu(e: unknown): string {
@@ -318,6 +321,42 @@ export class AkceZprav {
       return;
     }
     this.#p.poZmene?.('souhrn');
+  }
+
+  /**
+   * Sets the three-state mark: the rows show it at once (done is the "$completed" keyword, in
+   * whatever case the server spelled it) and get their earlier look back when the engine refuses.
+   */
+  async znacka(klice: readonly string[], stav: StavZnacky): Promise<boolean> {
+    const skupiny = seskup(klice);
+    if (!skupiny.length) return false;
+    const vsechny = new Set(skupiny.flatMap((s) => s.uids.map((u) => klicZpravy(s.account, s.folder, u))));
+    const predtim = new Map<string, ZmenaRadku>();
+    const { flagged, hotovo } = priznakyZnacky(stav);
+    this.#p.upravRadky?.(vsechny, (r, k) => {
+      if (!predtim.has(k)) predtim.set(k, { flagged: !!r.flagged, labels: [...(r.labels ?? [])] });
+      const bez = (r.labels ?? []).filter((l) => !jeHotovo(l));
+      return { flagged, labels: hotovo ? [...bez, '$completed'] : bez };
+    });
+    try {
+      for (const s of skupiny) await this.#p.klient.nastavZnacku(s.account, s.folder, s.uids, stav);
+    } catch (e) {
+      this.#p.chyba(e);
+      this.#p.upravRadky?.(vsechny, (_r, k) => predtim.get(k) ?? {});
+      return false;
+    }
+    this.#p.poZmene?.('souhrn');
+    return true;
+  }
+
+  /** Narrow screens: done on or off for one message, with an Undo that puts the earlier mark back. */
+  async prepniHotovo(klic: string, soucasny: StavZnacky): Promise<void> {
+    const hotovo = soucasny !== 'hotovo';
+    if (!(await this.znacka([klic], hotovo ? 'hotovo' : 'zadna'))) return;
+    this.#p.hlaska(t(hotovo ? 'mobil.hotovoHlaska' : 'mobil.hotovoZrusenoHlaska'), 'success', 5000, {
+      label: t('mobil.vratit'),
+      run: () => void this.znacka([klic], soucasny),
+    });
   }
 
   /** Brings snoozed messages back now. */

@@ -1,6 +1,7 @@
 // The context menu of a list row: it acts on the whole multi-selection when the row is part of it.
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
+import { polozkaHotovo, type PrepnutiHotovo } from '../reading/nabidky_zpravy';
 
 /** The selection when it holds more than one key and the row, else the row alone. */
 export function cileRadku(klic: string, vyber: readonly string[]): string[] {
@@ -16,6 +17,8 @@ export interface AkceRadku {
   oznac: (prectene: boolean) => void;
   presunout: (x: number, y: number) => void;
   kopirovat: (x: number, y: number) => void;
+  /** Narrow screens, one target: done on or off. */
+  znacka?: PrepnutiHotovo;
   /** In the snooze folder: bring back; elsewhere the snooze submenu. */
   vratit?: () => void;
   odlozeni: PolozkaMenu[];
@@ -37,11 +40,14 @@ export function nabidkaRadku(a: AkceRadku): PolozkaMenu[] {
       : { id: 'oznacit', label: t('ctx.markRead') + n, icon: 'envelopeOpen', action: () => a.oznac(true) },
     { id: 'presunout', label: t('view.moveTo') + n, icon: 'moveTo', panel: a.presunout },
     { id: 'kopirovat', label: t('move.copyTo') + n, icon: 'copy', panel: a.kopirovat },
+  ];
+  if (a.znacka && a.klice.length === 1) p.push(polozkaHotovo(a.znacka));
+  p.push(
     a.vratit
       ? { id: 'odlozit', label: t('snooze.back') + n, icon: 'hourglass', action: a.vratit }
       : { id: 'odlozit', label: t('snooze.menu') + n, icon: 'hourglass', submenu: a.odlozeni },
     { id: 'stitky', label: t('labels.menu') + n, icon: 'tag', submenu: a.stitky },
-  ];
+  );
   if (a.tisk) p.push(a.tisk);
   p.push(a.ulozeni);
   if (a.neniSpam) p.push({ id: 'spam', label: t('spam.notSpam') + n, icon: 'ban', action: a.neniSpam });

@@ -15,6 +15,9 @@ import { AkceZprav } from './akce_zprav';
 import { cileRadku, nabidkaRadku, priponaPoctu } from './nabidka_radku';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { pripravStitekOdlozeni } from './stitek_odlozeni';
+import { stavZnacky } from './radky_seznamu';
+import { jeUzkyRezim } from './sirka_okna.svelte';
+import type { StavZnacky } from '../reading/znacka_zpravy';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 import { polozkaTisku, tiskniCil, ulozCileJakoEml, ulozCileJakoPdf, type CilZpravy } from './tisk_cilu';
@@ -60,8 +63,12 @@ export class OvladaniZprav {
       zavriHlasku,
       odeber: (k) => (seznam ? seznam.poOdebrani(k) : posta.odeberZeSeznamu(k)),
       upravRadky: (klice, zmena) => {
-        posta.zpravy = posta.zpravy.map((r) => (klice.has(posta.klicRadku(r)) ? { ...r, ...zmena(r as never) } : r));
-        if (posta.detail && posta.vybrana !== null && klice.has(posta.vybrana)) posta.detail = { ...posta.detail, ...zmena(posta.detail as never) };
+        posta.zpravy = posta.zpravy.map((r) => {
+          const k = posta.klicRadku(r);
+          return klice.has(k) ? { ...r, ...zmena(r as never, k) } : r;
+        });
+        const otevrena = posta.vybrana;
+        if (posta.detail && otevrena !== null && klice.has(otevrena)) posta.detail = { ...posta.detail, ...zmena(posta.detail as never, otevrena) };
       },
       poZmene: (duvod) => {
         if (duvod === 'souhrn') void posta.nactiSouhrn();
@@ -110,6 +117,37 @@ export class OvladaniZprav {
       prepniStitek: (k) => void this.stitek(klice, k, !vsechny((r) => (r.labels ?? []).includes(k))).then(poAkci),
       zadne: () => this.#plocha.otevriNastaveni('labels', null),
     });
+  }
+
+  // The listed row, else the open message when it is that one.
+  #zprava(klic: string): { labels?: string[]; flagged?: boolean; seen?: boolean } | null {
+    const posta = this.#plocha.posta;
+    return (posta.radek(klic) ?? (klic === posta.vybrana ? posta.detail : null)) as { labels?: string[]; flagged?: boolean } | null;
+  }
+
+  /** The mark of a message as far as its row (or the open message) shows it. */
+  stavZnacky(klic: string): StavZnacky {
+    return stavZnacky(this.#zprava(klic) ?? {});
+  }
+
+  /** The list row's star button: the next mark of the cycle. */
+  znacka(klic: string, stav: StavZnacky): Promise<boolean> {
+    return this.akce.znacka([klic], stav);
+  }
+
+  /** The star alone, for lists that have no three-state mark. */
+  prepniHvezdu(klic: string): Promise<void> {
+    return this.akce.hvezda([klic], !this.#zprava(klic)?.flagged);
+  }
+
+  /** Narrow screens: done on or off with an Undo. */
+  prepniHotovo(klic: string): Promise<void> {
+    return this.akce.prepniHotovo(klic, this.stavZnacky(klic));
+  }
+
+  // The done toggle of the narrow screens' menus, for one message.
+  #hotovoUzke(klic: string) {
+    return jeUzkyRezim() ? { hotovo: this.stavZnacky(klic) === 'hotovo', prepni: () => void this.prepniHotovo(klic) } : undefined;
   }
 
   /** Removing the label the list is filtered by takes those rows out of the list. */
@@ -283,6 +321,7 @@ export class OvladaniZprav {
           }
         : undefined,
       neprectena: () => void this.akce.oznacPrectene(klice, false).then(() => (jina ? this.#plocha.zavriPopup() : posta.zrusVyberZpravy())),
+      znacka: this.#hotovoUzke(klic),
       odlozeni: nabidkaOdlozeni(
         (at) => void this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false)),
         () => void zeptejSeNaCas().then((at) => at && this.odloz(klice, at).then((ok) => ok && this.#zavriPopupPo(klice, false))),
@@ -393,6 +432,7 @@ export class OvladaniZprav {
         oznac: (prectene) => void this.akce.oznacPrectene(klice, prectene),
         presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
         kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
+        znacka: klice.length === 1 ? this.#hotovoUzke(klic) : undefined,
         vratit: this.vOdkladaci ? () => void this.akce.vratZOdlozeni(klice) : undefined,
         odlozeni: nabidkaOdlozeni(
           (at) => void this.odloz(klice, at),

@@ -88,6 +88,19 @@ describe('message menu', () => {
     expect(plna.map((x) => x.id ?? x.label)).toEqual([t('view.edit'), 'neprectena', 'odlozit', 'stitky', 'presunout', 'kopirovat', 'print', 'ulozit', 'zdroj', 'smazat']);
   });
 
+  test.each([
+    ['not done: mark as done', false, 'znacka.hotovo'],
+    ['done: clear the mark', true, 'znacka.zadna'],
+  ] as const)('narrow screens, %s, just before snooze', (_, hotovo, text) => {
+    const prepni = vi.fn();
+    const p = nabidkaZpravy({ ...zaklad(), znacka: { hotovo, prepni } });
+    expect(p.map((x) => x.id)).toEqual(['neprectena', 'znacka', 'odlozit', 'stitky', 'presunout', 'ulozit', 'smazat']);
+    const polozka = p.find((x) => x.id === 'znacka')!;
+    expect(polozka.label).toBe(t(text));
+    polozka.action!();
+    expect(prepni).toHaveBeenCalledOnce();
+  });
+
   test('print: plain without attachments; loading until the list is filled in', () => {
     expect(nabidkaTisku(false, () => {}, null).submenu).toBeUndefined();
     const polozky = nabidkaZpravy({ ...zaklad(), tisk: nabidkaTisku(true, () => {}, null) });

@@ -19,12 +19,23 @@ export interface AkceZoomu {
 /** What the message view itself adds to the menu of the message it shows. */
 export type NastrojeZpravy = Pick<AkceZpravy, 'kopirovat' | 'textZObrazku' | 'najit' | 'zoom'>;
 
+/** Narrow screens mark one message done, or clear its done mark. */
+export interface PrepnutiHotovo {
+  hotovo: boolean;
+  prepni: () => void;
+}
+
+export function polozkaHotovo(z: PrepnutiHotovo): PolozkaMenu {
+  return { id: 'znacka', label: t(z.hotovo ? 'znacka.zadna' : 'znacka.hotovo'), icon: 'check', action: z.prepni };
+}
+
 export interface AkceZpravy {
   kopirovat?: () => void;
   textZObrazku?: () => void;
   upravit?: () => void;
   neprectena: () => void;
   najit?: () => void;
+  znacka?: PrepnutiHotovo;
   zoom?: AkceZoomu;
   odlozeni: PolozkaMenu[];
   stitky: PolozkaMenu[];
@@ -44,6 +55,7 @@ export function nabidkaZpravy(a: AkceZpravy): PolozkaMenu[] {
   p.push({ id: 'neprectena', label: t('view.markUnread'), icon: 'envelopeOpen', action: a.neprectena });
   if (a.najit) p.push({ label: S_KLAVESOU(t('find.menu'), 'Ctrl+F'), icon: 'hledat', action: a.najit });
   if (a.zoom) p.push({ label: t('zoom.menu', { n: a.zoom.procenta }), icon: 'zoom', submenu: nabidkaZoomu(a.zoom) });
+  if (a.znacka) p.push(polozkaHotovo(a.znacka));
   p.push({ id: 'odlozit', label: t('snooze.menu'), icon: 'hourglass', submenu: a.odlozeni });
   p.push({ id: 'stitky', label: t('labels.menu'), icon: 'tag', submenu: a.stitky });
   p.push({ id: 'presunout', label: t('view.moveTo'), icon: 'moveTo', panel: a.presunout });

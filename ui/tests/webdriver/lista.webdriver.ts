@@ -77,6 +77,30 @@ describe('the narrow navigation in the real program', () => {
     await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"]'))).length === 0, 5_000, 'the snooze sheet stayed');
     expect(await d.findElements(By.css('.kx-seznam .kx-radek'))).toHaveLength(ALENA.zpravy.length);
 
+    // the row menu marks one message done, and the toast's Undo takes it back
+    await d.executeScript(() => {
+      const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent!.includes('Faktura za březen'))!;
+      const b = r.getBoundingClientRect();
+      r.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.left + 20, clientY: b.top + 5 }));
+    });
+    const hotovo = await d.wait(async () => (await d.findElements(By.css('[role="menuitem"][data-id="znacka"]')))[0] ?? null, 5_000, 'no mark item in the row menu');
+    expect(await hotovo!.getText()).toContain('Mark as done');
+    await hotovo!.click();
+    await d.wait(async () => (await program.server.priznaky('alena', 'Faktura za březen')).includes('$Completed'), 10_000, 'not done on the server');
+    const vratit = await d.wait(async () => (await d.findElements(By.xpath('//*[contains(@class, "kx-hlaska")][contains(., "Done.")]//button')))[0] ?? null, 5_000, 'no Done toast');
+    await vratit!.click();
+    await d.wait(async () => !(await program.server.priznaky('alena', 'Faktura za březen')).includes('$Completed'), 10_000, 'the Undo did not reach the server');
+
+    // the message screen's header has the mark button
+    await d.findElement(By.xpath('//*[contains(@class, "kx-radek")][contains(., "Faktura za březen")]')).click();
+    const znacka = await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"] [data-akce="znacka"]')))[0] ?? null, 10_000, 'no mark button in the message header');
+    expect(await znacka!.getAttribute('title')).toBe('Mark as important');
+    await znacka!.click();
+    await d.wait(async () => (await program.server.priznaky('alena', 'Faktura za březen')).includes('\\Flagged'), 10_000, 'not important on the server');
+    await d.wait(async () => (await znacka!.getAttribute('title')) === 'Mark as done', 5_000, 'the header did not follow');
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"]'))).length === 0, 5_000, 'the message stayed');
+
     await velikost(d, 760, 900);
     await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
     expect(await mistaListy(d)).toEqual(['psat', 'dnes', 'posta', 'adresar', 'kalendar', 'vice', 'nastaveni']);

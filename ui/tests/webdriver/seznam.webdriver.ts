@@ -41,4 +41,20 @@ describe('the message list in the real program', () => {
     expect(await program.server.priznaky('dana', 'Řádek 56')).not.toContain('\\Seen');
     await d.wait(async () => (await d.findElements(By.css('.kx-hromadny-pruh'))).length === 0, 5_000, 'the selection stayed');
   });
+
+  it("a row's mark button marks it important on the server, then done, then clears it", async () => {
+    const d = program.d;
+    const hvezda = By.css('.kx-radek[data-key$="|55"] button.znacka');
+    const kroky = [
+      ['Mark as important', (f: string[]) => f.includes('\\Flagged') && !f.includes('$Completed')],
+      ['Mark as done', (f: string[]) => !f.includes('\\Flagged') && f.includes('$Completed')],
+      ['Clear the mark', (f: string[]) => !f.includes('\\Flagged') && !f.includes('$Completed')],
+    ] as const;
+    for (const [nazev, naServeru] of kroky) {
+      await d.wait(async () => (await d.findElement(hvezda).getAttribute('title')) === nazev, 10_000, `the button does not offer "${nazev}"`);
+      await d.actions().move({ origin: await d.findElement(By.css('.kx-radek[data-key$="|55"]')) }).perform();
+      await d.findElement(hvezda).click();
+      await d.wait(async () => naServeru(await program.server.priznaky('dana', 'Řádek 55')), 10_000, `"${nazev}" did not reach the server`);
+    }
+  });
 });

@@ -3,8 +3,9 @@ import { naZacatek, type Zastaveni } from '../pruchod';
 import { prstem } from '../../webdriver/ovladac';
 
 // The narrow layout's own navigation: the bottom bar on the list, its More menu and folder
-// sheet, the bar editor, a row swiped over its delete and snooze underlays, the snooze sheet, and
-// the side rail of a middle-width window.
+// sheet, the bar editor, a row swiped over its delete and snooze underlays, the snooze sheet, the
+// row menu marking a message done with its toast, the message header's mark button, and the side
+// rail of a middle-width window.
 
 const UZKA = { width: 590, height: 900 };
 
@@ -79,6 +80,47 @@ export const uzke: Zastaveni[] = [
       await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"] [role="menuitem"]'))).length > 1, 5_000, 'no snooze sheet');
       // the sheet has slid in
       await d.sleep(400);
+    },
+  },
+  {
+    nazev: 'uzka-nabidka-radku',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      // the snooze sheet of the stop before closes; without it Escape would leave the list
+      if ((await d.findElements(By.css('[data-test="arch-odlozeni"]'))).length) {
+        await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
+        await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"]'))).length === 0, 5_000, 'the snooze sheet stayed');
+      }
+      await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="seznam"]'))).length === 1, 5_000, 'not on the list');
+      await d.executeScript(() => {
+        const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent!.includes('Faktura za březen'))!;
+        const b = r.getBoundingClientRect();
+        r.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.left + 40, clientY: b.top + 10 }));
+      });
+      await d.wait(async () => (await d.findElements(By.css('[role="menuitem"][data-id="znacka"]'))).length === 1, 5_000, 'no mark item in the row menu');
+      await d.sleep(300);
+    },
+  },
+  {
+    nazev: 'uzka-hotovo',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      await d.findElement(By.css('[role="menuitem"][data-id="znacka"]')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-hlaska .akce'))).length === 1, 5_000, 'no Done toast with its Undo');
+      await d.wait(async () => (await d.findElements(By.css('.kx-radek .znacka.zapnuta'))).length === 1, 5_000, 'the row shows no done mark');
+    },
+  },
+  {
+    nazev: 'uzka-zprava-znacka',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      // the Undo leaves the mailbox as the later stops expect it
+      await d.findElement(By.css('.kx-hlaska .akce')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-radek .znacka.zapnuta'))).length === 0, 5_000, 'the Undo did not clear the mark');
+      await d.findElement(By.xpath('//*[contains(@class, "kx-radek")][contains(., "Faktura za březen")]')).click();
+      await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"] [data-akce="znacka"]'))).length === 1, 10_000, 'no mark button in the message header');
+      await d.wait(async () => d.executeScript<boolean>(() => !!document.querySelector('.kx-hlavicka-uzka[data-druh="zprava"] .titulek')?.textContent?.trim()), 15_000, 'the message did not load');
+      await d.sleep(300);
     },
   },
   {

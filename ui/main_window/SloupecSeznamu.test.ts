@@ -1,0 +1,51 @@
+// @vitest-environment jsdom
+import { afterEach, expect, it, vi } from 'vitest';
+import { flushSync, mount, unmount } from 'svelte';
+import SloupecSeznamu from './SloupecSeznamu.svelte';
+import { t } from '../look/texty';
+
+let komponenta: Record<string, unknown> | null = null;
+afterEach(() => {
+  if (komponenta) unmount(komponenta);
+  komponenta = null;
+  document.body.innerHTML = '';
+});
+
+const radek = (uid: number, flagged: boolean, labels: string[]) => ({
+  key: `a|INBOX|${uid}`, uid, folder: 'INBOX', subject: `Zpráva ${uid}`, from: 'Jana <j@x.cz>', date: 1_700_000_000_000, seen: true, flagged, labels, hasAttachments: false,
+});
+
+function ukaz(props: Record<string, unknown>) {
+  vi.stubGlobal('ResizeObserver', class { observe() {} unobserve() {} disconnect() {} });
+  vi.stubGlobal('fetch', vi.fn(async () => new Response('[]')));
+  const posta = {
+    slozky: [{ path: 'INBOX', name: 'INBOX', delimiter: '/' }], slozka: 'INBOX', vsechnaPosta: false, vybrana: null, nactaSeznam: false, nactaSlozky: false,
+    celkem: 3, ucty: [{ id: 'a', label: 'A', user: 'a@x.cz' }], vybranyUcet: 'a', filtrStitku: null,
+    hledani: { dotaz: '', rozsah: 'folder', ucet: null, obdobi: 'vse', od: null, do: null, hleda: false },
+  };
+  const ovladac = {
+    radky: [radek(3, false, []), radek(2, true, []), radek(1, true, ['$Completed'])],
+    vyber: { keys: new Set<string>(), anchor: null, caret: null }, nacitaDalsi: false, slozekHledano: 0,
+  };
+  komponenta = mount(SloupecSeznamu, { target: document.body, props: { plocha: { posta }, ovladac, ...props } as never });
+  flushSync();
+  return document.body;
+}
+
+it('the row star asks for the next mark of its row', () => {
+  const onZnacka = vi.fn();
+  const onToggleFlag = vi.fn();
+  const b = ukaz({ onZnacka, onToggleFlag });
+  const hvezdy = [...b.querySelectorAll<HTMLButtonElement>('.kx-radek button.znacka')];
+  expect(hvezdy.map((h) => h.title)).toEqual([t('znacka.dulezite'), t('znacka.hotovo'), t('znacka.zadna')]);
+  hvezdy.forEach((h) => h.click());
+  expect(onZnacka.mock.calls).toEqual([['a|INBOX|3', 'dulezite'], ['a|INBOX|2', 'hotovo'], ['a|INBOX|1', 'zadna']]);
+  expect(onToggleFlag).not.toHaveBeenCalled();
+});
+
+it('without the mark the star toggles the flag', () => {
+  const onToggleFlag = vi.fn();
+  const b = ukaz({ onToggleFlag });
+  b.querySelector<HTMLButtonElement>('.kx-radek[data-key="a|INBOX|2"] button.znacka')!.click();
+  expect(onToggleFlag.mock.calls).toEqual([['a|INBOX|2']]);
+});
