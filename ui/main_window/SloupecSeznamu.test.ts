@@ -25,7 +25,7 @@ function ukaz(props: Record<string, unknown>) {
   };
   const ovladac = {
     radky: [radek(3, false, []), radek(2, true, []), radek(1, true, ['$Completed'])],
-    vyber: { keys: new Set<string>(), anchor: null, caret: null }, nacitaDalsi: false, slozekHledano: 0,
+    vyber: { keys: new Set<string>(), anchor: null, caret: null }, nacitaDalsi: false, slozekHledano: 0, zrusFiltrBezStitku: () => {},
   };
   komponenta = mount(SloupecSeznamu, { target: document.body, props: { plocha: { posta }, ovladac, ...props } as never });
   flushSync();
