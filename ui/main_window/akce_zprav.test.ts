@@ -67,7 +67,7 @@ describe('delete', () => {
       if (ucet === selze) throw new Error('server pryč');
     });
     const { akce, p, odebrane } = prostredi({ delMany }, { potvrdit });
-    expect(await akce.smazNatrvalo(['a|INBOX|1', 'b|X|2'])).toBe(odebrano.length > 0);
+    expect(await akce.smaz(['a|INBOX|1', 'b|X|2'], { natrvalo: true })).toBe(odebrano.length > 0);
     expect(p.potvrd).toHaveBeenCalledTimes(1);
     expect(delMany.mock.calls).toEqual(volani);
     expect(odebrane).toEqual(odebrano);

@@ -144,12 +144,13 @@ export class AkceZprav {
   /**
    * Deletes into the trash; in the trash itself deleting is for good and is asked first. The engine
    * refuses a plain delete that could only be permanent, and that refusal turns into the question too.
-   * Answers whether anything was deleted.
+   * `natrvalo` (Shift+Delete) deletes for good anywhere, after the same question. Answers whether
+   * anything was deleted.
    */
-  async smaz(klice: readonly string[]): Promise<boolean> {
+  async smaz(klice: readonly string[], { natrvalo: vynutit = false } = {}): Promise<boolean> {
     const skupiny = seskup(klice);
     if (!skupiny.length) return false;
-    let natrvalo = skupiny.some((s) => jeKos(this.#p.slozky(s.account).find((x) => x.path === s.folder)));
+    let natrvalo = vynutit || skupiny.some((s) => jeKos(this.#p.slozky(s.account).find((x) => x.path === s.folder)));
     if (natrvalo && !(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
     const smazane = new Set<string>();
     try {
@@ -162,24 +163,6 @@ export class AkceZprav {
           natrvalo = true;
           await this.#p.klient.delMany(s.account, s.folder, s.uids, true);
         }
-        for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
-      }
-    } catch (e) {
-      this.#p.chyba(e);
-    }
-    if (smazane.size) this.#p.odeber(smazane);
-    return smazane.size > 0;
-  }
-
-  /** Deletes for good after the question (Shift+Delete). Answers whether anything was deleted. */
-  async smazNatrvalo(klice: readonly string[]): Promise<boolean> {
-    const skupiny = seskup(klice);
-    if (!skupiny.length) return false;
-    if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
-    const smazane = new Set<string>();
-    try {
-      for (const s of skupiny) {
-        await this.#p.klient.delMany(s.account, s.folder, s.uids, true);
         for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
       }
     } catch (e) {

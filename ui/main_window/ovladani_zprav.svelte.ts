@@ -367,7 +367,7 @@ export class OvladaniZprav {
     const vybrane = this.#vybrane();
     const klice = vybrane.length ? vybrane : this.#plocha.posta.vybrana ? [this.#plocha.posta.vybrana] : [];
     if (!klice.length) return false;
-    void (natrvalo ? this.akce.smazNatrvalo(klice) : this.akce.smaz(klice));
+    void this.akce.smaz(klice, { natrvalo });
     return true;
   }
 

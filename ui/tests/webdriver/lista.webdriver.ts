@@ -3,7 +3,7 @@
 import { describe, it, expect } from 'vitest';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { pockejNaKlid, pockejNaObrazovku, prstem } from './ovladac';
-import { programSeServerem } from './se_serverem';
+import { programSeServerem, velikostOkna } from './se_serverem';
 import { ALENA } from '../posta_na_serveru';
 
 const mistaListy = (d: WebDriver) =>
@@ -12,26 +12,12 @@ const mistaListy = (d: WebDriver) =>
 describe('the narrow navigation in the real program', () => {
   const program = programSeServerem([ALENA]);
 
-  async function velikost(d: WebDriver, width: number, height: number) {
-    await d.executeAsyncScript(
-      function (w: number, h: number, hotovo: () => void) {
-        const i = window.__KORVELIN__!.invoke;
-        void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
-          .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
-          .then(hotovo, hotovo);
-      },
-      width,
-      height,
-    );
-    await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
-  }
-
   it('a 590 px window has the bottom bar; More, the folder sheet and the editor open from it; 760 px has the rail', async () => {
     const d = program.d;
     await program.zacniVeSchrance(ALENA, 'Alena');
     // the page sets its own minimum size as it comes up
     await d.sleep(1500);
-    await velikost(d, 590, 900);
+    await velikostOkna(d, 590, 900);
     await d.wait(async () => (await d.findElements(By.css('.kx-seznam .kx-radek'))).length === ALENA.zpravy.length, 30_000, 'the Inbox did not show');
 
     expect(await mistaListy(d)).toEqual(['dnes', 'posta', 'psat', 'kalendar', 'vice']);
@@ -101,7 +87,7 @@ describe('the narrow navigation in the real program', () => {
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"]'))).length === 0, 5_000, 'the message stayed');
 
-    await velikost(d, 760, 900);
+    await velikostOkna(d, 760, 900);
     await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
     expect(await mistaListy(d)).toEqual(['psat', 'dnes', 'posta', 'adresar', 'kalendar', 'vice', 'nastaveni']);
   });

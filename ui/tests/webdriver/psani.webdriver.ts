@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { crc32, deflateSync } from 'node:zlib';
 import { ALENA } from '../posta_na_serveru';
-import { programSeServerem } from './se_serverem';
+import { programSeServerem, velikostOkna } from './se_serverem';
 
 const require = createRequire(import.meta.url);
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
@@ -220,26 +220,12 @@ describe('the compose form of the real program', () => {
     if (slozka) writeFileSync(join(slozka, `${nazev}.png`), await d.takeScreenshot(), 'base64');
   };
 
-  async function velikost(d: WebDriver, width: number, height: number) {
-    await d.executeAsyncScript(
-      function (w: number, h: number, hotovo: () => void) {
-        const i = window.__KORVELIN__!.invoke;
-        void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
-          .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
-          .then(hotovo, hotovo);
-      },
-      width,
-      height,
-    );
-    await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
-  }
-
   it('at middle width the form takes the pane beside the list, and Enlarge the whole display', async () => {
     const d = program.d;
     await doPosty();
     // the page sets its own minimum size as it comes up
     await d.sleep(1500);
-    await velikost(d, 760, 800);
+    await velikostOkna(d, 760, 800);
     await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
     if (!(await d.findElements(By.css('[data-psani]'))).length) await (await d.findElement(By.css('.kx-navigace [data-misto="psat"]'))).click();
     await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);

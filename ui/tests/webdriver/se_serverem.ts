@@ -96,3 +96,18 @@ export async function otevriZpravu(d: WebDriver, predmet: string): Promise<void>
   );
   await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === predmet, 15_000);
 }
+
+/** Resizes the main window (its minimum lowered first, as far as the page allows) and waits until the page has the width. */
+export async function velikostOkna(d: WebDriver, width: number, height: number): Promise<void> {
+  await d.executeAsyncScript(
+    function (w: number, h: number, hotovo: () => void) {
+      const i = window.__KORVELIN__!.invoke;
+      void i('plugin:window|set_min_size', { label: 'main', width: Math.min(w, 900), height: Math.min(h, 560) })
+        .then(() => i('plugin:window|set_size', { label: 'main', width: w, height: h }))
+        .then(hotovo, hotovo);
+    },
+    width,
+    height,
+  );
+  await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === width, 10_000, `the window did not take ${width} px`);
+}
