@@ -72,7 +72,8 @@ async function pripojena(page: Page) {
       await page.waitForSelector('.kx-spojeni[data-stav="online"]', { timeout: 10_000 });
       return;
     } catch (e) {
-      if (pokus > 0 || !String(e).includes('Execution context was destroyed')) throw e;
+      // the reload may also come while the indicator is awaited, which then waits on the old page
+      if (pokus > 1) throw e;
       await page.waitForLoadState('load');
     }
   }
