@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ciloveJazyky, pohonPsani, predmetSPuvodnim, rozdelNaNoveACitaci, sZbytkem, textSPuvodnim } from './preklad_psani';
+import { ciloveJazyky, pohonPsani, prekladNabidnut, predmetSPuvodnim, rozdelNaNoveACitaci, sZbytkem, textSPuvodnim } from './preklad_psani';
 
 describe('translating what is written', () => {
   it('only a ready local model with a translator translates outgoing text', () => {
@@ -8,6 +8,17 @@ describe('translating what is written', () => {
     expect(pohonPsani({ pohony: [{ klic: 'vestaveny', pripraven: true, prekladac: true }] })).toBeNull();
     expect(pohonPsani({ pohony: [{ klic: 'ollama', pripraven: true, prekladac: false }] })).toBeNull();
     expect(pohonPsani({ pohony: [{ klic: 'ollama', pripraven: true, prekladac: true }] })?.klic).toBe('ollama');
+  });
+
+  it.each([
+    ['no state yet', null, false],
+    ['the engine has no translator', { kDispozici: false, pohony: [] }, false],
+    ['switched off', { kDispozici: true, zapnuto: false, pohony: [{ klic: 'ollama', pripraven: true, prekladac: true }] }, false],
+    ['only the built-in engine', { kDispozici: true, pohony: [{ klic: 'bergamot', pripraven: true, prekladac: true }] }, false],
+    ['the local model not running', { kDispozici: true, pohony: [{ klic: 'ollama', pripraven: false, prekladac: true }] }, false],
+    ['a ready local model with a translator', { kDispozici: true, pohony: [{ klic: 'ollama', pripraven: true, prekladac: true }] }, true],
+  ] as const)('the Translate button of the form: %s', (_, stav, nabidnut) => {
+    expect(prekladNabidnut(stav as never)).toBe(nabidnut);
   });
 
   it('targets come from the directions out of the source, by name', () => {

@@ -21,6 +21,11 @@ export function pohonPsani(stav: StavPrekladu | null): PohonPrekladu | null {
   return p && p.pripraven && p.prekladac ? p : null;
 }
 
+/** The compose form offers translating only when the engine could do it now. */
+export function prekladNabidnut(stav: StavPrekladu | null): boolean {
+  return !!stav && stav.kDispozici === true && stav.zapnuto !== false && pohonPsani(stav) !== null;
+}
+
 /** Target languages from the source, sorted by their names in the interface language. */
 export function ciloveJazyky(smery: readonly string[], zdroj: string, jazyk: string): string[] {
   const cile = new Set(smery.filter((s) => s.length === 4 && s.slice(0, 2) === zdroj).map((s) => s.slice(2)));
