@@ -24,6 +24,9 @@ function volbyImap(ucet, heslo) {
   };
 }
 
+// Without spreading: a selection of a whole large folder is more UIDs than a call takes arguments.
+const nejvyssi = (uidy) => uidy.reduce((a, b) => (b > a ? b : a), 0);
+
 class SpravaSpojeni {
   constructor({ ucty, klicenka }) {
     this.ucty = ucty;
@@ -127,7 +130,7 @@ class SpravaSpojeni {
       }
       try {
         if (znovuVybrat && k.mailbox === vybranaPred) await k.mailboxOpen(cesta, { readOnly: jenCteni });
-        else if (uidy && uidy.length && k.mailbox === vybranaPred && !(Math.max(...uidy) < Number(k.mailbox.uidNext))) await k.noop();
+        else if (uidy && uidy.length && k.mailbox === vybranaPred && !(nejvyssi(uidy) < Number(k.mailbox.uidNext))) await k.noop();
         return await fn(k, k.mailbox);
       } finally {
         zamek.release();
