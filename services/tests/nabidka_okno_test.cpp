@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -106,6 +107,22 @@ prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
 
 bool ma_xdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
+// The pointer to a point of the page (x, y from the call) and an xdotool action there, off the main
+// thread and after a pause, so the page hears the answer while the action reaches it.
+void xdotool_na_strance(const Invoke& call, const std::string& akce, std::chrono::milliseconds pauza,
+                        bool hlasit_chybu) {
+  auto kde = call.window->inner_position();
+  int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
+  int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
+  std::thread([x, y, call, akce, pauza, hlasit_chybu] {
+    std::this_thread::sleep_for(pauza);
+    std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " " + akce;
+    int rc = std::system(prikaz.c_str());
+    if (rc != 0 && hlasit_chybu) call.responder.reject("xdotool failed");
+    else call.responder.resolve(nullptr);
+  }).detach();
+}
+
 void bez_podtrzitek(const Json& polozky) {
   for (const auto& p : polozky) {
     EXPECT_EQ(p["popisek"].get<std::string>().find('_'), std::string::npos) << p.dump();
@@ -159,15 +176,7 @@ TEST(TextovaNabidka, RightClickOnAMisspelledWordAndTheAnswers) {
       return true;
     }
     if (call.command == "prave_klikni") {
-      auto kde = call.window->inner_position();
-      int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
-      int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
-      std::thread([x, y, call] {
-        std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3";
-        int rc = std::system(prikaz.c_str());
-        if (rc == 0) call.responder.resolve(nullptr);
-        else call.responder.reject("xdotool failed");
-      }).detach();
+      xdotool_na_strance(call, "click 3", std::chrono::milliseconds(0), true);
       return true;
     }
     return false;
@@ -276,15 +285,7 @@ b.invoke('prave_klikni', { x: 20, y: 25 });
       return true;
     }
     if (call.command == "prave_klikni") {
-      auto kde = call.window->inner_position();
-      int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
-      int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
-      std::thread([x, y, call] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3";
-        (void)std::system(prikaz.c_str());
-        call.responder.resolve(nullptr);
-      }).detach();
+      xdotool_na_strance(call, "click 3", std::chrono::milliseconds(300), false);
       return true;
     }
     return false;
@@ -358,14 +359,7 @@ prubeh().catch((e) => b.invoke('hotovo', { chyba: String(e) }));
       return true;
     }
     if (call.command == "stiskni") {
-      auto kde = call.window->inner_position();
-      int x = (kde ? kde->x : 0) + call.args["x"].get<int>();
-      int y = (kde ? kde->y : 0) + call.args["y"].get<int>();
-      std::thread([x, y, call] {
-        std::string prikaz = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " key a";
-        (void)std::system(prikaz.c_str());
-        call.responder.resolve(nullptr);
-      }).detach();
+      xdotool_na_strance(call, "key a", std::chrono::milliseconds(0), false);
       return true;
     }
     return false;
