@@ -59,6 +59,16 @@ function pngSouboru(cesta: string, sirka: number, vyska: number) {
   writeFileSync(cesta, Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), kus('IHDR', hlavicka), kus('IDAT', data), kus('IEND', Buffer.alloc(0))]));
 }
 
+/** The open compose form switched to rich text: its editing area. */
+async function bohatyText(d: WebDriver) {
+  await d.executeScript(() => {
+    const s = document.querySelector<HTMLSelectElement>('[data-psani] select[name="format"]')!;
+    s.value = 'html';
+    s.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  return d.wait(until.elementLocated(By.css('[data-psani] .oblast')), 5000);
+}
+
 describe('writing in the real program', () => {
   const program = programSeServerem([ALENA]);
 
@@ -116,12 +126,7 @@ describe('writing in the real program', () => {
         const formular = await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
         await (await formular.findElement(By.css('[data-pole="to"] input'))).sendKeys('jana@example.cz');
         await (await formular.findElement(By.css('input[name="subject"]'))).sendKeys(predmet);
-        await d.executeScript(() => {
-          const s = document.querySelector<HTMLSelectElement>('[data-psani] select[name="format"]')!;
-          s.value = 'html';
-          s.dispatchEvent(new Event('change', { bubbles: true }));
-        });
-        const oblast = await d.wait(until.elementLocated(By.css('[data-psani] .oblast')), 5000);
+        const oblast = await bohatyText(d);
         await oblast.click();
         await oblast.sendKeys('First line', Key.ENTER, 'Second line');
         if (tucne) {
@@ -159,12 +164,7 @@ describe('the compose form of the real program', () => {
       await doPosty();
       await (await d.wait(until.elementLocated(By.xpath('//button[normalize-space()="Write"]')), 15_000)).click();
       await d.wait(until.elementLocated(By.css('[data-psani]')), 10_000);
-      await d.executeScript(() => {
-        const s = document.querySelector<HTMLSelectElement>('[data-psani] select[name="format"]')!;
-        s.value = 'html';
-        s.dispatchEvent(new Event('change', { bubbles: true }));
-      });
-      const oblast = await d.wait(until.elementLocated(By.css('[data-psani] .oblast')), 5000);
+      const oblast = await bohatyText(d);
       await oblast.click();
       await oblast.sendKeys('Plánek:', Key.ENTER);
 
