@@ -1,7 +1,7 @@
 // A scanned PDF attachment read by the shell's text recognition, and a message saved as PDF and as .eml
 // through the shell, both in the real program.
 import { describe, it, expect, beforeAll, afterAll } from 'vitest';
-import { By } from 'selenium-webdriver';
+import { By, type WebDriver } from 'selenium-webdriver';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -42,6 +42,29 @@ function zpravaSeSkenem(): string {
 const xdotool = (...args: string[]) => spawnSync('xdotool', args, { encoding: 'utf8' });
 const viditelnaOkna = () =>
   new Set(['--name', '--class'].flatMap((podle) => xdotool('search', '--onlyvisible', podle, '').stdout.split(/\s+/).filter(Boolean)));
+
+/**
+ * The open menu's Save entry, the item under it that matches, and the shell's save dialog: a real GTK
+ * window, into which the path is typed as a person would.
+ */
+async function ulozPodSave(d: WebDriver, polozka: RegExp, cil: string): Promise<void> {
+  const pred = viditelnaOkna();
+  await d.findElement(By.css('.kx-nabidka [data-id="ulozit"]')).click();
+  const prvek = await d.wait(
+    async () => {
+      for (const b of await d.findElements(By.css('.kx-nabidka.pod [role="menuitem"]'))) if (polozka.test(await b.getText())) return b;
+      return null;
+    },
+    5_000,
+    `no ${polozka} entry under Save`,
+  );
+  await prvek!.click();
+  const dialog = await d.wait(async () => [...viditelnaOkna()].find((w) => !pred.has(w)) ?? null, 15_000, 'the save dialog did not open');
+  xdotool('windowfocus', '--sync', dialog!);
+  xdotool('key', '--clearmodifiers', 'ctrl+a');
+  xdotool('type', '--delay', '5', cil);
+  xdotool('key', 'Return');
+}
 
 describe('attachments and saving in the real program', () => {
   const program = programSeServerem([ALENA]);
@@ -108,24 +131,8 @@ describe('attachments and saving in the real program', () => {
     const cil = join(slozka!, 'zprava.pdf');
     await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
     await d.wait(async () => (await d.findElements(By.css('.kx-nabidka [data-id="ulozit"]'))).length === 1, 5_000, 'no Save entry in the message menu');
-    const pred = viditelnaOkna();
-    await d.findElement(By.css('.kx-nabidka [data-id="ulozit"]')).click();
-    const polozkaPdf = await d.wait(
-      async () => {
-        for (const b of await d.findElements(By.css('.kx-nabidka.pod [role="menuitem"]'))) if (/PDF/.test(await b.getText())) return b;
-        return null;
-      },
-      5_000,
-      'no PDF entry under Save',
-    );
-    await polozkaPdf!.click();
+    await ulozPodSave(d, /PDF/, cil);
 
-    // The shell's save dialog is a real GTK window: the path is typed into it as a person would.
-    const dialog = await d.wait(async () => [...viditelnaOkna()].find((w) => !pred.has(w)) ?? null, 15_000, 'the save dialog did not open');
-    xdotool('windowfocus', '--sync', dialog!);
-    xdotool('key', '--clearmodifiers', 'ctrl+a');
-    xdotool('type', '--delay', '5', cil);
-    xdotool('key', 'Return');
 
     await d.wait(async () => existsSync(cil), 30_000, 'the PDF was not written');
     let text = '';
@@ -151,22 +158,7 @@ describe('attachments and saving in the real program', () => {
       r.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.left + 20, clientY: b.top + 5 }));
     }, PREDMET);
     await d.wait(async () => (await d.findElements(By.css('.kx-nabidka [data-id="ulozit"]'))).length === 1, 5_000, 'no Save entry in the row menu');
-    const pred = viditelnaOkna();
-    await d.findElement(By.css('.kx-nabidka [data-id="ulozit"]')).click();
-    const polozkaEml = await d.wait(
-      async () => {
-        for (const b of await d.findElements(By.css('.kx-nabidka.pod [role="menuitem"]'))) if (/\.eml/.test(await b.getText())) return b;
-        return null;
-      },
-      5_000,
-      'no .eml entry under Save',
-    );
-    await polozkaEml!.click();
-    const dialog = await d.wait(async () => [...viditelnaOkna()].find((w) => !pred.has(w)) ?? null, 15_000, 'the save dialog did not open');
-    xdotool('windowfocus', '--sync', dialog!);
-    xdotool('key', '--clearmodifiers', 'ctrl+a');
-    xdotool('type', '--delay', '5', cil);
-    xdotool('key', 'Return');
+    await ulozPodSave(d, /\.eml/, cil);
     await d.wait(async () => existsSync(cil) && readFileSync(cil, 'latin1').includes('faktura.pdf'), 30_000, 'the .eml was not written');
     expect(readFileSync(cil, 'latin1')).toMatch(/^Subject: /m);
   });
