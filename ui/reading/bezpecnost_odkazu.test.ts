@@ -1,5 +1,5 @@
 import { describe, it, expect, vi, beforeAll } from 'vitest';
-import { castiAdresy, odkazZRamce, posudOdkaz, registrovanaCast, umisteniBubliny, ukazanaDomena } from './bezpecnost_odkazu';
+import { castiAdresy, odkazZRamce, posudOdkaz, registrovanaCast, umisteniBubliny, ukazanaDomena, viditelnaOblast } from './bezpecnost_odkazu';
 import { nastavVolbuJazyka } from '../look/texty';
 
 vi.mock('../core/dialogy.svelte', () => ({ potvrd: vi.fn() }));
@@ -92,6 +92,26 @@ describe('the bubble', () => {
 
   it('places a link the frame reported by the frame\'s position in the window', () => {
     expect(odkazZRamce({ h: 'https://a.test/', t: '  a  ', x: 15, y: 40 }, { left: 300, top: 120 })).toEqual({ href: 'https://a.test/', text: 'a', vlevo: 315, dole: 160 });
+  });
+
+  // Each box: its overflow and its place in a 1000 × 720 window; the last one is the anchor.
+  type Box = [overflow: string, left: number, right: number, top: number, bottom: number];
+  it.each<[string, Box[], { left: number; right: number; bottom: number }]>([
+    ['a body inside a scrolling pane ends with the pane', [['auto', 200, 900, 80, 600], ['', 200, 900, 80, 1500]], { left: 200, right: 900, bottom: 600 }],
+    ['nothing clips: the window bottom', [['', 0, 1000, 0, 720], ['', 300, 700, 100, 400]], { left: 300, right: 700, bottom: 720 }],
+    ['a scrolling dialog that is itself the anchor ends with its own box', [['', 0, 1000, 0, 720], ['auto', 280, 720, 60, 660]], { left: 280, right: 720, bottom: 660 }],
+    ['a box running off the window is cut at its edges', [['hidden', -50, 1200, 0, 900], ['', -50, 1200, 0, 900]], { left: 0, right: 1000, bottom: 720 }],
+  ])('the visible area: %s', (_, boxy, cekana) => {
+    let rodic: HTMLElement = document.body;
+    for (const [overflow, left, right, top, bottom] of boxy) {
+      const el = document.createElement('div');
+      el.style.overflow = overflow;
+      el.getBoundingClientRect = () => ({ left, right, top, bottom, x: left, y: top, width: right - left, height: bottom - top, toJSON: () => null });
+      rodic.append(el);
+      rodic = el;
+    }
+    expect(viditelnaOblast(rodic, { innerWidth: 1000, innerHeight: 720 })).toMatchObject(cekana);
+    document.body.innerHTML = '';
   });
 
   it('is never narrower than 120 px', () => {

@@ -137,11 +137,14 @@ export function umisteniBubliny(viditelna: Obdelnik, odkaz: { vlevo: number; dol
   };
 }
 
-/** The visible part of an element: its box within the window, narrowed by every clipping ancestor. */
+/**
+ * The visible part of an element: its box within the window, narrowed by every clipping box from
+ * the element itself up (a scrolling dialog that holds its own bubble ends where its box ends).
+ */
 export function viditelnaOblast(kotva: Element, okno: { innerWidth: number; innerHeight: number } = window): Obdelnik {
   const r = kotva.getBoundingClientRect();
   const o = { left: Math.max(0, r.left), right: Math.min(okno.innerWidth, r.right), top: r.top, bottom: okno.innerHeight };
-  for (let p = kotva.parentElement; p; p = p.parentElement) {
+  for (let p: Element | null = kotva; p; p = p.parentElement) {
     if (!/(auto|scroll|hidden)/.test(getComputedStyle(p).overflow)) continue;
     const b = p.getBoundingClientRect();
     o.left = Math.max(o.left, b.left);
