@@ -29,9 +29,14 @@ export function ucinneTema(volba: Tema = volby.theme.hodnota): UcinneTema {
   return systemJeTmavy() ? 'dark' : 'light';
 }
 
+// Bumped on every write to the root, so content documents coloured in script follow a change of
+// the system's scheme as the page's own styles do.
+const zapsano = $state({ kolikrat: 0 });
+
 /** Writes the effective theme to the root (`light` too: no rule selects it, the root defaults apply). */
 export function pouzijTema(koren: HTMLElement = document.documentElement): void {
   koren.dataset.theme = ucinneTema();
+  zapsano.kolikrat++;
 }
 
 export function nastavTema(t: Tema): void {
@@ -67,6 +72,7 @@ export interface PaletaObsahu {
 
 /** Colours for the message content document under a dark theme; none for a light one. */
 export function paletaObsahu(koren: HTMLElement = document.documentElement): PaletaObsahu | null {
+  void zapsano.kolikrat;
   if (!TMAVE.has(ucinneTema())) return null;
   const styl = getComputedStyle(koren);
   const [pozadi, text, tlumeny, akcent, okraj] = ['--surface', '--text', '--text-soft', '--accent', '--scrollbar'].map(
