@@ -118,7 +118,7 @@ describe('move', () => {
     const moveMany = vi.fn(async () => ({ odblokovano: [], stitky: { klice: [], vratit: [] } }));
     const meziUcty = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: false })), odblokovano: [] }));
     const { akce, hlasky, odebrane, p } = prostredi({ moveMany, meziUcty });
-    await akce.presun(['A|INBOX|1', 'B|INBOX|7', 'A|INBOX|2'], 'Archive', 'A');
+    expect(await akce.presun(['A|INBOX|1', 'B|INBOX|7', 'A|INBOX|2'], 'Archive', 'A')).toBe(true);
     expect(moveMany.mock.calls).toEqual([['A', 'INBOX', [1, 2], 'Archive']]);
     expect(meziUcty.mock.calls).toEqual([['B', 'INBOX', [7], 'A', 'Archive', false]]);
     expect(hlasky.map((h) => h.text)).toEqual([t('move.busy', { kam: 'Archiv', kolik: '' }), t('move.done', { folder: 'Archiv', n: 3 })]);
@@ -134,7 +134,7 @@ describe('move', () => {
       return { vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: false })) };
     });
     const { akce, hlasky, odebrane } = prostredi({ meziUcty });
-    await akce.presun(['B|INBOX|1', 'B|INBOX|2', 'B|INBOX|3'], 'INBOX', 'A');
+    expect(await akce.presun(['B|INBOX|1', 'B|INBOX|2', 'B|INBOX|3'], 'INBOX', 'A')).toBe(false);
     expect(meziUcty).toHaveBeenCalledTimes(2);
     expect(hlasky.map((h) => h.text)).toEqual([
       t('move.busy', { kam: t('folders.inbox'), kolik: ' 1/3' }),
@@ -148,7 +148,7 @@ describe('move', () => {
   test('originals left behind are reported, not counted as moved away', async () => {
     const meziUcty = vi.fn(async (_a: string, _f: string, uids: number[]) => ({ vysledky: uids.map((uid) => ({ uid, uzTamByla: false, originalZustal: true })) }));
     const { akce, hlasky, odebrane } = prostredi({ meziUcty });
-    await akce.presun(['B|INBOX|1'], 'Archive', 'A');
+    expect(await akce.presun(['B|INBOX|1'], 'Archive', 'A')).toBe(false);
     expect(hlasky.at(-1)).toMatchObject({ text: t('move.originalStayed', { n: 1 }), druh: 'error' });
     expect(odebrane).toEqual([]);
   });
@@ -156,7 +156,7 @@ describe('move', () => {
   test('messages already in the target are left alone', async () => {
     const moveMany = vi.fn();
     const { akce, hlasky } = prostredi({ moveMany });
-    await akce.presun(['A|Archive|1'], 'Archive', 'A');
+    expect(await akce.presun(['A|Archive|1'], 'Archive', 'A')).toBe(false);
     expect(moveMany).not.toHaveBeenCalled();
     expect(hlasky).toEqual([]);
   });

@@ -104,6 +104,8 @@ const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e)).r
 const jeKos = (s: Slozka | undefined) => !!s && /^\\?trash$/i.test(String(s.specialUse ?? ''));
 const jeHotovo = (l: string) => l.toLowerCase() === '$completed';
 const retezce = (v: unknown): string[] => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
+/** A transfer between accounts went through when it stopped on no error and left no original behind. */
+const prenesenoCele = (p: { chyba: string | null; zustalo: number }) => p.chyba === null && p.zustalo === 0;
 
 function textChybyPrenosu(e: unknown): string {
   const kod = e instanceof ChybaMotoru ? e.data.kod : undefined;
@@ -362,10 +364,13 @@ export class AkceZprav {
     return pocet > 0;
   }
 
-  /** Moves (or copies) into `cil` of account `cilUcet`; cross-account groups go one message at a time. */
-  async presun(klice: readonly string[], cil: string, cilUcet: string, kopie = false, zobrazenyUcet: string | null = cilUcet): Promise<void> {
+  /**
+   * Moves (or copies) into `cil` of account `cilUcet`; cross-account groups go one message at a time.
+   * True when every message got there; false when nothing was to be done or any part failed.
+   */
+  async presun(klice: readonly string[], cil: string, cilUcet: string, kopie = false, zobrazenyUcet: string | null = cilUcet): Promise<boolean> {
     const skupiny = seskup(klice).filter((s) => !(s.account === cilUcet && s.folder === cil));
-    if (!skupiny.length) return;
+    if (!skupiny.length) return false;
     const mistni = skupiny.filter((s) => s.account === cilUcet);
     const cizi = skupiny.filter((s) => s.account !== cilUcet);
     const kam = this.nazevCile(cilUcet, cil, zobrazenyUcet);
@@ -381,7 +386,7 @@ export class AkceZprav {
       prenos = await this.prenes(cizi, cilUcet, cil, kopie, kam);
       if (!mistni.length) {
         this.ukazPrenos(prenos, kopie, kam, 0);
-        return;
+        return prenesenoCele(prenos);
       }
     }
     try {
@@ -403,7 +408,7 @@ export class AkceZprav {
     } catch (e) {
       if (kopie) this.#p.hlaska(t('move.copyFailed', { err: textChyby(e) }), 'error', 10_000);
       else this.#p.chyba(e);
-      return;
+      return false;
     }
     this.#p.pouzitCil?.(cilUcet, cil);
     if (!kopie && presunute.size) this.#p.odeber(presunute);
@@ -412,13 +417,14 @@ export class AkceZprav {
     if (kopie) {
       if (!prenos) this.#p.hlaska(t('move.copied', { folder: kam, n: pocetMistnich }), 'success');
       else this.ukazPrenos(prenos, kopie, this.nazevCile(cilUcet, cil, cilUcet), pocetMistnich);
-      return;
+      return !prenos || prenesenoCele(prenos);
     }
     const pocet = pocetMistnich + (prenos ? prenos.hotovo - prenos.zustalo : 0);
     for (const z of hlaskyPresunu({ pocet, kam, sundane, vratit: bezVraceni ? [] : vratit, odblokovani }, this.#p.nazevStitku)) ukazZaznamPresunu(z, undefined, this.#p.hlaska);
     if (prenos && (prenos.chyba !== null || prenos.zustalo > 0)) this.ukazPrenos(prenos, kopie, kam, 0);
     // The question waits for the user; the move itself is done.
     if (navrh && typeof navrh === 'object') void this.navrhniPravidlo({ ...(navrh as NavrhPravidla), account: cilUcet });
+    return !prenos || prenesenoCele(prenos);
   }
 
   #navrhOtevren = false;

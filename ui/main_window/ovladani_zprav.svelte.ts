@@ -28,6 +28,8 @@ export interface StavVyberu {
   keys: string[];
   exclude: string | null;
   kopie: boolean;
+  /** Opened for the multi-selection, which a successful move or copy then clears. */
+  hromadny?: boolean;
 }
 
 const jeKonceptu = (cesta: string, slozky: readonly Slozka[]) =>
@@ -212,7 +214,7 @@ export class OvladaniZprav {
     const posta = this.#plocha.posta;
     const slozky = new Set(klice.map((k) => rozeberKlic(k)?.folder));
     const exclude = !posta.vsechnaPosta && posta.slozka ? posta.slozka : slozky.size === 1 ? ([...slozky][0] ?? null) : null;
-    this.otevriVyber(klice, x, y, kopie, exclude);
+    this.otevriVyber(klice, x, y, kopie, exclude, true);
   }
 
   hromadneStitky(x: number, y: number): void {
@@ -274,8 +276,8 @@ export class OvladaniZprav {
     };
   }
 
-  otevriVyber(keys: string[], x: number, y: number, kopie: boolean, exclude: string | null): void {
-    this.vyber = { x, y, keys, kopie, exclude };
+  otevriVyber(keys: string[], x: number, y: number, kopie: boolean, exclude: string | null, hromadny = false): void {
+    this.vyber = { x, y, keys, kopie, exclude, hromadny };
     for (const u of this.#plocha.posta.ucty) {
       if (u.id === this.#plocha.posta.vybranyUcet || u.id in this.slozkyUctu) continue;
       void klientMotoru.folders(u.id).then(
@@ -291,7 +293,9 @@ export class OvladaniZprav {
     this.vyber = null;
     this.nabidka = null;
     const cilUcet = ucet ?? this.vlastnostiVyberu(v).zdroj;
-    await this.akce.presun(v.keys, cesta, cilUcet, v.kopie, this.#plocha.posta.vybranyUcet);
+    const hotovo = await this.akce.presun(v.keys, cesta, cilUcet, v.kopie, this.#plocha.posta.vybranyUcet);
+    // a failed one keeps the selection for another try
+    if (hotovo && v.hromadny) this.#poHromadne();
     this.#zavriPopupPo(v.keys, v.kopie);
   }
 
@@ -430,8 +434,8 @@ export class OvladaniZprav {
         prectena: radek?.seen ?? false,
         otevri: () => void posta.otevriZpravu(klic),
         oznac: (prectene) => void this.akce.oznacPrectene(klice, prectene),
-        presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder),
-        kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder),
+        presunout: (px, py) => this.otevriVyber(klice, px, py, false, a.folder, this.#hromadna === id),
+        kopirovat: (px, py) => this.otevriVyber(klice, px, py, true, a.folder, this.#hromadna === id),
         znacka: klice.length === 1 ? this.#hotovoUzke(klic) : undefined,
         vratit: this.vOdkladaci ? () => void this.akce.vratZOdlozeni(klice) : undefined,
         odlozeni: nabidkaOdlozeni(
