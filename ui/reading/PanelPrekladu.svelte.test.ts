@@ -173,6 +173,20 @@ describe('always-translate senders', () => {
     expect(tlacitko('kx-vzdy')!.textContent).toBe(t('preklad.vzdyOd'));
   });
 
+  // Stored sorted, so the new sender is not the last entry; here it sorts before all 500 others.
+  test('on a full list the sender just added stays and one earlier entry leaves', async () => {
+    const plny = Array.from({ length: 500 }, (_, i) => `u${String(i).padStart(3, '0')}@x.cz`);
+    stavMotoru.mockResolvedValue(stav());
+    volby.prekladVzdyOd.hodnota = plny;
+    await ukaz();
+    tlacitko('kx-prelozit')!.click();
+    await prekresli();
+    tlacitko('kx-vzdy')!.click();
+    await prekresli();
+    expect(ulozenySeznam()).toEqual(['hans@example.de', ...plny.slice(1)]);
+    expect(tlacitko('kx-vzdy')!.textContent).toBe(t('preklad.vzdyOdZrus'));
+  });
+
   test('without a sender there is no such button', async () => {
     stavMotoru.mockResolvedValue(stav());
     await ukaz({ odesilatel: '' });
