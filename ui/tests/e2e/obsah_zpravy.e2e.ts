@@ -186,6 +186,21 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
     expect(naslouchac.pozadavky).toEqual([]);
   });
 
+  it("the link bubble of an event card too long for the window sits inside the card's scrolling box", async () => {
+    const page = await otevri();
+    const popis = `Agenda: https://intranet.example.test/agenda\n${'Další bod programu.\n'.repeat(80)}`;
+    await page.evaluate((description) => window.__obsah.karta({ id: 1, summary: 'Porada', start: Date.UTC(2026, 11, 18, 9), description, source: 'invite' }), popis);
+    const karta = page.locator('[data-testid="karta-udalosti"]');
+    expect(await karta.evaluate((k) => k.scrollHeight > k.clientHeight)).toBe(true);
+    await karta.locator('a[href="https://intranet.example.test/agenda"]').hover();
+    const bublina = page.locator('.kx-bublina-odkazu');
+    await bublina.waitFor();
+    const [b, k] = [await bublina.boundingBox(), await karta.boundingBox()];
+    // 8 px above the card's bottom edge and from its left edge, not down at the window's bottom
+    expect(Math.round(k!.y + k!.height - (b!.y + b!.height))).toBe(8);
+    expect(Math.round(b!.x - k!.x)).toBe(8);
+  });
+
   it('a print frame of each hostile message runs nothing and loads nothing, and our page can print it', async () => {
     const page = await otevri();
     for (const { nazev, html } of nepratelskeZpravy(naslouchac.host)) {

@@ -5,6 +5,8 @@ import { otevriOdkazZeZpravy } from '../../../reading/otevreni_odkazu';
 import type { ZpravaRamce } from '../../../reading/zpravy_ramce';
 import { vytvorTiskovyRamec } from '../../../reading/tiskovy_ramec';
 import type { DetailZpravy } from '../../../core/klient/typy';
+import KartaUdalosti from '../../../settings/KartaUdalosti.svelte';
+import type { Udalost } from '../../../settings/kalendar';
 
 // Handles for the message content tests: a received body shown in the content frame, and a reply
 // to it put into an editable area of our own page.
@@ -16,6 +18,8 @@ export interface HackyObsahu {
   odpovez: (html: string) => string[];
   /** A print frame with the message; answers whether our page can reach its print dialog. */
   tisk: (html: string) => Promise<boolean>;
+  /** The calendar's event card, whose location and description come from invitations. */
+  karta: (udalost: Udalost) => void;
 }
 
 declare global {
@@ -76,5 +80,6 @@ const hacky: HackyObsahu = {
       const f = vytvorTiskovyRamec(`<html><head><title>t</title></head><body>${html}</body></html>`, true);
       f.addEventListener('load', () => hotovo(typeof f.contentWindow?.print === 'function' && f.contentDocument !== null), { once: true });
     }),
+  karta: (udalost) => void mount(KartaUdalosti, { target: document.body, props: { udalost, onClose: () => {}, onEdit: () => {}, onDelete: () => {} } }),
 };
 window.__obsah = hacky;
