@@ -7,6 +7,7 @@ import { spustStranku } from './servery';
 import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
 import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/hacky_priloh';
+import type {} from './zkusebni_stranka/hacky';
 import { dukazKlice } from '../motor_dvojnik';
 
 const pripraveno = jeChromium();
@@ -43,6 +44,7 @@ async function otevri(motor: Motor): Promise<{ page: Page; kontext: BrowserConte
     }
     if (url.pathname === '/api/ocr/uklid') return json({ ok: true });
     if (url.pathname === '/api/office-support') return json({ available: false });
+    if (url.pathname === '/api/attachment') return route.fulfill({ status: 200, contentType: 'text/csv', body: 'Položka,Částka\nObčerstvení,4500\n' });
     return route.fulfill({ status: 503, contentType: 'application/json', body: '{"error":"x"}' });
   });
   await page.waitForFunction(() => window.__prilohy !== undefined);
@@ -117,6 +119,32 @@ describe.runIf(pripraveno)('attachments in Chromium', () => {
     await new Promise((r) => setTimeout(r, 1500));
     expect(await page.evaluate(() => window.__prilohy.tisky.length)).toBe(1);
     expect(await page.evaluate(() => window.__utok)).toBeUndefined();
+  }, 30_000);
+
+  it('an open document preview takes the colours of a theme switched under it', async () => {
+    const { page } = await otevri({ strany: new Map(), pozadavky: [] });
+    await page.evaluate(() => window.__hacky.tema('light'));
+    await page.evaluate(() => window.__prilohy.prilohy([{ index: 0, filename: 'prehled.csv', contentType: 'text/csv', size: 40 }]));
+    await page.locator('button.kx-nahled').click();
+    const telo = page.frameLocator('iframe.kx-ramec-dokumentu').locator('body');
+    await expect.poll(() => telo.textContent({ timeout: 10_000 }), { timeout: 10_000 }).toContain('Občerstvení');
+    const pozadi = () => telo.evaluate((b) => getComputedStyle(b).backgroundColor);
+    expect(await pozadi()).toBe('rgb(255, 255, 255)');
+    const tmava = await page.evaluate(() => {
+      window.__hacky.tema('dark');
+      return getComputedStyle(document.documentElement).getPropertyValue('--surface').trim();
+    });
+    await expect.poll(pozadi, { timeout: 5000 }).not.toBe('rgb(255, 255, 255)');
+    // the page's own surface colour, and the document is the same one
+    expect(await page.evaluate((c) => {
+      const d = document.createElement('div');
+      d.style.color = c;
+      document.body.append(d);
+      const rgb = getComputedStyle(d).color;
+      d.remove();
+      return rgb;
+    }, tmava)).toBe(await pozadi());
+    expect(await telo.textContent()).toContain('Občerstvení');
   }, 30_000);
 
   it('a CSV keeps its accented letters whether it was saved in UTF-8 or in Windows-1250', async () => {
