@@ -1,5 +1,6 @@
 // Start-up of the program against a bare WebKitGTK window, both measured in one run:
-//   window shown  – from fork to the first top-level window of the process mapped on screen,
+//   window shown  – from fork to the first top-level window of the process mapped on screen, and
+//                   the bare window's page loaded beside it (a window with its page in it),
 //   memory        – PSS of the whole process tree (shell, web processes, engine) once settled,
 // each as the median of several runs with its min–max, and the ratio of the medians.
 // Run under a display and a session bus (make bench provides both).
@@ -189,9 +190,16 @@ class MapWatch {
 
 struct Run {
   std::optional<double> shown_ms;
+  std::optional<double> page_ms;  // the bare window's page loaded, from the fork
   Memory memory;
   bool safeguard = false;  // shown by the shell's 2 s safeguard, not by the page
 };
+
+std::optional<long> printed(const std::string& output, const std::string& what) {
+  auto at = output.find(what + " ");
+  if (at == std::string::npos) return std::nullopt;
+  return std::atol(output.c_str() + at + what.size() + 1);
+}
 
 void end_tree(pid_t root) {
   auto tree = process_tree(root);
@@ -213,24 +221,48 @@ void end_tree(pid_t root) {
   }
 }
 
-Run measure(MapWatch& watch, const Options& o, const fs::path& bin, const std::function<void()>& in_child) {
+// With `output`, the program's standard output is kept there (the bare window prints its times).
+Run measure(MapWatch& watch, const Options& o, const fs::path& bin, const std::function<void()>& in_child,
+            std::string* output = nullptr) {
+  int out[2] = {-1, -1};
+  if (output && pipe2(out, O_CLOEXEC) != 0) output = nullptr;
   watch.drain();
   auto t0 = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     in_child();
     int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    dup2(output ? out[1] : null, 1);
     dup2(null, 2);
     execl(bin.c_str(), bin.c_str(), nullptr);
     _exit(127);
   }
+  if (output) close(out[1]);
   Run r;
   r.shown_ms = watch.wait_for(pid, t0, o.settle_s * 1000 + 10000);
   double left = o.settle_s * 1000 - ms_since(t0);
   if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
   r.memory = tree_memory(pid);
+  if (output) {
+    // A few short lines, long written: the pipe holds them all.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) output->append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+  }
   end_tree(pid);
+  return r;
+}
+
+// The bare window shows itself before its page is there; the program shows its window only with
+// the main view in it. The bare window's page loaded is the platform's time for a window with a
+// page: its own clock starts after exec and the loader, so it is placed on the fork's clock by the
+// map, an event both clocks saw.
+Run measure_reference(MapWatch& watch, const Options& o) {
+  std::string output;
+  Run r = measure(watch, o, o.reference, [] {}, &output);
+  auto shown = printed(output, "shown"), ready = printed(output, "ready");
+  if (r.shown_ms && shown && ready) r.page_ms = *r.shown_ms - static_cast<double>(*shown) + static_cast<double>(*ready);
   return r;
 }
 
@@ -306,13 +338,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<double> shown[2], pss[2], procs[2];
+  std::vector<double> shown[2], pss[2], procs[2], page;
   std::map<std::string, std::vector<double>> parts[2];
   int missing[2] = {0, 0}, safeguard = 0;
   // Alternating runs so that whatever else the machine does weighs on both alike.
   for (int i = 0; i < o.runs; ++i) {
-    Run runs[2] = {measure_program(watch, o), measure(watch, o, o.reference, [] {})};
+    Run runs[2] = {measure_program(watch, o), measure_reference(watch, o)};
     safeguard += runs[0].safeguard;
+    if (runs[1].page_ms) page.push_back(*runs[1].page_ms);
     for (int k = 0; k < 2; ++k) {
       if (runs[k].shown_ms)
         shown[k].push_back(*runs[k].shown_ms);
@@ -326,6 +359,11 @@ int main(int argc, char** argv) {
 
   std::printf("startup: %d runs each, median [min–max]; memory %.0f s after the start\n", o.runs, o.settle_s);
   print_row("window shown", "ms", spread(shown[0]), spread(shown[1]), "≤ 1.3");
+  if (!page.empty()) {
+    Spread ours = spread(shown[0]), p = spread(page);
+    std::printf("startup: %-22s korvelin %7.0f ms (shown)   bare window page loaded %7.0f ms [%.0f–%.0f]   ratio %.2f\n",
+                "window with its page", ours.median, p.median, p.min, p.max, p.median > 0 ? ours.median / p.median : 0.0);
+  }
   char memory_row[64];
   std::snprintf(memory_row, sizeof memory_row, "memory (PSS, %.0f s)", o.settle_s);
   print_row(memory_row, "MB", spread(pss[0]), spread(pss[1]), "≤ 1.1");
