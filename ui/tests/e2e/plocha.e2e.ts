@@ -293,6 +293,24 @@ describe('navigation against the engine and a mail server', () => {
     await editor.waitFor();
   });
 
+  it('on a 590 px screen the data boxes and the scheduled mail opened from More take the place of the list, and their Back leads to it again', async () => {
+    const most = await vInboxu('2');
+    most.ulozisteNaStartu = { ...most.ulozisteNaStartu, 'korvelin.isdsEnabled': '1' };
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    const seznam = page.locator('.kx-sloupec-seznamu');
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    for (const [polozka, oblast] of [['Data boxes', '[data-testid="datovky"]'], ['Scheduled', '[data-testid="fronta"]']]) {
+      await page.locator('.kx-navigace [data-misto="vice"]').click();
+      await page.locator('.kx-nabidka-arch [role="menuitem"]', { hasText: polozka }).click();
+      await page.locator(oblast).waitFor({ state: 'visible' });
+      expect(await seznam.isVisible(), `the list beside ${polozka}`).toBe(false);
+      await page.locator(oblast).getByRole('button', { name: 'Back to mail' }).click();
+      await page.locator(oblast).waitFor({ state: 'detached' });
+      await radek(page, 'Porada v úterý').waitFor({ state: 'visible' });
+    }
+  });
+
   it('on a 590 px touch screen a short swipe springs back, a long one deletes with an Undo that brings the message back', async () => {
     await server.pridej('alena', 'INBOX', [{ predmet: 'Odejde tahem', od: 'Dana <dana@example.cz>', datum: new Date(Date.UTC(2025, 2, 14, 7, 0)) }]);
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 }, hasTouch: true });
