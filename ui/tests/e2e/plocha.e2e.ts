@@ -311,6 +311,26 @@ describe('navigation against the engine and a mail server', () => {
     }
   });
 
+  it('on a 590 px screen a reminder card stands above the bottom bar and the connection dot, and wide above the dot, not over them', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    await kontext.route('**/api/calendar/reminders', (r) => r.fulfill({ json: [{ id: 'r1', summary: 'Hovor s účetní', start: Date.now() + 5 * 60_000, location: 'Telefon' }] }));
+    await kontext.route('**/api/calendar/reminders/ack', (r) => r.fulfill({ json: { ok: true } }));
+    // the first look at the reminders went out before the route was there
+    await page.reload();
+    const karta = page.locator('[data-testid="pripominky"] .karta');
+    await karta.waitFor({ timeout: 15_000 });
+    await page.locator('.kx-spojeni .tecka').waitFor({ timeout: 15_000 });
+    const [k, lista, tecka] = await Promise.all(['[data-testid="pripominky"] .karta', '.kx-navigace', '.kx-spojeni .tecka'].map((s) => page.locator(s).boundingBox()));
+    expect(k!.y + k!.height).toBeLessThanOrEqual(lista!.y);
+    expect(k!.y + k!.height).toBeLessThanOrEqual(tecka!.y);
+    // wide, the dot sits in the window's corner under the card's
+    await page.setViewportSize({ width: 1100, height: 720 });
+    await page.locator('.kx-navigace').waitFor({ state: 'detached' });
+    const [k2, tecka2] = await Promise.all(['[data-testid="pripominky"] .karta', '.kx-spojeni .tecka'].map((s) => page.locator(s).boundingBox()));
+    expect(k2!.y + k2!.height).toBeLessThanOrEqual(tecka2!.y);
+  });
+
   it('on a 590 px touch screen a short swipe springs back, a long one deletes with an Undo that brings the message back', async () => {
     await server.pridej('alena', 'INBOX', [{ predmet: 'Odejde tahem', od: 'Dana <dana@example.cz>', datum: new Date(Date.UTC(2025, 2, 14, 7, 0)) }]);
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 }, hasTouch: true });
