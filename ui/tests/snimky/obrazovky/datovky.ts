@@ -72,7 +72,8 @@ export const datovky: Zastaveni[] = [
       await (await formular.findElement(By.css('input.id'))).sendKeys('mvcr7ab');
       const pole = await formular.findElements(By.css('input:not([type])'));
       await pole[1]?.sendKeys('Žádost o informace');
-      await (await formular.findElement(By.css('textarea'))).sendKeys('Dobrý den,\nžádám o poskytnutí informace podle zákona č. 106/1999 Sb.');
+      // WebDriver types a bare line feed as nothing: the line break is the Enter key
+      await (await formular.findElement(By.css('textarea'))).sendKeys('Dobrý den,', Key.ENTER, 'žádám o poskytnutí informace podle zákona č. 106/1999 Sb.');
     },
   },
   {
