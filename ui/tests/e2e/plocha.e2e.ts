@@ -311,6 +311,21 @@ describe('navigation against the engine and a mail server', () => {
     }
   });
 
+  it("on a 590 px screen the calendar's toolbar keeps every button on one line, the view switch side by side", async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    await page.locator('.kx-navigace [data-misto="kalendar"]').click();
+    const lista = page.locator('[data-testid="kalendar"] .lista');
+    await lista.getByRole('button', { name: 'Week' }).click();
+    await page.locator('[data-testid="tydenni-mrizka"]').waitFor();
+    const tlacitka = await lista.locator('button').evaluateAll((b) => b.map((x) => ({ text: x.textContent!.trim(), ...JSON.parse(JSON.stringify(x.getBoundingClientRect())) })));
+    const vyska = tlacitka.find((b) => b.text === 'Today')!.height;
+    for (const b of tlacitka) expect(b.height, b.text || 'an arrow').toBeLessThanOrEqual(vyska + 1);
+    const [mesic, tyden] = ['Month', 'Week'].map((n) => tlacitka.find((b) => b.text === n)!);
+    expect(tyden.top).toBe(mesic.top);
+  });
+
   it('on a 590 px screen a reminder card stands above the bottom bar and the connection dot, and wide above the dot, not over them', async () => {
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
     uklid.push(() => kontext.close());
