@@ -92,7 +92,10 @@ async function main() {
           }
         }
       } catch (e) {
-        const proc = e instanceof Error ? `${e.name}: ${e.message.split('\n')[0] || '(no message)'}` : String(e);
+        // the line of the stop that waited, which names what it waited for when the wait does not
+        const stopa = e instanceof Error ? (e.stack ?? '') : '';
+        const kde = (/obrazovky\/[^/\s)]*:\d+/.exec(stopa) ?? /snimky\/pruchod[^/\s)]*:\d+/.exec(stopa))?.[0];
+        const proc = e instanceof Error ? `${e.name}: ${e.message.split('\n')[0] || '(no message)'}${kde ? ` (${kde})` : ''}` : String(e);
         selhala.push(`${z.nazev} — ${proc}`);
         console.error(`[snimky] the stop "${z.nazev}" failed: ${proc}`);
         // what the program showed instead, to look at beside the error
