@@ -315,7 +315,13 @@ describe('navigation against the engine and a mail server', () => {
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
     uklid.push(() => kontext.close());
     await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
-    await page.locator('.kx-navigace [data-misto="kalendar"]').click();
+    // an earlier test may have put another place on the bar in the calendar's stead
+    const naListe = page.locator('.kx-navigace [data-misto="kalendar"]');
+    if (await naListe.count()) await naListe.click();
+    else {
+      await page.locator('.kx-navigace [data-misto="vice"]').click();
+      await page.locator('.kx-nabidka-arch [role="menuitem"]', { hasText: 'Calendar' }).click();
+    }
     const lista = page.locator('[data-testid="kalendar"] .lista');
     await lista.getByRole('button', { name: 'Week' }).click();
     await page.locator('[data-testid="tydenni-mrizka"]').waitFor();
