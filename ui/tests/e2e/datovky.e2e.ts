@@ -5,7 +5,7 @@ import { describe, it, expect, beforeAll, afterAll, afterEach } from 'vitest';
 import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { KOREN, jeMotor, novyKlic, smazSlozku, spustMotor } from './motor';
 import { spustPrevadec, spustStranku } from './servery';
 import { jeChromium, otevriStranku, spustProhlizec, type Prohlizec } from './prohlizec';
@@ -63,6 +63,21 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     return { page, sluzba, motor, zaklad: sluzba.zaklad };
   }
 
+  /** The contrast ratio of an element's text colour against its own background. */
+  const kontrast = (prvek: Locator) =>
+    prvek.evaluate((el) => {
+      const s = getComputedStyle(el);
+      const jas = (barva: string) => {
+        const [r, g, b] = barva.match(/[\d.]+/g)!.slice(0, 3).map((x) => {
+          const c = Number(x) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const [a, b] = [jas(s.color), jas(s.backgroundColor)].sort((x, y) => y - x);
+      return (a + 0.05) / (b + 0.05);
+    });
+
   async function stahni(page: Page, klik: () => Promise<void>) {
     const [stazeni] = await Promise.all([page.waitForEvent('download'), klik()]);
     return { jmeno: stazeni.suggestedFilename(), obsah: readFileSync((await stazeni.path())!) };
@@ -88,6 +103,11 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
 
     await v.getByRole('button', { name: 'New data message' }).click();
     const formular = v.locator('form.nova');
+    // the send button's label stays readable on the accent in the dark theme too
+    for (const tema of ['light', 'dark']) {
+      await page.evaluate((t) => (document.documentElement.dataset.theme = t), tema);
+      expect(await kontrast(formular.getByRole('button', { name: 'Send data message' })), tema).toBeGreaterThanOrEqual(4.5);
+    }
     await formular.getByRole('searchbox').fill('Ministerstvo vnitra');
     await formular.getByRole('button', { name: 'Search', exact: true }).click();
     await formular.getByRole('button', { name: /mvcr7ab/ }).click();

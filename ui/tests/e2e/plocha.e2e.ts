@@ -293,6 +293,65 @@ describe('navigation against the engine and a mail server', () => {
     await editor.waitFor();
   });
 
+  it('on a 590 px screen the data boxes and the scheduled mail opened from More take the place of the list, and their Back leads to it again', async () => {
+    const most = await vInboxu('2');
+    most.ulozisteNaStartu = { ...most.ulozisteNaStartu, 'korvelin.isdsEnabled': '1' };
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', most, { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    const seznam = page.locator('.kx-sloupec-seznamu');
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    for (const [polozka, oblast] of [['Data boxes', '[data-testid="datovky"]'], ['Scheduled', '[data-testid="fronta"]']]) {
+      await page.locator('.kx-navigace [data-misto="vice"]').click();
+      await page.locator('.kx-nabidka-arch [role="menuitem"]', { hasText: polozka }).click();
+      await page.locator(oblast).waitFor({ state: 'visible' });
+      expect(await seznam.isVisible(), `the list beside ${polozka}`).toBe(false);
+      await page.locator(oblast).getByRole('button', { name: 'Back to mail' }).click();
+      await page.locator(oblast).waitFor({ state: 'detached' });
+      await radek(page, 'Porada v úterý').waitFor({ state: 'visible' });
+    }
+  });
+
+  it("on a 590 px screen the calendar's toolbar keeps every button on one line, the view switch side by side", async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    await radek(page, 'Porada v úterý').waitFor({ timeout: 15_000 });
+    // an earlier test may have put another place on the bar in the calendar's stead
+    const naListe = page.locator('.kx-navigace [data-misto="kalendar"]');
+    if (await naListe.count()) await naListe.click();
+    else {
+      await page.locator('.kx-navigace [data-misto="vice"]').click();
+      await page.locator('.kx-nabidka-arch [role="menuitem"]', { hasText: 'Calendar' }).click();
+    }
+    const lista = page.locator('[data-testid="kalendar"] .lista');
+    await lista.getByRole('button', { name: 'Week' }).click();
+    await page.locator('[data-testid="tydenni-mrizka"]').waitFor();
+    const tlacitka = await lista.locator('button').evaluateAll((b) => b.map((x) => ({ text: x.textContent!.trim(), ...JSON.parse(JSON.stringify(x.getBoundingClientRect())) })));
+    const vyska = tlacitka.find((b) => b.text === 'Today')!.height;
+    for (const b of tlacitka) expect(b.height, b.text || 'an arrow').toBeLessThanOrEqual(vyska + 1);
+    const [mesic, tyden] = ['Month', 'Week'].map((n) => tlacitka.find((b) => b.text === n)!);
+    expect(tyden.top).toBe(mesic.top);
+  });
+
+  it('on a 590 px screen a reminder card stands above the bottom bar and the connection dot, and wide above the dot, not over them', async () => {
+    const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 } });
+    uklid.push(() => kontext.close());
+    await kontext.route('**/api/calendar/reminders', (r) => r.fulfill({ json: [{ id: 'r1', summary: 'Hovor s účetní', start: Date.now() + 5 * 60_000, location: 'Telefon' }] }));
+    await kontext.route('**/api/calendar/reminders/ack', (r) => r.fulfill({ json: { ok: true } }));
+    // the first look at the reminders went out before the route was there
+    await page.reload();
+    const karta = page.locator('[data-testid="pripominky"] .karta');
+    await karta.waitFor({ timeout: 15_000 });
+    await page.locator('.kx-spojeni .tecka').waitFor({ timeout: 15_000 });
+    const [k, lista, tecka] = await Promise.all(['[data-testid="pripominky"] .karta', '.kx-navigace', '.kx-spojeni .tecka'].map((s) => page.locator(s).boundingBox()));
+    expect(k!.y + k!.height).toBeLessThanOrEqual(lista!.y);
+    expect(k!.y + k!.height).toBeLessThanOrEqual(tecka!.y);
+    // wide, the dot sits in the window's corner under the card's
+    await page.setViewportSize({ width: 1100, height: 720 });
+    await page.locator('.kx-navigace').waitFor({ state: 'detached' });
+    const [k2, tecka2] = await Promise.all(['[data-testid="pripominky"] .karta', '.kx-spojeni .tecka'].map((s) => page.locator(s).boundingBox()));
+    expect(k2!.y + k2!.height).toBeLessThanOrEqual(tecka2!.y);
+  });
+
   it('on a 590 px touch screen a short swipe springs back, a long one deletes with an Undo that brings the message back', async () => {
     await server.pridej('alena', 'INBOX', [{ predmet: 'Odejde tahem', od: 'Dana <dana@example.cz>', datum: new Date(Date.UTC(2025, 2, 14, 7, 0)) }]);
     const { kontext, page } = await otevriStranku(prohlizec.prohlizec, stranka.adresa + '/', await vInboxu('2'), { viewport: { width: 590, height: 800 }, hasTouch: true });

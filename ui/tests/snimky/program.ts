@@ -14,7 +14,7 @@ import { KOREN } from '../e2e/motor';
 import { ALENA, BOHDAN, spustKlicenku, spustServer } from '../posta_na_serveru';
 import { motorProgramu, over, pockejNaKonecMotoru, spustOvladac } from '../webdriver/ovladac';
 import { ZASTAVENI } from './obrazovky';
-import { snimek, type KontextPruchodu } from './pruchod';
+import { naVelikost, snimek, type KontextPruchodu } from './pruchod';
 
 const VYSTUP = process.argv[2] ?? join(KOREN, 'build/snimky');
 const JEN = (process.argv[3] ?? '').split(',').filter(Boolean);
@@ -44,21 +44,6 @@ function prikaz(d: WebDriver) {
 const snimky = (d: WebDriver) =>
   d.executeAsyncScript((hotovo: () => void) => requestAnimationFrame(() => requestAnimationFrame(() => hotovo())));
 
-/** The main window at a size in CSS pixels; the page's own minimum is lowered for the narrow one. */
-async function velikost(d: WebDriver, v: { width: number; height: number }) {
-  const p = prikaz(d);
-  await p('plugin:window|set_min_size', { label: 'main', width: Math.min(v.width, 900), height: Math.min(v.height, 560) });
-  await p('plugin:window|set_size', { label: 'main', ...v });
-  await d.wait(
-    async () => {
-      const [w, h] = await d.executeScript<[number, number]>(() => [window.innerWidth, window.innerHeight]);
-      return w === v.width && h === v.height;
-    },
-    10_000,
-    `the window did not take ${v.width}×${v.height}`,
-  );
-  await snimky(d);
-}
 
 async function tema(d: WebDriver, t: string) {
   await d.executeScript((t: string) => {
@@ -82,6 +67,7 @@ async function main() {
   let d: WebDriver | undefined;
   let port: string | undefined;
   const soubory: string[] = [];
+  const selhala: string[] = [];
   try {
     d = await ovladac.relace(['--automation']);
     const motor = await motorProgramu(d);
@@ -89,11 +75,29 @@ async function main() {
     const k: KontextPruchodu = { d, motor, server, prikaz: prikaz(d), vystup: VYSTUP };
     const nezname = JEN.filter((n) => !ZASTAVENI.some((z) => z.nazev === n));
     if (nezname.length) throw new Error(`no such stop: ${nezname.join(', ')}`);
+    // A stop that fails is reported and the walk goes on: a stop that starts from a known place
+    // still gets its pictures, one that continues from the failed one fails with its own reason.
     for (const z of ZASTAVENI.filter((z) => !JEN.length || JEN.includes(z.nazev))) {
       console.error(`[snimky] ${z.nazev}`);
       try {
         await z.priprav(k);
+        for (const v of z.velikosti ?? VELIKOSTI) {
+          await naVelikost(k, v);
+          await snimky(d);
+          for (const t of TEMATA) {
+            await tema(d, t);
+            const soubor = `${z.nazev}-${v.width}x${v.height}-${t}.png`;
+            writeFileSync(join(VYSTUP, soubor), await snimek(d));
+            soubory.push(soubor);
+          }
+        }
       } catch (e) {
+        // the line of the stop that waited, which names what it waited for when the wait does not
+        const stopa = e instanceof Error ? (e.stack ?? '') : '';
+        const kde = (/obrazovky\/[^/\s)]*:\d+/.exec(stopa) ?? /snimky\/pruchod[^/\s)]*:\d+/.exec(stopa))?.[0];
+        const proc = e instanceof Error ? `${e.name}: ${e.message.split('\n')[0] || '(no message)'}${kde ? ` (${kde})` : ''}` : String(e);
+        selhala.push(`${z.nazev} — ${proc}`);
+        console.error(`[snimky] the stop "${z.nazev}" failed: ${proc}`);
         // what the program showed instead, to look at beside the error
         const obraz = await snimek(d).catch(() => null);
         if (obraz) writeFileSync(join(VYSTUP, `${z.nazev}-selhalo.png`), obraz);
@@ -102,19 +106,13 @@ async function main() {
         } catch {
           // no log yet
         }
-        throw e;
-      }
-      for (const v of z.velikosti ?? VELIKOSTI) {
-        await velikost(d, v);
-        for (const t of TEMATA) {
-          await tema(d, t);
-          const soubor = `${z.nazev}-${v.width}x${v.height}-${t}.png`;
-          writeFileSync(join(VYSTUP, soubor), await snimek(d));
-          soubory.push(soubor);
-        }
       }
     }
     console.log(`pictures in ${VYSTUP}:\n  ${soubory.join('\n  ')}`);
+    if (selhala.length) {
+      console.error(`[snimky] ${selhala.length} stop(s) failed:\n  ${selhala.join('\n  ')}`);
+      process.exitCode = 1;
+    }
   } finally {
     await d?.quit().catch(() => {});
     await pockejNaKonecMotoru(port);

@@ -12,7 +12,7 @@ const mistaListy = (d: WebDriver) =>
 describe('the narrow navigation in the real program', () => {
   const program = programSeServerem([ALENA]);
 
-  it('a 590 px window has the bottom bar; More, the folder sheet and the editor open from it; 760 px has the rail', async () => {
+  it('a 590 px window has the bottom bar; More, the folder sheet and the editor open from it, a place from More takes the list\'s place; 760 px has the rail', async () => {
     const d = program.d;
     await program.zacniVeSchrance(ALENA, 'Alena');
     // the page sets its own minimum size as it comes up
@@ -39,6 +39,17 @@ describe('the narrow navigation in the real program', () => {
     await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"] .kx-slozka[data-path="Projekty"]'))).length === 1, 10_000, 'no folder sheet');
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"]'))).length === 0, 5_000, 'the folder sheet stayed');
+
+    // the scheduled mail from More takes the list's place, and its Back brings the list again
+    await d.findElement(By.css('.kx-navigace [data-misto="vice"]')).click();
+    const naplanovane = await d.wait(async () => (await d.findElements(By.xpath('//*[contains(@class, "kx-nabidka")]//*[@role="menuitem"][contains(., "Scheduled")]')))[0] ?? null, 5_000, 'no More menu');
+    await pockejNaKlid(d, naplanovane!);
+    await naplanovane!.click();
+    const fronta = await d.wait(async () => (await d.findElements(By.css('[data-testid="fronta"]')))[0] ?? null, 10_000, 'no scheduled mail');
+    await d.wait(async () => fronta!.isDisplayed(), 5_000, 'the scheduled mail stays hidden');
+    expect(await d.findElement(By.css('.kx-sloupec-seznamu')).isDisplayed()).toBe(false);
+    await fronta!.findElement(By.xpath('.//button[normalize-space()="Back to mail"]')).click();
+    await d.wait(async () => d.findElement(By.css('.kx-sloupec-seznamu')).isDisplayed(), 5_000, 'the list did not come back');
 
     // a right-click opens the bar editor; its choices apply once the sheet has slid in
     await d.executeScript(() => document.querySelector('.kx-navigace [data-misto="kalendar"]')!.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })));

@@ -19,7 +19,7 @@ export const hlavniOkno: Zastaveni[] = [
       await prikaz('zastav_motor');
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'start', 40_000);
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-uvod .poznamka') !== null), 10_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-uvod .poznamka') !== null), 10_000, "the boot screen's slow notice did not show");
     },
   },
   {
@@ -45,10 +45,16 @@ export const hlavniOkno: Zastaveni[] = [
       await d.navigate().refresh();
       await pockejNaObrazovku(d, 'posta');
       await d.wait(
-        async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) === ALENA.zpravy.length,
-        // the start tries an account whose folders are late again for about a minute
-        70_000,
-        'the rows did not show',
+        async () =>
+          d.executeScript<boolean>((n: number) => {
+            // The start tries an account whose folders are late again for about a minute, then
+            // stays in All mail; on a busy machine the folders may come later than that.
+            const inbox = document.querySelector<HTMLElement>('.kx-strom .kx-slozka[data-path="INBOX"]');
+            if (inbox && !inbox.classList.contains('active') && document.querySelector('.kx-strom .polozka.active')) inbox.click();
+            return document.querySelectorAll('.kx-seznam .kx-radek').length === n;
+          }, ALENA.zpravy.length),
+        90_000,
+        "the Inbox's rows did not show",
       );
     },
   },
@@ -56,7 +62,7 @@ export const hlavniOkno: Zastaveni[] = [
     nazev: 'zprava',
     priprav: async ({ d }) => {
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-seznam .kx-radek')?.click());
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-pohled-zpravy h2') !== null), 10_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-pohled-zpravy h2') !== null), 10_000, 'the message did not open');
     },
   },
 ];

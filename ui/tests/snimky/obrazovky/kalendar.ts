@@ -1,6 +1,6 @@
 import { By, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
-import { naZacatek, type KontextPruchodu, type Zastaveni } from '../pruchod';
+import { klikni, naZacatek, type Zastaveni } from '../pruchod';
 
 // The calendar in a month and a week with a few events around today, an event card, the event
 // editor and a reminder card.
@@ -19,8 +19,6 @@ const UDALOSTI = [
   { summary: 'Schůzka s dodavatelem', start: den(0, 16), end: den(0, 17), remindMin: null },
 ];
 
-const klikni = async (d: KontextPruchodu['d'], css: string) => (await d.wait(until.elementLocated(By.css(css)), 10_000)).click();
-
 export const kalendar: Zastaveni[] = [
   {
     nazev: 'kalendar-mesic',
@@ -29,7 +27,7 @@ export const kalendar: Zastaveni[] = [
       for (const u of UDALOSTI) await motor.api('/api/calendar', { method: 'POST', body: JSON.stringify(u) });
       // the compose stops leave the form and its emoji picker over the header
       await naZacatek(k);
-      await klikni(d, 'button[aria-label="Calendar"]');
+      await klikni(d, 'button[aria-label="Calendar"]', "the header's Calendar button");
       await pockejNaObrazovku(d, 'kalendar', 10_000);
       await d.wait(async () => (await d.findElements(By.css('.kx-cip'))).length > 0, 10_000, 'no event chips');
     },
@@ -44,7 +42,7 @@ export const kalendar: Zastaveni[] = [
   {
     nazev: 'kalendar-karta',
     priprav: async ({ d }) => {
-      await klikni(d, '[data-testid="tydenni-mrizka"] .blok');
+      await klikni(d, '[data-testid="tydenni-mrizka"] .blok', "an event in the week's grid");
       await d.wait(until.elementLocated(By.css('[data-testid="karta-udalosti"]')), 10_000);
     },
   },
@@ -62,7 +60,7 @@ export const kalendar: Zastaveni[] = [
     nazev: 'pripominka',
     priprav: async ({ d, motor }) => {
       await (await d.findElement(By.xpath('//form[@data-testid="editor-udalosti"]//button[normalize-space()="Cancel"]'))).click();
-      await klikni(d, '.kx-dialog .potvrdit');
+      await klikni(d, '.kx-dialog .potvrdit', 'the confirmation of leaving the editor');
       await d.wait(async () => (await d.findElements(By.css('[data-testid="editor-udalosti"]'))).length === 0, 10_000, 'the editor stayed open');
       await motor.api('/api/calendar', {
         method: 'POST',

@@ -22,7 +22,7 @@ function zalozka(id: string): Zastaveni {
       const { d } = k;
       await otevri(k);
       await d.executeScript((id: string) => document.querySelector<HTMLElement>(`[data-zalozka="${id}"]`)?.click(), id);
-      await d.wait(async () => d.executeScript<boolean>((id: string) => document.querySelector(`[data-obsah="${id}"]`) !== null, id), 5_000);
+      await d.wait(async () => d.executeScript<boolean>((id: string) => document.querySelector(`[data-obsah="${id}"]`) !== null, id), 5_000, 'the tab did not show');
     },
   };
 }
@@ -35,9 +35,9 @@ export const nastaveni: Zastaveni[] = [
       const { d } = k;
       await otevri(k);
       await d.executeScript(() => document.querySelector<HTMLElement>('[data-zalozka="accounts"]')?.click());
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-akce="upravit"]') !== null), 5_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-akce="upravit"]') !== null), 5_000, "no account's Edit button");
       await d.executeScript(() => document.querySelector<HTMLElement>('[data-akce="upravit"]')?.click());
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-test="formular-uctu"]') !== null), 5_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-test="formular-uctu"]') !== null), 5_000, 'no account form');
     },
   },
   {

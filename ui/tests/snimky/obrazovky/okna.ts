@@ -28,7 +28,7 @@ export const okna: Zastaveni[] = [
     priprav: async ({ d, vystup, prikaz }) => {
       // the walk leaves the window narrow, where a double click opens the message in place
       await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
-      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000, 'the window did not take 1280 px');
       const hlavni = await d.getWindowHandle();
       await d.executeScript((p: string) => {
         const r = [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((x) => x.textContent?.includes(p));
@@ -62,7 +62,7 @@ export const okna: Zastaveni[] = [
       await d.wait(async () => (await d.findElements(By.css('.msgpopup'))).length === 0, 5_000, 'the maximised message stayed');
       await prikaz('plugin:window|set_min_size', { label: 'main', width: 590, height: 560 });
       await prikaz('plugin:window|set_size', { label: 'main', width: 590, height: 900 });
-      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 590, 10_000);
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 590, 10_000, 'the window did not take 590 px');
       // the back step from the list opens the home screen
       await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
       await d.wait(async () => (await d.findElements(By.css('.kx-posta[data-obrazovka="dnes"] .kx-domov'))).length === 1, 10_000, 'no narrow home screen');
@@ -72,7 +72,7 @@ export const okna: Zastaveni[] = [
     nazev: 'podpora',
     priprav: async ({ d, vystup, prikaz }) => {
       await prikaz('plugin:window|set_size', { label: 'main', width: 1280, height: 800 });
-      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000);
+      await d.wait(async () => (await d.executeScript<number>(() => window.innerWidth)) === 1280, 10_000, 'the window did not take 1280 px');
       await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka [data-akce="podpora"]'))).length === 1, 15_000, 'the support page is not offered');
       await d.findElement(By.css('.kx-hlavicka [data-akce="podpora"]')).click();
       await d.wait(async () => (await d.findElements(By.css('.kx-podpora .kod svg'))).length === 1, 10_000, 'no QR code');

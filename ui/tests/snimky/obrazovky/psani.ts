@@ -1,6 +1,6 @@
 import { By, Key, until } from 'selenium-webdriver';
 import { pockejNaObrazovku } from '../../webdriver/ovladac';
-import { naVelikost, type Zastaveni } from '../pruchod';
+import { naVelikost, pockejNaKlidny, type Zastaveni } from '../pruchod';
 
 // The compose form: a new message, a reply with its quote, the same with attachments, the
 // snippet drawer with a snippet's fields, the emoji picker over it (which closes the drawer), and
@@ -94,8 +94,14 @@ export const psani: Zastaveni[] = [
       const { d } = k;
       await naVelikost(k, { width: 1280, height: 800 });
       const hlavicka = await d.findElement(By.css('[data-psani] [data-oblek="k-snimek-1"] [data-kabatek-cast="hlavicka"]'));
-      await d.actions().contextClick(hlavicka).perform();
-      await d.wait(until.elementLocated(By.css('.kx-nabidka [data-id="vlozit"]')), 5000);
+      // the page's own event, as the other stops open menus: after WebDriver's context click the web
+      // view keeps the right button held, so later clicks arrive as chords (no pointerdown, which a
+      // sheet needs to take the click) and typing loses its capitals and accents
+      await d.executeScript((el: HTMLElement) => {
+        const b = el.getBoundingClientRect();
+        el.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2, clientX: b.left + 40, clientY: b.top + 10 }));
+      }, hlavicka);
+      await pockejNaKlidny(d, '.kx-nabidka [data-id="vlozit"]', "the stationery's menu", 5000);
     },
   },
 ];

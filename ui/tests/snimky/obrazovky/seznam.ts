@@ -28,7 +28,7 @@ export const seznam: Zastaveni[] = [
         pole.dispatchEvent(new Event('input', { bubbles: true }));
         pole.form?.requestSubmit();
       });
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-seznam .vysledky, .kx-seznam .stav') !== null), 15_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-seznam .vysledky, .kx-seznam .stav') !== null), 15_000, 'the search showed no results or state');
     },
   },
   {
@@ -52,7 +52,7 @@ export const seznam: Zastaveni[] = [
       const { d } = k;
       await siroce(k);
       await d.executeScript(() => document.querySelector<HTMLElement>('.kx-strom .kx-slozka[data-path="Projekty"]')?.click());
-      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-seznam .stav')?.textContent === 'No messages here.' || document.querySelector('.kx-seznam .stav')?.textContent === 'Žádné zprávy.'), 15_000);
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('.kx-seznam .stav')?.textContent === 'No messages here.' || document.querySelector('.kx-seznam .stav')?.textContent === 'Žádné zprávy.'), 15_000, 'the empty folder did not say so');
     },
   },
 ];

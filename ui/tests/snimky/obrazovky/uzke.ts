@@ -1,5 +1,5 @@
 import { By } from 'selenium-webdriver';
-import { naZacatek, type Zastaveni } from '../pruchod';
+import { klikni, naZacatek, pockejNaKlidny, type Zastaveni } from '../pruchod';
 import { prstem } from '../../webdriver/ovladac';
 
 // The narrow layout's own navigation: the bottom bar on the list, its More menu and folder
@@ -26,8 +26,8 @@ export const uzke: Zastaveni[] = [
     nazev: 'uzka-vice',
     velikosti: [UZKA],
     priprav: async ({ d }) => {
-      await d.findElement(By.css('.kx-navigace [data-misto="vice"]')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka-arch, .kx-nabidka'))).length > 0, 5_000, 'no More menu');
+      await klikni(d, '.kx-navigace [data-misto="vice"]', "the bar's More");
+      await pockejNaKlidny(d, '.kx-nabidka-arch, .kx-nabidka', 'the More menu', 5_000);
     },
   },
   {
@@ -36,8 +36,8 @@ export const uzke: Zastaveni[] = [
     priprav: async ({ d }) => {
       await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka-arch, .kx-nabidka'))).length === 0, 5_000, 'the More menu stayed');
-      await d.findElement(By.css('.kx-hlavicka-uzka[data-druh="seznam"] .misto')).click();
-      await d.wait(async () => (await d.findElements(By.css('[data-test="arch-slozek"] .kx-slozka'))).length > 0, 10_000, 'no folder sheet');
+      await klikni(d, '.kx-hlavicka-uzka[data-druh="seznam"] .misto', "the list header's folder name");
+      await pockejNaKlidny(d, '[data-test="arch-slozek"] .kx-slozka', 'the folder sheet');
     },
   },
   {
@@ -49,7 +49,7 @@ export const uzke: Zastaveni[] = [
       await d.executeScript(() =>
         document.querySelector('.kx-navigace [data-misto="dnes"]')?.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
       );
-      await d.wait(async () => (await d.findElements(By.css('[data-test="uprava-listy"]'))).length === 1, 5_000, 'no bar editor');
+      await pockejNaKlidny(d, '[data-test="uprava-listy"]', 'the bar editor', 5_000);
     },
   },
   {
@@ -78,8 +78,7 @@ export const uzke: Zastaveni[] = [
       // letting go past the threshold opens the snooze sheet for that message
       await d.executeScript(prstem, 1, -110, true);
       await d.wait(async () => (await d.findElements(By.css('[data-test="arch-odlozeni"] [role="menuitem"]'))).length > 1, 5_000, 'no snooze sheet');
-      // the sheet has slid in
-      await d.sleep(400);
+      await pockejNaKlidny(d, '[data-test="arch-odlozeni"] [role="menuitem"]', 'the snooze sheet', 5_000);
     },
   },
   {
@@ -97,15 +96,14 @@ export const uzke: Zastaveni[] = [
         const b = r.getBoundingClientRect();
         r.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: b.left + 40, clientY: b.top + 10 }));
       });
-      await d.wait(async () => (await d.findElements(By.css('[role="menuitem"][data-id="znacka"]'))).length === 1, 5_000, 'no mark item in the row menu');
-      await d.sleep(300);
+      await pockejNaKlidny(d, '[role="menuitem"][data-id="znacka"]', 'the row menu with its mark item', 5_000);
     },
   },
   {
     nazev: 'uzka-hotovo',
     velikosti: [UZKA],
     priprav: async ({ d }) => {
-      await d.findElement(By.css('[role="menuitem"][data-id="znacka"]')).click();
+      await klikni(d, '[role="menuitem"][data-id="znacka"]', "the row menu's mark item");
       await d.wait(async () => (await d.findElements(By.css('.kx-hlaska .akce'))).length === 1, 5_000, 'no Done toast with its Undo');
       await d.wait(async () => (await d.findElements(By.css('.kx-radek .znacka.zapnuta'))).length === 1, 5_000, 'the row shows no done mark');
     },
@@ -115,12 +113,12 @@ export const uzke: Zastaveni[] = [
     velikosti: [UZKA],
     priprav: async ({ d }) => {
       // the Undo leaves the mailbox as the later stops expect it
-      await d.findElement(By.css('.kx-hlaska .akce')).click();
+      await klikni(d, '.kx-hlaska .akce', "the Done toast's Undo");
       await d.wait(async () => (await d.findElements(By.css('.kx-radek .znacka.zapnuta'))).length === 0, 5_000, 'the Undo did not clear the mark');
-      await d.findElement(By.xpath('//*[contains(@class, "kx-radek")][contains(., "Faktura za březen")]')).click();
+      await klikni(d, By.xpath('//*[contains(@class, "kx-radek")][contains(., "Faktura za březen")]'), 'the row "Faktura za březen"');
       await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"] [data-akce="znacka"]'))).length === 1, 10_000, 'no mark button in the message header');
       await d.wait(async () => d.executeScript<boolean>(() => !!document.querySelector('.kx-hlavicka-uzka[data-druh="zprava"] .titulek')?.textContent?.trim()), 15_000, 'the message did not load');
-      await d.sleep(300);
+      await pockejNaKlidny(d, '.kx-hlavicka-uzka[data-druh="zprava"]', "the message's header", 5_000);
     },
   },
   {

@@ -49,7 +49,7 @@ export const zprava: Zastaveni[] = [
       const { d } = k;
       await siroce(k);
       await d.findElement(By.css('.kx-hromadny-pruh .kx-h-odlozit')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000, "no bulk bar's snooze menu");
     },
   },
   {
@@ -58,9 +58,9 @@ export const zprava: Zastaveni[] = [
       const { d } = k;
       await d.actions().sendKeys(Key.ESCAPE).perform();
       await siroce(k);
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, "the bulk bar's snooze menu stayed open");
       await d.findElement(By.css('.kx-hromadny-pruh .kx-h-stitky')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000, "no bulk bar's label menu");
     },
   },
   {
@@ -79,14 +79,14 @@ export const zprava: Zastaveni[] = [
         30_000,
         'the HTML message did not show',
       );
-      await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 1, 10_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 1, 10_000, 'no bar of the held-back picture');
     },
   },
   {
     nazev: 'zprava-html',
     priprav: async ({ d }) => {
       await d.findElement(By.css('.kx-ukaz-obrazky')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 0, 10_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-pruh-vzdaleneho'))).length === 0, 10_000, 'the held-back picture stayed held back');
     },
   },
   {
@@ -96,7 +96,7 @@ export const zprava: Zastaveni[] = [
       const { d } = k;
       await naVelikost(k, { width: 1280, height: 800 });
       await d.findElement(By.css('.kx-pohled-zpravy .kx-vice')).click();
-      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length > 0, 5_000, 'no message menu');
     },
   },
   {
@@ -113,7 +113,7 @@ export const zprava: Zastaveni[] = [
         const r = [...document.querySelectorAll<HTMLElement>('.kx-nabidka button, .kx-nabidka-arch button')].find((b) => b.textContent?.includes('Move to') || b.textContent?.includes('Přesunout'));
         r?.click();
       });
-      await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 1, 5_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-vyber-slozky'))).length === 1, 5_000, 'no folder picker');
     },
   },
   {
@@ -125,7 +125,7 @@ export const zprava: Zastaveni[] = [
       await d.actions().sendKeys(Key.ESCAPE).perform();
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka, .kx-nabidka-arch'))).length === 0, 5_000, 'the menu stayed open');
       await d.wait(async () => klikniRadek(d, 'Fotky z výletu'), 10_000, 'no plain message in the list');
-      await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000);
+      await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector('.kx-pohled-zpravy h2')?.textContent ?? null)) === 'Fotky z výletu', 10_000, 'the plain message did not open');
     },
   },
   {
@@ -182,14 +182,14 @@ export const prilohy: Zastaveni[] = [
       // wide: on the narrow window the stop before left, the opened message hides the list
       await naZacatek(k);
       await otevriZpravu(d, PREDMET_PRILOH);
-      await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-pozvanka'))).length === 1, 10_000, 'no invitation card');
     },
   },
   {
     nazev: 'prilohy-nahled',
     priprav: async ({ d }) => {
       await d.wait(async () => klikniVRadku(d, 'rozpocet.csv', '.kx-nahled'), 10_000, 'no preview button for rozpocet.csv');
-      await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 1, 15_000);
+      await d.wait(async () => (await d.findElements(By.css('.kx-oblast-nahledu'))).length === 1, 15_000, 'no preview of rozpocet.csv');
     },
   },
   {
