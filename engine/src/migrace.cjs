@@ -264,6 +264,20 @@ const MIGRACE = [
      zfo INTEGER NOT NULL DEFAULT 0,
      PRIMARY KEY (login, id)
    );`,
+  // Search words are prefixes: a word of one or two letters ("Re") matches thousands of distinct tokens,
+  // and FTS5 merges all their lists before it can hand out the newest rows. Prefix indexes of one and two
+  // letters give such a word a single list, read only as far as the page. Rows keep their rowids.
+  `CREATE TABLE hledani_kopie AS SELECT rowid AS radek, predmet, od, komu, telo, ucet, slozka, uid, datum FROM hledani;
+   DROP TABLE hledani;
+   CREATE VIRTUAL TABLE hledani USING fts5(
+     predmet, od, komu, telo,
+     ucet UNINDEXED, slozka UNINDEXED, uid UNINDEXED, datum UNINDEXED,
+     tokenize = 'unicode61 remove_diacritics 2',
+     prefix = '1 2'
+   );
+   INSERT INTO hledani (rowid, predmet, od, komu, telo, ucet, slozka, uid, datum)
+     SELECT radek, predmet, od, komu, telo, ucet, slozka, uid, datum FROM hledani_kopie ORDER BY radek;
+   DROP TABLE hledani_kopie;`,
 ];
 
 module.exports = { MIGRACE };
