@@ -20,12 +20,16 @@ const BEZ_INDEXU_OD = 20000;
 const PAMET_STAHOVANI = 32;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
+// Chunks stored between the download thread's checkpoints of the store's WAL.
+const CHECKPOINT_PO = 2;
+
 // Main thread. `ulozRadky(hlavicky)` stores a chunk (and counts what was new); `hotovaDavka` runs after
-// each batch of `velikostDavky` UIDs is stored. `indexyDo`: the store's file, when the list orders'
-// indexes were dropped for this download: the thread builds them on its own connection once every row is
-// stored, so the main thread is not held up by the sorts. `pamet`: the download thread's old generation
-// in MB (null: V8's own). Resolves when all is stored (and the indexes built).
-function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, indexyDo = null, pamet = PAMET_STAHOVANI, ulozRadky, hotovaDavka = () => {} }) {
+// each batch of `velikostDavky` UIDs is stored. `cestaDb`: the store's file: the thread copies the WAL
+// into it as the rows come (the main connection's own checkpoints, each with its sync, are off meanwhile)
+// and, with `indexy`, builds the list orders' indexes dropped for this download once every row is stored,
+// so the main thread is not held up by either. `pamet`: the download thread's old generation in MB
+// (null: V8's own). Resolves when all is stored (and the indexes built).
+function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb = null, indexy = false, pamet = PAMET_STAHOVANI, ulozRadky, hotovaDavka = () => {} }) {
   return new Promise((hotovo, selhalo) => {
     let konec = false;
     let fronta = Promise.resolve();
@@ -40,7 +44,7 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, index
     // Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the
     // thread's memory to V8's default, at the cost of a few more quick scavenges.
     const stahovani = new Worker(SOUBOR, {
-      workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, indexyDo },
+      workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, cestaDb, indexy },
       resourceLimits: { maxYoungGenerationSizeMb: 16, ...(pamet ? { maxOldGenerationSizeMb: pamet } : {}) },
     });
     // In order: each chunk is stored before the next message is looked at.
@@ -52,8 +56,8 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, index
           stahovani.postMessage('ulozeno');
         } else if (z.druh === 'davka') hotovaDavka();
         else if (z.druh === 'stazeno') {
-          // Every row is stored: the thread may build the indexes now.
-          if (indexyDo) stahovani.postMessage('indexy'); else skonci();
+          // Every row is stored: the thread may build the indexes and take the last checkpoint now.
+          if (cestaDb) stahovani.postMessage('dokonci'); else skonci();
         } else if (z.druh === 'konec') skonci();
         else if (z.druh === 'chyba') skonci(Object.assign(new Error(z.zprava), z.udaje));
       }).catch((err) => skonci(err));
@@ -72,13 +76,23 @@ function popisChyby(err) {
 async function stahovani() {
   const { ImapFlow } = require('imapflow');
   const { hlavickaZeZpravy, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
-  const { volby, slozka, uidvalidity, uidy, velikostDavky, radku, indexyDo } = workerData;
+  const { volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, indexy } = workerData;
+  let db = null;
+  if (cestaDb) {
+    const { DatabaseSync } = require('node:sqlite');
+    db = new DatabaseSync(cestaDb);
+    db.exec('PRAGMA busy_timeout = 5000');
+  }
+  // A passive checkpoint never waits for the main thread's writes; what it leaves is taken next time.
+  const checkpoint = () => { if (db) db.exec('PRAGMA wal_checkpoint(PASSIVE)'); };
   let neulozeno = 0;
+  let ulozenych = 0;
   let pockej = null;
-  let stavIndexu = null;
+  let dokonci = null;
   parentPort.on('message', (z) => {
-    if (z === 'indexy') { stavIndexu(); return; }
+    if (z === 'dokonci') { dokonci(); return; }
     neulozeno--;
+    if (++ulozenych % CHECKPOINT_PO === 0) checkpoint();
     if (pockej && neulozeno < NEJVIC_NEULOZENYCH) { const p = pockej; pockej = null; p(); }
   });
   const posli = async (radky) => {
@@ -108,20 +122,14 @@ async function stahovani() {
     parentPort.postMessage(popisChyby(err));
     return;
   }
-  if (!indexyDo) {
-    parentPort.postMessage({ druh: 'stazeno' });
-    return;
-  }
-  // The parser's heap is garbage now; the sorts run on a connection of this thread.
-  const postav = new Promise((h) => { stavIndexu = h; });
+  const konec = new Promise((h) => { dokonci = h; });
   parentPort.postMessage({ druh: 'stazeno' });
-  await postav;
+  if (!db) return;
+  await konec;
   try {
-    const { DatabaseSync } = require('node:sqlite');
-    const { doplnIndexyPoradi } = require('../uloziste.cjs');
-    const db = new DatabaseSync(indexyDo);
-    db.exec('PRAGMA busy_timeout = 5000');
-    doplnIndexyPoradi(db);
+    // The parser's heap is garbage now; the sorts run on this thread's connection.
+    if (indexy) require('../uloziste.cjs').doplnIndexyPoradi(db);
+    checkpoint();
     db.close();
     parentPort.postMessage({ druh: 'konec' });
   } catch (err) {

@@ -47,8 +47,8 @@ function rozbalUidy(sekvence, nejvic) {
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 class Synchronizace {
-  // cestaDb: the store's file, where the download thread of a large first sync builds the list orders'
-  // indexes (without it they are never dropped). bezIndexuOd: how large a first sync on the thread goes
+  // cestaDb: the store's file, which the download thread of a large sync checkpoints and where it builds
+  // the list orders' indexes of a large first sync (without it they are never dropped). bezIndexuOd: how large a first sync on the thread goes
   // in without them. pametVlakna: the download thread's old generation in MB.
   constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined }) {
     this.db = db;
@@ -174,11 +174,15 @@ class Synchronizace {
     const veSkladu = this.db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
     const bezIndexu = Boolean(this.cestaDb) && nove.prvni && uidy.length - zde >= this.bezIndexuOd && uidy.length > 2 * veSkladu;
     if (bezIndexu) odeberIndexyPoradi(this.db);
+    // The thread takes the checkpoints meanwhile, so no commit here waits for one.
+    const checkpointy = this.cestaDb ? this.db.prepare('PRAGMA wal_autocheckpoint').get().wal_autocheckpoint : null;
+    if (checkpointy) this.db.exec('PRAGMA wal_autocheckpoint = 0');
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
         await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu);
       } finally {
+        if (checkpointy) this.db.exec(`PRAGMA wal_autocheckpoint = ${Number(checkpointy)}`);
         // A thread that died before it rebuilt the order indexes left them missing.
         try {
           if (this.cestaDb) doplnIndexyPoradi(this.db);
@@ -240,7 +244,8 @@ class Synchronizace {
       uidvalidity,
       uidy,
       velikostDavky: VELIKOST_DAVKY,
-      indexyDo: bezIndexu ? this.cestaDb : null,
+      cestaDb: this.cestaDb,
+      indexy: bezIndexu,
       pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
       hotovaDavka,
