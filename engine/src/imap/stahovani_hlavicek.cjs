@@ -18,10 +18,9 @@ const BEZ_INDEXU_OD = 20000;
 // it grow to several times the 16-20 MB that is alive before collecting. A download that needs more (a
 // huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
 const PAMET_STAHOVANI = 32;
-const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
-
 // Chunks stored between the download thread's checkpoints of the store's WAL.
 const CHECKPOINT_PO = 2;
+const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `ulozRadky(hlavicky)` stores a chunk (and counts what was new); `hotovaDavka` runs after
 // each batch of `velikostDavky` UIDs is stored. `cestaDb`: the store's file: the thread copies the WAL
