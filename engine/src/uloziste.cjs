@@ -62,7 +62,7 @@ function proved(db, migrace) {
 }
 
 // IMMEDIATE: a transaction that reads before it writes must not find the store changed meanwhile by
-// another connection (the sync's writing thread); it waits for its turn instead.
+// another connection (the download thread building the list orders' indexes); it waits for its turn instead.
 function vTransakci(db, fn) {
   db.exec('BEGIN IMMEDIATE');
   try {
