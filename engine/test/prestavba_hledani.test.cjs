@@ -61,7 +61,7 @@ const schema = (db) => db.prepare("SELECT sql FROM sqlite_master WHERE name = 'h
 function overHotovy(db) {
   assert.match(schema(db), /prefix = '1 2'/);
   assert.deepEqual(tabulkyHledani(db), ['hledani']);
-  assert.equal(db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE name LIKE 'hledani_nove%' OR name = 'prestavba_hledani'").get().n, 0);
+  assert.equal(db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE name LIKE 'hledani_nove%' OR name LIKE 'hledani_stare%' OR name = 'prestavba_hledani'").get().n, 0);
   const [radky, mistaIndexu, zprav] = ['hledani_content', 'hledani_mista', 'zpravy'].map((t) => db.prepare(`SELECT COUNT(*) AS n FROM ${t}`).get().n);
   assert.deepEqual([radky, mistaIndexu], [zprav, zprav]);
   assert.equal(db.prepare('SELECT COUNT(*) AS n FROM hledani_mista m LEFT JOIN hledani_content c ON c.id = m.radek WHERE c.id IS NULL').get().n, 0);
@@ -121,15 +121,22 @@ describe('search index rebuilt with prefix indexes', () => {
       db.close();
 
       db = otevriUloziste(slozka);
+      const kurzor = db.prepare('SELECT kurzor FROM prestavba_hledani');
+      kurzor.setReadBigInts(true);
+      assert.ok(kurzor.get().kurzor > 0n, 'the cursor survived the restart');
+      // The rest copied and the new index in place; stopped again while the old one is emptied.
+      assert.equal(krok(db, 1e6), false);
+      assert.match(schema(db), /prefix = '1 2'/);
+      db.close();
+
+      db = otevriUloziste(slozka);
       try {
-        const kurzor = db.prepare('SELECT kurzor FROM prestavba_hledani');
-        kurzor.setReadBigInts(true);
-        assert.ok(kurzor.get().kurzor > 0n, 'the cursor survived the restart');
         await new PrestavbaHledani({ db }).spust();
         overHotovy(db);
         const hledani = index(db);
         const vsechny = hledani.hledej({ mista: null, text: 'a', limit: 100000 });
         assert.equal(new Set(vsechny.map((z) => `${z.account}/${z.uid}`)).size, vsechny.length, 'each message once');
+        assert.equal(vsechny.filter((z) => z.account === 'v').length, 0);
       } finally {
         db.close();
       }

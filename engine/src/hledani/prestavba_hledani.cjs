@@ -8,7 +8,7 @@
 const protokol = require('../protokol.cjs');
 
 // A step aims at this much time, so a request waits for one step at most.
-const CIL_KROKU_MS = 15;
+const CIL_KROKU_MS = 10;
 const PRVNI_KROK = 200;
 const NEJVIC_RADKU = 20000;
 // Another connection holding the store's write lock (the download thread building list indexes): the
@@ -37,8 +37,16 @@ const TRIGGERY = `
     DELETE FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid;
   END;`;
 
-// One step: up to `radku` rows copied. Answers true once the new index is in place.
+const zbyvaStare = (db) => Boolean(db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'hledani_stare'").get());
+
+// One step: up to `radku` rows copied, or of the old index's rows removed. Answers true when all is done.
 function krok(db, radku) {
+  if (stavi(db)) return kopiruj(db, radku) && !zbyvaStare(db);
+  if (zbyvaStare(db)) return odstranStare(db, radku);
+  return true;
+}
+
+function kopiruj(db, radku) {
   const kurzor = db.prepare('SELECT kurzor FROM prestavba_hledani');
   kurzor.setReadBigInts(true);
   const hranice = db.prepare('SELECT id FROM hledani_content WHERE id > ? ORDER BY id LIMIT 1 OFFSET ?');
@@ -55,10 +63,11 @@ function krok(db, radku) {
     if (h) {
       db.prepare('UPDATE prestavba_hledani SET kurzor = ?').run(doKde);
     } else {
-      // Every row is in both: the old index goes, the new one takes its name and the plain triggers.
+      // Every row is in both: the new index takes the name and the plain triggers. Dropping the old one
+      // at once would free its pages in one long transaction: it is emptied step by step instead.
       db.exec(`DROP TRIGGER zpravy_do_hledani;
         DROP TRIGGER zpravy_z_hledani;
-        DROP TABLE hledani;
+        ALTER TABLE hledani RENAME TO hledani_stare;
         ALTER TABLE hledani_nove RENAME TO hledani;
         DROP TABLE prestavba_hledani;
         ${TRIGGERY}`);
@@ -71,8 +80,26 @@ function krok(db, radku) {
   }
 }
 
+// Nothing reads the old index any more: its largest tables lose rows a step at a time, then it goes.
+function odstranStare(db, radku) {
+  db.exec('BEGIN IMMEDIATE');
+  try {
+    let zbyva = false;
+    for (const t of ['hledani_stare_data', 'hledani_stare_content', 'hledani_stare_docsize']) {
+      if (zbyva) break;
+      zbyva = db.prepare(`DELETE FROM ${t} WHERE id IN (SELECT id FROM ${t} LIMIT ?)`).run(radku).changes > 0;
+    }
+    if (!zbyva) db.exec('DROP TABLE hledani_stare');
+    db.exec('COMMIT');
+    return !zbyva;
+  } catch (err) {
+    db.exec('ROLLBACK');
+    throw err;
+  }
+}
+
 function prvniKrokPrestavby(db) {
-  if (stavi(db)) krok(db, PRVNI_KROK);
+  if (stavi(db) || zbyvaStare(db)) krok(db, PRVNI_KROK);
 }
 
 const zaneprazdneno = (err) => err && (err.errcode === 5 || /database is locked|SQLITE_BUSY/i.test(String(err.message)));
@@ -87,7 +114,7 @@ class PrestavbaHledani {
   }
 
   probiha() {
-    return stavi(this.db);
+    return stavi(this.db) || zbyvaStare(this.db);
   }
 
   // Resolves when the new index is in place (or the build stops).
@@ -100,7 +127,7 @@ class PrestavbaHledani {
 
   dalsi() {
     this.casovac = null;
-    if (this.zastaveno || !stavi(this.db)) { this.konec(); return; }
+    if (this.zastaveno || !this.probiha()) { this.konec(); return; }
     const t = process.hrtime.bigint();
     let cekej = 0;
     try {

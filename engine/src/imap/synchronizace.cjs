@@ -10,8 +10,9 @@ const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs
 const PRVNI_DAVKA = 500;
 // The folder lock is given up between batches so the account's other requests get their turn.
 const VELIKOST_DAVKY = 2000;
-// Rows per transaction; the event loop gets a turn between them.
+// Rows per transaction at most, and the time a transaction may take; the event loop gets a turn between them.
 const RADKU_NA_TRANSAKCI = 250;
+const TRANSAKCE_MS = 15;
 // More UIDs than this are downloaded on a worker thread (a connection of its own).
 const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
 
@@ -144,12 +145,25 @@ class Synchronizace {
   // Stores fetched headers in short transactions. Only rows new to the store count as new mail;
   // of a first sync (nothing there is news) only the UIDs are kept.
   async vlozHlavicky(ucetId, slozka, hlavicky, nove) {
-    for (let i = 0; i < hlavicky.length; i += RADKU_NA_TRANSAKCI) {
+    for (let i = 0; i < hlavicky.length;) {
       // Chunks can come one after another as microtasks (from the download thread): every
       // transaction waits for a turn of the event loop, so requests are answered in between.
       await dalsiKolo();
-      const cast = hlavicky.slice(i, i + RADKU_NA_TRANSAKCI);
-      this.zapocti(nove, vTransakci(this.db, () => cast.filter((h) => this.sklad.vloz(ucetId, slozka, h))));
+      // A transaction ends after RADKU_NA_TRANSAKCI rows or TRANSAKCE_MS, whichever comes first: some
+      // rows cost many times their share, and a request waits for the whole transaction.
+      const od = process.hrtime.bigint();
+      const konec = od + BigInt(TRANSAKCE_MS * 1e6);
+      const vlozene = vTransakci(this.db, () => {
+        const v = [];
+        const mez = Math.min(hlavicky.length, i + RADKU_NA_TRANSAKCI);
+        while (i < mez) {
+          const h = hlavicky[i++];
+          if (this.sklad.vloz(ucetId, slozka, h)) v.push(h);
+          if (process.hrtime.bigint() >= konec) break;
+        }
+        return v;
+      });
+      this.zapocti(nove, vlozene);
     }
   }
 
