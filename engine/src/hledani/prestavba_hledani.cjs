@@ -10,7 +10,7 @@ const protokol = require('../protokol.cjs');
 // A step aims at this much time, so a request waits for one step at most.
 const CIL_KROKU_MS = 10;
 const PRVNI_KROK = 200;
-const NEJVIC_RADKU = 20000;
+const NEJVIC_RADKU = 5000;
 // Another connection holding the store's write lock (the download thread building list indexes): the
 // step is tried again later rather than blocking the event loop on the lock.
 const ZKUSIT_ZNOVU_MS = 50;

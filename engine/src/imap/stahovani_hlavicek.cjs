@@ -19,7 +19,7 @@ const BEZ_INDEXU_OD = 20000;
 // huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
 const PAMET_STAHOVANI = 32;
 // Chunks stored between the download thread's checkpoints of the store's WAL.
-const CHECKPOINT_PO = 2;
+const CHECKPOINT_PO = 4;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `ulozRadky(hlavicky)` stores a chunk (and counts what was new); `hotovaDavka` runs after
@@ -127,7 +127,11 @@ async function stahovani() {
   await konec;
   try {
     // The parser's heap is garbage now; the sorts run on this thread's connection.
-    if (indexy) require('../uloziste.cjs').doplnIndexyPoradi(db);
+    if (indexy) {
+      // Each index's sort spread over helper threads: the sync is not done until they are built.
+      db.exec('PRAGMA threads = 4');
+      require('../uloziste.cjs').doplnIndexyPoradi(db);
+    }
     checkpoint();
     db.close();
     parentPort.postMessage({ druh: 'konec' });

@@ -13,6 +13,8 @@ const VELIKOST_DAVKY = 2000;
 // Rows per transaction at most, and the time a transaction may take; the event loop gets a turn between them.
 const RADKU_NA_TRANSAKCI = 250;
 const TRANSAKCE_MS = 15;
+// The download thread's FETCH commands: each one ends with a round trip before the next begins.
+const VELIKOST_DAVKY_VLAKNA = 10000;
 // More UIDs than this are downloaded on a worker thread (a connection of its own).
 const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
 
@@ -257,7 +259,7 @@ class Synchronizace {
       slozka,
       uidvalidity,
       uidy,
-      velikostDavky: VELIKOST_DAVKY,
+      velikostDavky: VELIKOST_DAVKY_VLAKNA,
       cestaDb: this.cestaDb,
       indexy: bezIndexu,
       pamet,
