@@ -8,9 +8,11 @@ const path = require('node:path');
 const { Worker, isMainThread, parentPort, workerData } = require('node:worker_threads');
 
 // Chunks sent and not yet stored.
-const NEJVIC_NEULOZENYCH = 2;
-// Rows a chunk: the main thread stores a chunk in several transactions with turns of its event loop between.
-const RADKU_NA_ZPRAVU = 1000;
+const NEJVIC_NEULOZENYCH = 4;
+// Rows a chunk, about one of the main thread's transactions: a chunk's rows die within a turn or two of
+// the main thread's event loop instead of surviving into its old generation, which grows by their size
+// until a full collection.
+const RADKU_NA_ZPRAVU = 200;
 // A first sync of at least this many rows, and more than twice what the store holds, goes in without
 // the list orders' indexes and builds them afterwards.
 const BEZ_INDEXU_OD = 20000;
@@ -18,8 +20,8 @@ const BEZ_INDEXU_OD = 20000;
 // it grow to several times the 16-20 MB that is alive before collecting. A download that needs more (a
 // huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
 const PAMET_STAHOVANI = 32;
-// Chunks stored between the download thread's checkpoints of the store's WAL.
-const CHECKPOINT_PO = 4;
+// Chunks stored between the download thread's checkpoints of the store's WAL (4,000 rows).
+const CHECKPOINT_PO = 20;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 
 // Main thread. `ulozRadky(hlavicky)` stores a chunk (and counts what was new); `hotovaDavka` runs after
