@@ -131,7 +131,18 @@ describe('search index rebuilt with prefix indexes', () => {
 
       db = otevriUloziste(slozka);
       try {
-        await new PrestavbaHledani({ db }).spust();
+        // Another connection holding the write lock holds the build up, not the event loop.
+        const jiny = new DatabaseSync(path.join(slozka, 'mail.db'));
+        jiny.exec('BEGIN IMMEDIATE');
+        const prestavba = new PrestavbaHledani({ db });
+        const hotovo = prestavba.spust();
+        const t = Date.now();
+        await new Promise((h) => setTimeout(h, 150));
+        assert.ok(Date.now() - t < 1000, 'the event loop was not held by the lock');
+        assert.equal(prestavba.probiha(), true);
+        jiny.exec('COMMIT');
+        jiny.close();
+        await hotovo;
         overHotovy(db);
         const hledani = index(db);
         const vsechny = hledani.hledej({ mista: null, text: 'a', limit: 100000 });

@@ -4,7 +4,8 @@
 // and removed rows into both, and rows copied by now get their bodies in both (`tabulkyHledani`). This
 // copies the remaining rows in ascending rowid, a short transaction a step, its cursor kept in the
 // store: a build cut off resumes where its last step committed, and a row already there (written by a
-// trigger) is never copied twice. Once every row is there, one transaction puts the new index in place.
+// trigger) is never copied twice. Once every row is there, one transaction puts the new index in place;
+// the old one is then emptied in steps as well and dropped.
 const protokol = require('../protokol.cjs');
 
 // A step aims at this much time, so a request waits for one step at most.
