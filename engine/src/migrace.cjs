@@ -264,6 +264,36 @@ const MIGRACE = [
      zfo INTEGER NOT NULL DEFAULT 0,
      PRIMARY KEY (login, id)
    );`,
+  // Search words are prefixes: a word of one or two letters ("Re") matches thousands of distinct tokens,
+  // and FTS5 merges all their lists before it can hand out the newest rows. Prefix indexes of one and two
+  // letters give such a word a single list, read only as far as the page. The index is built anew beside
+  // the old one, in the background (hledani/prestavba_hledani.cjs): here only the empty table, the
+  // build's cursor and triggers that keep both in step; rows keep their rowids.
+  `CREATE VIRTUAL TABLE hledani_nove USING fts5(
+     predmet, od, komu, telo,
+     ucet UNINDEXED, slozka UNINDEXED, uid UNINDEXED, datum UNINDEXED,
+     tokenize = 'unicode61 remove_diacritics 2',
+     prefix = '1 2'
+   );
+   CREATE TABLE prestavba_hledani (kurzor INTEGER NOT NULL);
+   INSERT INTO prestavba_hledani (kurzor) VALUES (-9223372036854775808);
+   DROP TRIGGER zpravy_do_hledani;
+   CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy BEGIN
+     INSERT INTO hledani (rowid, predmet, od, komu, telo, ucet, slozka, uid, datum)
+       VALUES ((SELECT COALESCE(MAX(id) + 1, (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576) FROM hledani_content
+                WHERE id BETWEEN (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576
+                         AND (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576 + 1048575),
+               new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
+     INSERT INTO hledani_nove (rowid, predmet, od, komu, telo, ucet, slozka, uid, datum)
+       VALUES (last_insert_rowid(), new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
+     INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
+   END;
+   DROP TRIGGER zpravy_z_hledani;
+   CREATE TRIGGER zpravy_z_hledani AFTER DELETE ON zpravy BEGIN
+     DELETE FROM hledani WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid);
+     DELETE FROM hledani_nove WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid);
+     DELETE FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid;
+   END;`,
 ];
 
 module.exports = { MIGRACE };

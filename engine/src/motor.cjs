@@ -25,6 +25,7 @@ const { Stitky } = require('./posta/stitky.cjs');
 const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
 const { IndexHledani } = require('./hledani/index_hledani.cjs');
+const { PrestavbaHledani } = require('./hledani/prestavba_hledani.cjs');
 const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
 const { PrilohyHledani } = require('./hledani/prilohy_hledani.cjs');
 const { OzdobaRadku } = require('./posta/ozdoba_radku.cjs');
@@ -72,6 +73,9 @@ function sestavMotor(konfigurace) {
   k.slozky = new Slozky(k);
   k.synchronizace = new Synchronizace(k);
   k.hledani = new IndexHledani(k);
+  // A store from before the search index's prefix indexes searches the old index until the new one is built.
+  k.prestavbaHledani = new PrestavbaHledani(k);
+  k.prestavbaHledani.spust();
   k.seznamy = new Seznamy(k);
   k.prilohyHledani = new PrilohyHledani(k);
   k.hledani.ctenari.push((ucetId, slozka, uid, z) => k.prilohyHledani.precti(ucetId, slozka, uid, z));
@@ -159,6 +163,7 @@ function sestavMotor(konfigurace) {
     k.fronta.zastav();
     k.udrzba.zastav();
     k.hledani.zastav();
+    k.prestavbaHledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();
     udalosti.zavri();

@@ -3,6 +3,7 @@
 const path = require('node:path');
 const { DatabaseSync } = require('node:sqlite');
 const { MIGRACE } = require('./migrace.cjs');
+const { prvniKrokPrestavby } = require('./hledani/prestavba_hledani.cjs');
 const { pripravSoukromouSlozku, vytvorSoukromySoubor } = require('./prava_slozky.cjs');
 
 function otevriUloziste(slozkaDat) {
@@ -17,6 +18,8 @@ function otevriUloziste(slozkaDat) {
   // Inserts run triggers and keep a statement journal each: in memory rather than in temp files.
   db.exec('PRAGMA temp_store = MEMORY');
   proved(db, MIGRACE);
+  // A new or small store has its search index rebuilt here; a large one goes on in the background.
+  prvniKrokPrestavby(db);
   // A large first sync stopped before it rebuilt the order indexes leaves them missing.
   doplnIndexyPoradi(db);
   return db;
@@ -62,7 +65,7 @@ function proved(db, migrace) {
 }
 
 // IMMEDIATE: a transaction that reads before it writes must not find the store changed meanwhile by
-// another connection (the sync's writing thread); it waits for its turn instead.
+// another connection (the download thread building the list orders' indexes); it waits for its turn instead.
 function vTransakci(db, fn) {
   db.exec('BEGIN IMMEDIATE');
   try {

@@ -21,12 +21,15 @@ function docasnaSlozka(predpona = 'korvelin-engine-') {
   return d;
 }
 
+// The V8 flags the program starts the engine with, so tests and benchmarks meet the same heap.
+const FLAGY_V8 = ['--max-semi-space-size=1'];
+
 // `limitDeskriptoru`: the engine runs under that many open files, as a tighter system would give it.
 async function spustMotor({ data = docasnaSlozka(), env = {}, rodic = process.pid, limitDeskriptoru = null } = {}) {
   const klic = crypto.randomBytes(32).toString('hex');
   const [program, argumenty] = limitDeskriptoru
-    ? ['sh', ['-c', `ulimit -n ${Number(limitDeskriptoru)} && exec "$0" "$1"`, process.execPath, SERVER]]
-    : [process.execPath, [SERVER]];
+    ? ['sh', ['-c', `ulimit -n ${Number(limitDeskriptoru)} && exec "$0" "$1" "$2"`, process.execPath, ...FLAGY_V8, SERVER]]
+    : [process.execPath, [...FLAGY_V8, SERVER]];
   const dite = spawn(program, argumenty, {
     env: {
       ...process.env,

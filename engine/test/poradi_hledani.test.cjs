@@ -58,6 +58,8 @@ test('a store from before the date order keeps its bodies and links, and new row
   sklad.vloz('u', 'INBOX', zprava(3, T, 'prostřední kůň'));
   const hledej = (text) => uidy(hledani.hledej({ mista: [{ ucet: 'u', slozka: 'INBOX' }], text, limit: 50 }));
   assert.deepEqual(hledej('kun'), [3, 1]);
+  // Words of one and two letters find the carried-over rows too.
+  for (const kratke of ['k', 'KU', 'ků']) assert.deepEqual(hledej(kratke), [3, 1], kratke);
   assert.deepEqual(hledej('x.cz'), [2, 3, 1]);
   // Every index row still belongs to its message: a body stored now reaches the right one.
   db.prepare("UPDATE hledani SET telo = 'objednávka' WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = 'u' AND slozka = 'INBOX' AND uid = 2)").run();

@@ -16,7 +16,7 @@ const { Hlidani } = require('../src/posta/hlidani.cjs');
 const UCET = 'u1';
 const UZIVATEL = { jmeno: 'synchro', heslo: 'heslo-synchro-5Tq' };
 
-// The store with every statement counted, by its SQL; in a file when a writing thread is to share it.
+// The store with every statement counted, by its SQL; in a file when a download thread builds its indexes.
 function pocitanaDatabaze(soubor = null) {
   const db = new DatabaseSync(soubor || ':memory:');
   if (soubor) db.exec('PRAGMA journal_mode = WAL');
@@ -143,7 +143,7 @@ describe('header sync at size', () => {
     assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
   });
 
-  test('a large sync stored by the writing thread: every row once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes on the thread', async () => {
+  test('a large sync downloaded by the thread: every row stored once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes on the thread', async () => {
     const s = sestav(d, { soubor: true, bezIndexuOd: 1000 });
     const indexuPoradi = s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
     const videno = new Set();
@@ -166,16 +166,15 @@ describe('header sync at size', () => {
       }
       assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
-      // The main thread stored only the first page's batch; the rest came from the thread.
-      const vlozeni = [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
-      assert.ok(vlozeni <= 500, `${vlozeni} rows stored on the main thread`);
+      const vlozeni = () => [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
+      assert.equal(vlozeni(), 5000, 'rows stored');
       const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));
       for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
       // A second sync finds nothing new.
       assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
 
       // Cut off half-way (the engine stopped): the first page answers at once from what is stored and
-      // the thread brings the rest, none of it parsed or stored on the main thread.
+      // the thread brings the rest, each missing row stored once.
       s.db.exec("UPDATE slozky SET synchronizovano = NULL WHERE cesta = 'Cela'");
       s.db.exec("DELETE FROM zpravy WHERE slozka = 'Cela' AND uid IN (SELECT uid FROM zpravy WHERE slozka = 'Cela' ORDER BY uid LIMIT 4400 OFFSET 300)");
       s.pocty.clear();
@@ -183,7 +182,7 @@ describe('header sync at size', () => {
       assert.equal(s.sync.probiha(UCET, 'Cela'), true);
       assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 4400);
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
-      assert.equal([...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).length, 0, 'rows stored on the main thread');
+      assert.equal(vlozeni(), 4400, 'rows stored');
     } finally {
       clearInterval(hlidac);
       await s.spojeni.zavri();

@@ -6,6 +6,7 @@ const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
+const { tabulkyHledani } = require('./prestavba_hledani.cjs');
 
 const DAVKA_TEL = 50;
 const DAVKA_BAJTU = 4 * 1024 * 1024;
@@ -38,6 +39,7 @@ class IndexHledani {
     this.bezi = new Map(); // "ucet\0slozka" → Promise
     this.pokryti = new Map(); // "ucet\0slozka" → { od, kdy } of pokrytoOd
     this.zastaveno = false;
+    this.zapisTela = new Map(); // full-text table → its body update
     // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
     this.ctenari = [];
     this.q = {
@@ -45,8 +47,6 @@ class IndexHledani {
         WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
           SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY datum DESC, uid DESC LIMIT ?)
         ORDER BY z.datum DESC LIMIT ?`),
-      // Search rowids pass 2^53: they stay inside SQLite and never go through a JavaScript number.
-      telo: db.prepare('UPDATE hledani SET telo = ? WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?)'),
       sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       pocetTel: db.prepare('SELECT tel AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
@@ -63,6 +63,15 @@ class IndexHledani {
     return this.bezi.has(this.klic(ucetId, slozka));
   }
 
+  // While the index is rebuilt, a body reaches the new one too (a row not copied yet gets it with the copy).
+  // Search rowids pass 2^53: they stay inside SQLite and never go through a JavaScript number.
+  ulozTelo(text, ucetId, slozka, uid) {
+    for (const t of tabulkyHledani(this.db)) {
+      if (!this.zapisTela.has(t)) this.zapisTela.set(t, this.db.prepare(`UPDATE ${t} SET telo = ? WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = ? AND slozka = ? AND uid = ?)`));
+      this.zapisTela.get(t).run(text, ucetId, slozka, uid);
+    }
+  }
+
   pocetTel(ucetId, slozka) {
     const r = this.q.pocetTel.get(ucetId, slozka);
     return r ? r.n : 0;
@@ -74,7 +83,7 @@ class IndexHledani {
     if (!m) return Promise.resolve();
     return this.precti(ucetId, slozka, uid, zdroj).then((text) => {
       if (this.zastaveno) return;
-      this.q.telo.run(text, ucetId, slozka, uid);
+      this.ulozTelo(text, ucetId, slozka, uid);
       this.q.sTelem.run(1, ucetId, slozka, uid);
       this.pokryti.delete(this.klic(ucetId, slozka));
     }).catch(() => {});
@@ -115,7 +124,7 @@ class IndexHledani {
         const text = zdroj ? await this.precti(ucetId, slozka, r.uid, zdroj).catch(() => '') : '';
         if (this.zastaveno) return;
         // A message gone from the server meanwhile is marked too, so the loop ends.
-        this.q.telo.run(text, ucetId, slozka, r.uid);
+        this.ulozTelo(text, ucetId, slozka, r.uid);
         this.q.sTelem.run(zdroj ? 1 : 2, ucetId, slozka, r.uid);
       }
       this.pokryti.delete(k);

@@ -1,53 +1,22 @@
 'use strict';
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
-const { stitkyZPriznaku, zkratPole } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
-const { vTransakci, doplnIndexyPoradi } = require('../uloziste.cjs');
-const { stahniVeVlakne } = require('./stahovani_hlavicek.cjs');
+const { vTransakci, odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
+const { stahniVeVlakne, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
+const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
 // The rest follows oldest first.
 const PRVNI_DAVKA = 500;
 // The folder lock is given up between batches so the account's other requests get their turn.
 const VELIKOST_DAVKY = 2000;
-// Rows per transaction; the event loop gets a turn between them.
+// Rows per transaction at most, and the time a transaction may take; the event loop gets a turn between them.
 const RADKU_NA_TRANSAKCI = 250;
+const TRANSAKCE_MS = 15;
+// The download thread's FETCH commands: each one ends with a round trip before the next begins.
+const VELIKOST_DAVKY_VLAKNA = 10000;
 // More UIDs than this are downloaded on a worker thread (a connection of its own).
 const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
-
-function adresaText(a) {
-  if (!a) return '';
-  return a.name ? `${a.name} <${a.address || ''}>` : a.address || '';
-}
-
-function maPrilohy(uzel) {
-  if (!uzel) return false;
-  if (uzel.childNodes && uzel.childNodes.length) return uzel.childNodes.some(maPrilohy);
-  const typ = (uzel.type || '').toLowerCase();
-  if (uzel.disposition === 'attachment') return true;
-  const jmeno = (uzel.dispositionParameters && uzel.dispositionParameters.filename) || (uzel.parameters && uzel.parameters.name);
-  return Boolean(jmeno) && !typ.startsWith('text/');
-}
-
-function hlavickaZeZpravy(m) {
-  const e = m.envelope || {};
-  const od = (e.from && e.from[0]) || (e.sender && e.sender[0]) || null;
-  return {
-    uid: m.uid,
-    messageId: e.messageId || null,
-    inReplyTo: e.inReplyTo || null,
-    predmet: zkratPole(e.subject || ''),
-    od: zkratPole(adresaText(od)),
-    odAdresa: od && od.address ? zkratPole(od.address.toLowerCase()) : '',
-    komu: zkratPole((e.to || []).slice(0, 100).map(adresaText).join(', ')),
-    datum: (e.date instanceof Date && !Number.isNaN(e.date.getTime()) ? e.date : m.internalDate instanceof Date ? m.internalDate : new Date(0)).getTime(),
-    precteno: m.flags ? m.flags.has('\\Seen') : false,
-    oznaceno: m.flags ? m.flags.has('\\Flagged') : false,
-    stitky: m.flags ? stitkyZPriznaku(m.flags) : [],
-    prilohy: maPrilohy(m.bodyStructure),
-    velikost: m.size || 0,
-  };
-}
 
 // What announcing a new message needs of it, from its stored row.
 function hlavickaZRadku(r) {
@@ -77,15 +46,14 @@ function rozbalUidy(sekvence, nejvic) {
   return uidy;
 }
 
-const DOTAZ_HLAVICEK = { uid: true, flags: true, envelope: true, bodyStructure: true, internalDate: true, size: true };
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 class Synchronizace {
-  // cestaDb: the store's file, for a writing thread of large syncs; without it the main thread stores.
-  // bezIndexuOd: how large a first sync on the writing thread goes in without the list orders' indexes.
-  // pametVlakna: the download thread's old generation in MB.
-  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = undefined, pametVlakna = undefined }) {
+  // cestaDb: the store's file, which the download thread of a large sync checkpoints and where it builds
+  // the list orders' indexes of a large first sync (without it they are never dropped). bezIndexuOd: how large a first sync on the thread goes
+  // in without them. pametVlakna: the download thread's old generation in MB.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined }) {
     this.db = db;
     this.cestaDb = cestaDb;
     this.bezIndexuOd = bezIndexuOd;
@@ -179,12 +147,25 @@ class Synchronizace {
   // Stores fetched headers in short transactions. Only rows new to the store count as new mail;
   // of a first sync (nothing there is news) only the UIDs are kept.
   async vlozHlavicky(ucetId, slozka, hlavicky, nove) {
-    for (let i = 0; i < hlavicky.length; i += RADKU_NA_TRANSAKCI) {
+    for (let i = 0; i < hlavicky.length;) {
       // Chunks can come one after another as microtasks (from the download thread): every
       // transaction waits for a turn of the event loop, so requests are answered in between.
       await dalsiKolo();
-      const cast = hlavicky.slice(i, i + RADKU_NA_TRANSAKCI);
-      this.zapocti(nove, vTransakci(this.db, () => cast.filter((h) => this.sklad.vloz(ucetId, slozka, h))));
+      // A transaction ends after RADKU_NA_TRANSAKCI rows or TRANSAKCE_MS, whichever comes first: some
+      // rows cost many times their share, and a request waits for the whole transaction.
+      const od = process.hrtime.bigint();
+      const konec = od + BigInt(TRANSAKCE_MS * 1e6);
+      const vlozene = vTransakci(this.db, () => {
+        const v = [];
+        const mez = Math.min(hlavicky.length, i + RADKU_NA_TRANSAKCI);
+        while (i < mez) {
+          const h = hlavicky[i++];
+          if (this.sklad.vloz(ucetId, slozka, h)) v.push(h);
+          if (process.hrtime.bigint() >= konec) break;
+        }
+        return v;
+      });
+      this.zapocti(nove, vlozene);
     }
   }
 
@@ -205,11 +186,19 @@ class Synchronizace {
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
     const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
     if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
+    // A first sync far larger than the store goes in without the list orders' indexes.
+    const veSkladu = this.db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
+    const bezIndexu = Boolean(this.cestaDb) && nove.prvni && uidy.length - zde >= this.bezIndexuOd && uidy.length > 2 * veSkladu;
+    if (bezIndexu) odeberIndexyPoradi(this.db);
+    // The thread takes the checkpoints meanwhile, so no commit here waits for one.
+    const checkpointy = this.cestaDb ? this.db.prepare('PRAGMA wal_autocheckpoint').get().wal_autocheckpoint : null;
+    if (checkpointy) this.db.exec('PRAGMA wal_autocheckpoint = 0');
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
-        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka);
+        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu);
       } finally {
+        if (checkpointy) this.db.exec(`PRAGMA wal_autocheckpoint = ${Number(checkpointy)}`);
         // A thread that died before it rebuilt the order indexes left them missing.
         try {
           if (this.cestaDb) doplnIndexyPoradi(this.db);
@@ -246,13 +235,13 @@ class Synchronizace {
     }
   }
 
-  // The download on a thread with a connection of its own; rows stored by a writing thread when the
-  // store is a file, else here. A thread whose bounded memory ran out is followed by one without the
-  // bound for what is not yet stored; what its writing thread stored unreported is announced from the store.
-  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna) {
+  // The download on a thread with a connection of its own, the rows stored here. A thread whose bounded
+  // memory ran out is followed by one without the bound for what is not yet stored; anything stored and
+  // not yet announced is announced from the store.
+  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna, bezIndexu = false) {
     const odOhlasenych = nove.vsechny.length;
     try {
-      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet);
+      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu);
     } catch (err) {
       if (!err || err.code !== 'ERR_WORKER_OUT_OF_MEMORY' || pamet === null) throw err;
       protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
@@ -260,25 +249,21 @@ class Synchronizace {
       const ohlasene = new Set(nove.vsechny.slice(odOhlasenych).map((h) => h.uid));
       this.zapocti(nove, uidy.filter((u) => ulozene.has(u) && !ohlasene.has(u)).map((u) => hlavickaZRadku(this.sklad.jedna(ucetId, slozka, u))));
       const zbyva = uidy.filter((u) => !ulozene.has(u));
-      if (zbyva.length) await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, null);
+      if (zbyva.length) await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, null, bezIndexu);
     }
   }
 
-  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet) {
+  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu) {
     return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
       volby,
       slozka,
       uidvalidity,
       uidy,
-      velikostDavky: VELIKOST_DAVKY,
-      radku: RADKU_NA_TRANSAKCI,
+      velikostDavky: VELIKOST_DAVKY_VLAKNA,
       cestaDb: this.cestaDb,
-      ucetId,
-      prvni: nove.prvni,
-      bezIndexuOd: this.bezIndexuOd,
+      indexy: bezIndexu,
       pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
-      vlozeno: (vlozene) => this.zapocti(nove, vlozene),
       hotovaDavka,
     }));
   }

@@ -3,6 +3,7 @@
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { vTransakci } = require('../uloziste.cjs');
+const { tabulkyHledani } = require('../hledani/prestavba_hledani.cjs');
 const protokol = require('../protokol.cjs');
 
 const TEXTOVA_POLE = ['label', 'fromName', 'signature', 'barva', 'auth', 'oauthId'];
@@ -64,7 +65,6 @@ class Ucty {
       poradi: db.prepare('UPDATE ucty SET poradi = ? WHERE id = ?'),
       smaz: db.prepare('DELETE FROM ucty WHERE id = ?'),
       // Rows keyed by the account without a foreign key to it; the rest goes with the account's row.
-      smazIndex: db.prepare('DELETE FROM hledani WHERE ucet = ?'),
       smazMistaIndexu: db.prepare('DELETE FROM hledani_mista WHERE ucet = ?'),
       smazTela: db.prepare('DELETE FROM tela WHERE ucet = ?'),
       smazPocty: db.prepare('DELETE FROM pocty_slozek WHERE ucet = ?'),
@@ -139,7 +139,7 @@ class Ucty {
     vTransakci(this.db, () => {
       this.q.smaz.run(id);
       this.q.smazTela.run(id);
-      this.q.smazIndex.run(id);
+      for (const t of tabulkyHledani(this.db)) this.db.prepare(`DELETE FROM ${t} WHERE ucet = ?`).run(id);
       this.q.smazMistaIndexu.run(id);
       // last: the counts are kept by triggers while the rows above go
       this.q.smazPocty.run(id);
