@@ -27,7 +27,16 @@ struct Sandbox {
     fs::create_directories(root / "config");
     fs::create_directories(root / "data");
   }
-  ~Sandbox() { fs::remove_all(root); }
+  // The program's web and engine processes can still be writing their last files when it has
+  // exited; a throwing destructor would abort the whole test binary.
+  ~Sandbox() {
+    for (int i = 0; i < 50; ++i) {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   fs::path local() const { return root / "data" / "cz.lumeka.korvelin"; }
   fs::path roaming() const { return root / "config" / "cz.lumeka.korvelin"; }
   fs::path log() const { return local() / "engine.log"; }
