@@ -1,5 +1,6 @@
 import { describe, it, expect, vi, afterEach, beforeEach } from 'vitest';
-import temata from './temata.css?raw';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { ctiBarvu, kontrast } from './barvy_uctu';
 import { nastavTema, paletaObsahu, sledujTema, ucinneTema } from './tema.svelte';
 import { volby } from '../core/volby.svelte';
@@ -63,6 +64,7 @@ describe('themes', () => {
 describe('theme colours', () => {
   // White is the text on every accent fill (primary buttons, the swipe underlay): it must read.
   it('white text on the accent fill reaches 4.5:1 in every theme', () => {
+    const temata = readFileSync(join(__dirname, 'temata.css'), 'utf8');
     const slabe: string[] = [];
     for (const [, vyber, telo] of temata.matchAll(/(:root[^{]*)\{([^}]*)\}/g)) {
       const hodnota = (jmeno: string) => new RegExp(`--${jmeno}:\\s*([^;]+);`).exec(telo)?.[1].trim();
