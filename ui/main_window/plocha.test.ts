@@ -483,3 +483,44 @@ describe("the home page's new event and new contact", () => {
     expect(p.novaUdalost).toBe(false);
   });
 });
+
+describe('All mail during its first sync', () => {
+  const cekajici = [{ account: 'a', folder: 'INBOX' }];
+  const pripady: [string, { messages: SouhrnZpravy[]; total: number; pending?: unknown }, boolean][] = [
+    ['empty with a folder still pending: loading', { messages: [], total: 0, pending: cekajici }, true],
+    ['empty with nothing pending: empty', { messages: [], total: 0, pending: [] }, false],
+    ['rows with a folder still pending: the rows', { messages: [radek(1)], total: 1, pending: cekajici }, false],
+  ];
+  it.each(pripady)('%s', async (_, odpoved, nacita) => {
+    const { p } = plocha({ klient: klient({ unified: vi.fn(async () => odpoved) }) });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(nacita);
+  });
+
+  it('is asked again until its first rows arrive, then left alone', async () => {
+    const unified = vi.fn(async () => ({ messages: [] as SouhrnZpravy[], total: 0, pending: cekajici as unknown }));
+    const { p } = plocha({ klient: klient({ unified }) });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    const pred = unified.mock.calls.length;
+    await p.posta.dohledejPrvniSynchronizaci();
+    expect(unified.mock.calls.length).toBe(pred + 1);
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(true);
+
+    unified.mockResolvedValue({ messages: [radek(7)], total: 1, pending: [] });
+    await p.posta.dohledejPrvniSynchronizaci();
+    expect(p.posta.zpravy.map((r) => r.uid)).toEqual([7]);
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
+    await p.posta.dohledejPrvniSynchronizaci();
+    expect(unified.mock.calls.length).toBe(pred + 2);
+  });
+
+  it('a search in All mail is not a sync in progress', async () => {
+    const { p } = plocha({ klient: klient({ unified: vi.fn(async () => ({ messages: [], total: 0, pending: cekajici })) }) });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    p.posta.hledani.dotaz = 'faktura';
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
+  });
+});

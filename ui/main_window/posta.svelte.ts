@@ -107,6 +107,20 @@ export class Posta {
     return klicZpravy(r.account ?? this.vybranyUcet ?? '', r.folder ?? this.slozka ?? '', r.uid);
   }
 
+  /**
+   * All mail is empty only because folders of it have not finished their first sync (the engine
+   * answers it at once and names those folders as pending): the list is still loading, not empty.
+   * A single folder needs no such care: the engine answers it only once its newest messages are in.
+   */
+  get cekaNaPrvniSynchronizaci(): boolean {
+    return this.vsechnaPosta && this.hledani.dotaz === '' && this.zpravy.length === 0 && Array.isArray(this.cekajici) && this.cekajici.length > 0;
+  }
+
+  /** Meanwhile All mail is asked again now and then, so its first rows show as they arrive. */
+  async dohledejPrvniSynchronizaci(): Promise<void> {
+    if (this.cekaNaPrvniSynchronizaci && !this.nactaSeznam) await this.nactiSeznam(true);
+  }
+
   radek(klic: string): SouhrnZpravy | undefined {
     return this.zpravy.find((r) => this.klicRadku(r) === klic);
   }
