@@ -498,22 +498,35 @@ describe('All mail during its first sync', () => {
     expect(p.posta.cekaNaPrvniSynchronizaci).toBe(nacita);
   });
 
-  it('is asked again until its first rows arrive, then left alone', async () => {
-    const unified = vi.fn(async () => ({ messages: [] as SouhrnZpravy[], total: 0, pending: cekajici as unknown }));
-    const { p } = plocha({ klient: klient({ unified }) });
-    await p.spustPlochu();
-    await p.posta.ukazVsechnuPostu();
-    const pred = unified.mock.calls.length;
-    await p.posta.dohledejPrvniSynchronizaci();
-    expect(unified.mock.calls.length).toBe(pred + 1);
-    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(true);
+  it('is asked again, ever less often, until its first rows arrive, then left alone', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    try {
+      const unified = vi.fn(async () => ({ messages: [] as SouhrnZpravy[], total: 0, pending: cekajici as unknown }));
+      const { p } = plocha({ klient: klient({ unified }) });
+      await p.spustPlochu();
+      await p.posta.ukazVsechnuPostu();
+      const pred = unified.mock.calls.length;
+      // the index ticks every 4 s: the asks come after 0, 4, 8 (then 16, 32…) seconds
+      const ptal = [];
+      for (let s = 0; s <= 28; s += 4) {
+        vi.setSystemTime(1_000_000 + s * 1000);
+        const n = unified.mock.calls.length;
+        await p.posta.dohledejPrvniSynchronizaci();
+        if (unified.mock.calls.length > n) ptal.push(s);
+      }
+      expect(ptal).toEqual([0, 4, 12, 28]);
+      expect(p.posta.cekaNaPrvniSynchronizaci).toBe(true);
 
-    unified.mockResolvedValue({ messages: [radek(7)], total: 1, pending: [] });
-    await p.posta.dohledejPrvniSynchronizaci();
-    expect(p.posta.zpravy.map((r) => r.uid)).toEqual([7]);
-    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
-    await p.posta.dohledejPrvniSynchronizaci();
-    expect(unified.mock.calls.length).toBe(pred + 2);
+      unified.mockResolvedValue({ messages: [radek(7)], total: 1, pending: [] });
+      vi.setSystemTime(1_000_000 + 60_000);
+      await p.posta.dohledejPrvniSynchronizaci();
+      expect(p.posta.zpravy.map((r) => r.uid)).toEqual([7]);
+      expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
+      await p.posta.dohledejPrvniSynchronizaci();
+      expect(unified.mock.calls.length).toBe(pred + 5);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('a search in All mail is not a sync in progress', async () => {

@@ -43,6 +43,9 @@ export type SouhrnVsePosty = Zaznam & { unread: number; byAccount: { account: st
 /** The waits between the start's tries at an account whose folders have not arrived yet. */
 export const DALSI_POKUSY_STARTU = [2000, 4000, 8000, 15000, 30000];
 export const POCET_NA_STRANKU = 50;
+/** The waits between asks of an All mail still empty during its first sync: doubling up to the cap. */
+const DOHLEDANI_OD_MS = 4000;
+const DOHLEDANI_NEJVIC_MS = 60_000;
 
 const jeInbox = (s: Slozka) => s.path.toUpperCase() === 'INBOX' || s.specialUse === '\\Inbox';
 
@@ -92,6 +95,7 @@ export class Posta {
   readonly #p: ProstrediPosty;
   readonly #cekej: (ms: number) => Promise<void>;
   #casovacPrecteni: ReturnType<typeof setTimeout> | null = null;
+  #dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
 
   constructor(p: ProstrediPosty) {
     this.#p = p;
@@ -116,9 +120,19 @@ export class Posta {
     return this.vsechnaPosta && this.hledani.dotaz === '' && this.zpravy.length === 0 && Array.isArray(this.cekajici) && this.cekajici.length > 0;
   }
 
-  /** Meanwhile All mail is asked again now and then, so its first rows show as they arrive. */
+  /**
+   * Meanwhile All mail is asked again, so its first rows show as they arrive. Every ask restarts
+   * the sync of a pending folder: a folder whose sync keeps failing is asked ever less often.
+   */
   async dohledejPrvniSynchronizaci(): Promise<void> {
-    if (this.cekaNaPrvniSynchronizaci && !this.nactaSeznam) await this.nactiSeznam(true);
+    if (!this.cekaNaPrvniSynchronizaci) {
+      this.#dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
+      return;
+    }
+    const ted = Date.now();
+    if (this.nactaSeznam || ted < this.#dohledani.kdy) return;
+    this.#dohledani = { kdy: ted + this.#dohledani.odstup, odstup: Math.min(this.#dohledani.odstup * 2, DOHLEDANI_NEJVIC_MS) };
+    await this.nactiSeznam(true);
   }
 
   radek(klic: string): SouhrnZpravy | undefined {
@@ -251,6 +265,7 @@ export class Posta {
     this.zpravy = [];
     this.celkem = 0;
     this.cekajici = null;
+    this.#dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
     this.hledani = bezHledani();
     this.priResetuSeznamu?.();
   }
