@@ -1,4 +1,7 @@
 import { describe, it, expect, vi, afterEach, beforeEach } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { ctiBarvu, kontrast } from './barvy_uctu';
 import { nastavTema, paletaObsahu, sledujTema, ucinneTema } from './tema.svelte';
 import { volby } from '../core/volby.svelte';
 
@@ -55,5 +58,23 @@ describe('themes', () => {
     s.setProperty('--text-soft', '#97a3ba');
     s.setProperty('--accent', '#3a6ad0');
     expect(paletaObsahu()).toEqual({ pozadi: '#0b0c0f', text: '#e6ebf5', tlumeny: '#97a3ba', akcent: '#3a6ad0', okraj: '#35322d' });
+  });
+});
+
+describe('theme colours', () => {
+  // White is the text on every accent fill (primary buttons, the swipe underlay): it must read.
+  it('white text on the accent fill reaches 4.5:1 in every theme', () => {
+    const temata = readFileSync(join(__dirname, 'temata.css'), 'utf8');
+    const slabe: string[] = [];
+    for (const [, vyber, telo] of temata.matchAll(/(:root[^{]*)\{([^}]*)\}/g)) {
+      const hodnota = (jmeno: string) => new RegExp(`--${jmeno}:\\s*([^;]+);`).exec(telo)?.[1].trim();
+      const vypln = hodnota('accent-fill');
+      if (!vypln) continue;
+      const barva = ctiBarvu(vypln === 'var(--accent)' ? hodnota('accent') : vypln);
+      expect(barva, vyber).not.toBeNull();
+      const k = kontrast(barva!, { r: 255, g: 255, b: 255 });
+      if (k < 4.5) slabe.push(`${vyber.trim()} ${k.toFixed(2)}`);
+    }
+    expect(slabe).toEqual([]);
   });
 });

@@ -483,3 +483,57 @@ describe("the home page's new event and new contact", () => {
     expect(p.novaUdalost).toBe(false);
   });
 });
+
+describe('All mail during its first sync', () => {
+  const cekajici = [{ account: 'a', folder: 'INBOX' }];
+  const pripady: [string, { messages: SouhrnZpravy[]; total: number; pending?: unknown }, boolean][] = [
+    ['empty with a folder still pending: loading', { messages: [], total: 0, pending: cekajici }, true],
+    ['empty with nothing pending: empty', { messages: [], total: 0, pending: [] }, false],
+    ['rows with a folder still pending: the rows', { messages: [radek(1)], total: 1, pending: cekajici }, false],
+  ];
+  it.each(pripady)('%s', async (_, odpoved, nacita) => {
+    const { p } = plocha({ klient: klient({ unified: vi.fn(async () => odpoved) }) });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(nacita);
+  });
+
+  it('is asked again, ever less often, until its first rows arrive, then left alone', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    try {
+      const unified = vi.fn(async () => ({ messages: [] as SouhrnZpravy[], total: 0, pending: cekajici as unknown }));
+      const { p } = plocha({ klient: klient({ unified }) });
+      await p.spustPlochu();
+      await p.posta.ukazVsechnuPostu();
+      const pred = unified.mock.calls.length;
+      // the index ticks every 4 s: the asks come after 0, 4, 8 (then 16, 32…) seconds
+      const ptal = [];
+      for (let s = 0; s <= 28; s += 4) {
+        vi.setSystemTime(1_000_000 + s * 1000);
+        const n = unified.mock.calls.length;
+        await p.posta.dohledejPrvniSynchronizaci();
+        if (unified.mock.calls.length > n) ptal.push(s);
+      }
+      expect(ptal).toEqual([0, 4, 12, 28]);
+      expect(p.posta.cekaNaPrvniSynchronizaci).toBe(true);
+
+      unified.mockResolvedValue({ messages: [radek(7)], total: 1, pending: [] });
+      vi.setSystemTime(1_000_000 + 60_000);
+      await p.posta.dohledejPrvniSynchronizaci();
+      expect(p.posta.zpravy.map((r) => r.uid)).toEqual([7]);
+      expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
+      await p.posta.dohledejPrvniSynchronizaci();
+      expect(unified.mock.calls.length).toBe(pred + 5);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('a search in All mail is not a sync in progress', async () => {
+    const { p } = plocha({ klient: klient({ unified: vi.fn(async () => ({ messages: [], total: 0, pending: cekajici })) }) });
+    await p.spustPlochu();
+    await p.posta.ukazVsechnuPostu();
+    p.posta.hledani.dotaz = 'faktura';
+    expect(p.posta.cekaNaPrvniSynchronizaci).toBe(false);
+  });
+});

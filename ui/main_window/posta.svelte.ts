@@ -43,6 +43,9 @@ export type SouhrnVsePosty = Zaznam & { unread: number; byAccount: { account: st
 /** The waits between the start's tries at an account whose folders have not arrived yet. */
 export const DALSI_POKUSY_STARTU = [2000, 4000, 8000, 15000, 30000];
 export const POCET_NA_STRANKU = 50;
+/** The waits between asks of an All mail still empty during its first sync: doubling up to the cap. */
+const DOHLEDANI_OD_MS = 4000;
+const DOHLEDANI_NEJVIC_MS = 60_000;
 
 const jeInbox = (s: Slozka) => s.path.toUpperCase() === 'INBOX' || s.specialUse === '\\Inbox';
 
@@ -92,6 +95,7 @@ export class Posta {
   readonly #p: ProstrediPosty;
   readonly #cekej: (ms: number) => Promise<void>;
   #casovacPrecteni: ReturnType<typeof setTimeout> | null = null;
+  #dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
 
   constructor(p: ProstrediPosty) {
     this.#p = p;
@@ -105,6 +109,30 @@ export class Posta {
   /** The key of a list row: its own account and folder when it has them, else the open ones. */
   klicRadku(r: SouhrnZpravy): string {
     return klicZpravy(r.account ?? this.vybranyUcet ?? '', r.folder ?? this.slozka ?? '', r.uid);
+  }
+
+  /**
+   * All mail is empty only because folders of it have not finished their first sync (the engine
+   * answers it at once and names those folders as pending): the list is still loading, not empty.
+   * A single folder needs no such care: the engine answers it only once its newest messages are in.
+   */
+  get cekaNaPrvniSynchronizaci(): boolean {
+    return this.vsechnaPosta && this.hledani.dotaz === '' && this.zpravy.length === 0 && Array.isArray(this.cekajici) && this.cekajici.length > 0;
+  }
+
+  /**
+   * Meanwhile All mail is asked again, so its first rows show as they arrive. Every ask restarts
+   * the sync of a pending folder: a folder whose sync keeps failing is asked ever less often.
+   */
+  async dohledejPrvniSynchronizaci(): Promise<void> {
+    if (!this.cekaNaPrvniSynchronizaci) {
+      this.#dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
+      return;
+    }
+    const ted = Date.now();
+    if (this.nactaSeznam || ted < this.#dohledani.kdy) return;
+    this.#dohledani = { kdy: ted + this.#dohledani.odstup, odstup: Math.min(this.#dohledani.odstup * 2, DOHLEDANI_NEJVIC_MS) };
+    await this.nactiSeznam(true);
   }
 
   radek(klic: string): SouhrnZpravy | undefined {
@@ -237,6 +265,7 @@ export class Posta {
     this.zpravy = [];
     this.celkem = 0;
     this.cekajici = null;
+    this.#dohledani = { kdy: 0, odstup: DOHLEDANI_OD_MS };
     this.hledani = bezHledani();
     this.priResetuSeznamu?.();
   }

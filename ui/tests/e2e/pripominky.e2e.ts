@@ -85,4 +85,18 @@ describe.runIf(pripraveno)('reminders in Chromium against the engine', () => {
     expect(await karty(page).count()).toBe(2);
     expect(await prikazy(page, 'plugin:notification|notify')).toBe(2);
   });
+
+  it('the cards stay under the settings dialog opened over them', { timeout: 90_000 }, async () => {
+    const { page } = await otevri(false);
+    await expect.poll(() => karty(page).count(), { timeout: 15_000 }).toBe(2);
+    await page.click('.kx-uvod button.hlavni');
+    await page.waitForSelector('[data-test="nastaveni"]');
+    // what takes a click where the first card lies: the dialog's backdrop, not the card
+    const navrchu = await page.evaluate(() => {
+      const r = document.querySelector('[data-testid="pripominky"] .karta')!.getBoundingClientRect();
+      const el = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return el?.closest('[data-testid="pripominky"]') ? 'card' : el?.closest('[data-test="nastaveni-pozadi"]') ? 'settings' : el?.className;
+    });
+    expect(navrchu).toBe('settings');
+  });
 });

@@ -4,8 +4,8 @@ import { prstem } from '../../webdriver/ovladac';
 
 // The narrow layout's own navigation: the bottom bar on the list, its More menu and folder
 // sheet, the bar editor, a row swiped over its delete and snooze underlays, the snooze sheet, the
-// row menu marking a message done with its toast, the message header's mark button, and the side
-// rail of a middle-width window.
+// row menu marking a message done with its toast, the message header's mark button, a toast over
+// the message's action row, and the side rail of a middle-width window.
 
 const UZKA = { width: 590, height: 900 };
 
@@ -37,6 +37,8 @@ export const uzke: Zastaveni[] = [
       await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
       await d.wait(async () => (await d.findElements(By.css('.kx-nabidka-arch, .kx-nabidka'))).length === 0, 5_000, 'the More menu stayed');
       await klikni(d, '.kx-hlavicka-uzka[data-druh="seznam"] .misto', "the list header's folder name");
+      // the driver's pointer would rest on the button, its hover showing in the pictures that follow
+      await d.actions().move({ x: 295, y: 2 }).perform();
       await pockejNaKlidny(d, '[data-test="arch-slozek"] .kx-slozka', 'the folder sheet');
     },
   },
@@ -122,10 +124,32 @@ export const uzke: Zastaveni[] = [
     },
   },
   {
+    // a toast while the message's action row is shown lies above the row, not over its buttons
+    nazev: 'uzka-zprava-hlaska',
+    velikosti: [UZKA],
+    priprav: async ({ d }) => {
+      await klikni(d, '.kx-hlavicka-uzka[data-druh="zprava"] button:last-child', "the message header's More");
+      await klikni(d, '[role="menuitem"][data-id="znacka"]', "the message menu's mark item");
+      await d.wait(async () => (await d.findElements(By.css('.kx-hlaska .akce'))).length === 1, 5_000, 'no Done toast');
+      await d.wait(
+        async () =>
+          d.executeScript<boolean>(() => {
+            const hlaska = document.querySelector('.kx-hlaska')!.getBoundingClientRect();
+            const rada = document.querySelector('.kx-akce-dole')?.getBoundingClientRect();
+            return !!rada && hlaska.bottom <= rada.top;
+          }),
+        3_000,
+        "the toast covers the message's action row",
+      );
+    },
+  },
+  {
     nazev: 'stredni-rail',
     velikosti: [STREDNI],
     priprav: async (k) => {
       const { d } = k;
+      // the Undo of the stop before, while its toast is still there
+      if ((await d.findElements(By.css('.kx-hlaska .akce'))).length) await klikni(d, '.kx-hlaska .akce', "the Done toast's Undo").catch(() => {});
       await d.executeScript(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })));
       await naZacatek(k, STREDNI);
       await d.wait(async () => (await d.findElements(By.css('.kx-navigace.svisla'))).length === 1, 10_000, 'no side rail');
