@@ -2,7 +2,7 @@
 // data the rest of the interface reads (language list, locale, product name, the tables).
 
 import { nastavPreklad } from '../../core/preklad';
-import { ZDROJE_STRANKY, vytvorStavJazyka } from './stav_jazyka.svelte';
+import { ZDROJE_STRANKY, sledujJazykDokumentu, vytvorStavJazyka } from './stav_jazyka.svelte';
 import type { KlicTextu } from './katalog';
 import type { Hodnoty } from './preloz';
 import type { Jazyk, VolbaJazyka } from './jazyky';
@@ -25,6 +25,7 @@ export {
 } from './jazyky';
 
 export const jazykStranky = vytvorStavJazyka(ZDROJE_STRANKY);
+if (typeof document !== 'undefined') sledujJazykDokumentu(jazykStranky, document.documentElement);
 
 export function t(klic: KlicTextu, hodnoty?: Hodnoty): string {
   return jazykStranky.t(klic, hodnoty);

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest';
 import { flushSync } from 'svelte';
-import { vytvorStavJazyka, type TextyJazyku, type UlozisteJazyka } from './stav_jazyka.svelte';
+import { sledujJazykDokumentu, vytvorStavJazyka, type TextyJazyku, type UlozisteJazyka } from './stav_jazyka.svelte';
 import type { Jazyk } from './jazyky';
 import { preloz } from './preloz';
 
@@ -156,3 +156,17 @@ function klientskyBeh(): boolean {
   konec();
   return bezi;
 }
+
+describe('document language', () => {
+  it('follows the shown language, also after a switch', () => {
+    const { s } = stav('de');
+    const koren = { lang: 'cs' };
+    const stop = sledujJazykDokumentu(s, koren);
+    flushSync();
+    expect(koren.lang).toBe('de');
+    s.nastavVolbu('uk');
+    flushSync();
+    expect(koren.lang).toBe('uk');
+    stop();
+  });
+});

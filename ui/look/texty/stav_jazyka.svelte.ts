@@ -128,3 +128,13 @@ export const ZDROJE_STRANKY: ZdrojeJazyka = {
   uloziste: () => (typeof localStorage === 'undefined' ? null : localStorage),
   jazykProhlizece: () => (typeof navigator === 'undefined' ? undefined : navigator.language),
 };
+
+/** Keeps the element's `lang` on the shown language (read by screen readers, hyphenation and
+ *  the spelling of editable text); returns the stop. */
+export function sledujJazykDokumentu(stav: StavJazyka, koren: { lang: string }): () => void {
+  return $effect.root(() => {
+    $effect(() => {
+      koren.lang = stav.jazyk;
+    });
+  });
+}
