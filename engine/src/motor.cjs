@@ -172,7 +172,7 @@ function sestavMotor(konfigurace) {
     k.udrzba.zastav();
     k.hledani.zastav();
     k.prestavbaHledani.zastav();
-    k.doplneniHledani.zastav();
+    await k.doplneniHledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();
     udalosti.zavri();

@@ -74,7 +74,7 @@ describe('headers indexed after a large first sync', () => {
       // Mail after the sync comes with its index row; the walk passes it over.
       vloz(s, 'INBOX', POSTA.slice(800, 900));
       assert.equal(indexovane(s.db, 'INBOX'), 100);
-      const doplneni = new DoplneniHledani({ db: s.db });
+      const doplneni = new DoplneniHledani({ db: s.db, cestaDb: path.join(s.slozka, 'mail.db') });
       assert.equal(doplneni.probiha('u', 'INBOX'), true);
       assert.equal(doplneni.probiha('u', 'Archiv'), false);
       // The first step: the 100 rows after the sync (already there), then the 50 newest of the sync's.
@@ -90,7 +90,7 @@ describe('headers indexed after a large first sync', () => {
     }
   });
 
-  test('a stop while the sync stores rows or while the walk runs: the next start walks the folder and indexes each row once', async () => {
+  test('a stop while the sync stores rows or while the walk runs: the next start walks the folder on its thread and indexes each row once', async () => {
     const s = otevri();
     odlozHledani(s.db, 'u', 'INBOX');
     vloz(s, 'INBOX', POSTA.slice(0, 500));
@@ -104,17 +104,43 @@ describe('headers indexed after a large first sync', () => {
     t = otevri(s.slozka);
     try {
       vloz(t, 'Archiv', POSTA.slice(900));
-      const doplneni = new DoplneniHledani({ db: t.db });
+      // The walk runs on a thread of its own; requests meanwhile read the store.
+      const doplneni = new DoplneniHledani({ db: t.db, cestaDb: path.join(s.slozka, 'mail.db') });
       const hotove = [];
       const konec = new Promise((hotovo) => doplneni.poDoplneni((ucet, slozka) => { hotove.push(`${ucet}/${slozka}`); hotovo(); }));
       doplneni.spust();
       await konec;
-      doplneni.zastav();
+      await doplneni.zastav();
       assert.deepEqual(hotove, ['u/INBOX']);
       overCele(t.db);
       assert.deepEqual(vysledky(t), ocekavane);
     } finally {
       t.db.close();
+    }
+  });
+
+  test('a walk told to stop ends its step and lets go of the store; another one finishes it', async () => {
+    const s = otevri();
+    const cestaDb = path.join(s.slozka, 'mail.db');
+    try {
+      odlozHledani(s.db, 'u', 'INBOX');
+      // Several steps' worth, so the stop comes before the end.
+      vloz(s, 'INBOX', [0, 1, 2, 3].flatMap((k) => POSTA.map((h) => ({ ...h, uid: h.uid + k * 10000 }))));
+      uvolniHledani(s.db, 'u', 'INBOX');
+      const prvni = new DoplneniHledani({ db: s.db, cestaDb });
+      prvni.spust();
+      await prvni.zastav();
+      assert.ok(prvni.probiha('u', 'INBOX'), 'the folder still waits');
+      // The store takes the engine's writes at once: nothing of the stopped thread holds its lock.
+      s.db.exec('PRAGMA busy_timeout = 0');
+      vloz(s, 'Archiv', POSTA.slice(900));
+      const druha = new DoplneniHledani({ db: s.db, cestaDb });
+      await new Promise((hotovo) => { druha.poDoplneni(hotovo); druha.spust(); });
+      await druha.zastav();
+      assert.equal(indexovane(s.db, 'INBOX'), 4 * POCET);
+      overCele(s.db);
+    } finally {
+      s.db.close();
     }
   });
 
@@ -149,4 +175,21 @@ describe('headers indexed after a large first sync', () => {
       s.db.close();
     }
   });
+});
+
+test("the store's own checkpoints come back once the last of overlapping writers is done, whichever ends first", () => {
+  const { bezCheckpointu } = require('../src/checkpointy.cjs');
+  const db = new DatabaseSync(':memory:');
+  const nastaveno = () => db.prepare('PRAGMA wal_autocheckpoint').get().wal_autocheckpoint;
+  db.exec('PRAGMA wal_autocheckpoint = 777');
+  for (const poradi of [['a', 'b'], ['b', 'a']]) {
+    const zpet = { a: bezCheckpointu(db), b: bezCheckpointu(db) };
+    assert.equal(nastaveno(), 0);
+    zpet[poradi[0]]();
+    zpet[poradi[0]]();
+    assert.equal(nastaveno(), 0, `after ${poradi[0]} alone`);
+    zpet[poradi[1]]();
+    assert.equal(nastaveno(), 777);
+  }
+  db.close();
 });

@@ -3,20 +3,21 @@
 // insert costs several times the row's own, and the download thread hands over rows faster than the main
 // thread could index them. While such a sync stores rows, its folder has a row in `hledani_odlozene`
 // without a cursor, and the insert trigger passes its rows over. Afterwards the cursor walks the folder's
-// UIDs down, newest first, a short transaction a step, and indexes each row that is not yet indexed the
+// UIDs down, newest first, on a thread of its own a transaction a step, and indexes each row that is not yet indexed the
 // way the trigger would have; a row stored after the sync came with its index row already. Bodies of
 // the folder are indexed once its headers are (`poDoplneni`).
+const { Worker, isMainThread, parentPort, workerData } = require('node:worker_threads');
 const protokol = require('../protokol.cjs');
 const { tabulkyHledani } = require('./prestavba_hledani.cjs');
+const { bezCheckpointu } = require('../checkpointy.cjs');
 
 // The cursor a walk starts from: above every UID.
 const NAD_UIDY = 4294967296;
-// A step aims at this much time, so a request waits for one step at most.
-const CIL_KROKU_MS = 5;
-const PRVNI_KROK = 100;
-const NEJVIC_RADKU = 500;
-// Another connection holding the write lock (the download thread building list indexes): tried again later.
-const ZKUSIT_ZNOVU_MS = 50;
+// Rows a step of the thread: the engine's own writes wait for one step at most (some tens of ms).
+const RADKU_VE_VLAKNE = 500;
+// Steps between the thread's checkpoints of the store's WAL.
+const CHECKPOINT_PO = 4;
+const SOUBOR = __filename;
 
 // From now on the folder's new rows wait for the walk (a sync of it that ran before starts over).
 function odlozHledani(db, ucet, slozka) {
@@ -33,8 +34,6 @@ function uvolniHledani(db, ucet, slozka) {
 function uvolniVse(db) {
   db.prepare('UPDATE hledani_odlozene SET kurzor = ? WHERE kurzor IS NULL').run(NAD_UIDY);
 }
-
-const CEKA = 'SELECT 1 FROM hledani_odlozene WHERE ucet = ? AND slozka = ?';
 
 // The first table takes the row under the number the trigger gives it (the next serial of its date's
 // period); the others and the row's place follow it (`last_insert_rowid()`), as in the trigger.
@@ -84,17 +83,21 @@ function krok(db, radku) {
   }
 }
 
-const zaneprazdneno = (err) => err && (err.errcode === 5 || /database is locked|SQLITE_BUSY/i.test(String(err.message)));
-
+// Main thread: runs the walk on a thread of its own with its own connection. A step holds the store's
+// write lock, so the engine's own writes wait for one step at most; its reads never wait, and no step's
+// index merges or checkpoints stall the requests the main thread answers.
 class DoplneniHledani {
-  constructor({ db }) {
+  constructor({ db, cestaDb }) {
     this.db = db;
-    this.casovac = null;
-    this.bezi = false;
+    this.cestaDb = cestaDb;
+    this.vlakno = null;
+    this.znovu = false;
     this.zastaveno = false;
-    this.radku = PRVNI_KROK;
     this.posluchaci = [];
-    this.q = { ceka: db.prepare(CEKA) };
+    this.q = {
+      ceka: db.prepare('SELECT 1 FROM hledani_odlozene WHERE ucet = ? AND slozka = ?'),
+      nejakaCeka: db.prepare('SELECT 1 FROM hledani_odlozene WHERE kurzor IS NOT NULL LIMIT 1'),
+    };
   }
 
   // The folder's headers are not all searchable yet.
@@ -107,42 +110,26 @@ class DoplneniHledani {
     this.posluchaci.push(fn);
   }
 
-  // Walks every folder that waits; does nothing when a walk runs already.
+  // Walks every folder that waits; a call during a walk runs another one after it.
   spust() {
-    if (this.bezi || this.zastaveno) return;
-    this.bezi = true;
-    this.casovac = { hned: setImmediate(() => this.dalsi()) };
-  }
-
-  dalsi() {
-    this.casovac = null;
-    if (this.zastaveno) { this.bezi = false; return; }
-    const t = process.hrtime.bigint();
-    let cekej = 0;
-    try {
-      // A store whose write lock is held answers busy at once instead of stalling every request.
-      const cekani = this.db.prepare('PRAGMA busy_timeout').get().timeout;
-      this.db.exec('PRAGMA busy_timeout = 0');
-      let vysledek;
-      try {
-        vysledek = krok(this.db, this.radku);
-      } finally {
-        this.db.exec(`PRAGMA busy_timeout = ${Number(cekani)}`);
-      }
-      if (vysledek === true) { this.bezi = false; return; }
-      if (vysledek) this.oznam(vysledek);
-      // The next step sized to the time this one took.
-      const ms = Number(process.hrtime.bigint() - t) / 1e6;
-      this.radku = Math.max(10, Math.min(NEJVIC_RADKU, Math.round(this.radku * Math.min(2, CIL_KROKU_MS / Math.max(ms, 0.5)))));
-    } catch (err) {
-      if (!zaneprazdneno(err)) {
-        protokol.chyba('doplnění hlaviček do indexu hledání selhalo, pokračuje po dalším spuštění', err);
-        this.bezi = false;
-        return;
-      }
-      cekej = ZKUSIT_ZNOVU_MS;
-    }
-    this.casovac = cekej ? { cas: setTimeout(() => this.dalsi(), cekej) } : { hned: setImmediate(() => this.dalsi()) };
+    if (this.zastaveno) return;
+    if (this.vlakno) { this.znovu = true; return; }
+    this.znovu = false;
+    if (!this.q.nejakaCeka.get()) return;
+    // The thread takes the checkpoints meanwhile: one here would copy what its steps wrote, stalling requests.
+    const checkpointyZpet = bezCheckpointu(this.db);
+    const vlakno = new Worker(SOUBOR, { workerData: { role: 'doplneni', cestaDb: this.cestaDb } });
+    this.vlakno = vlakno;
+    vlakno.on('message', (z) => {
+      if (z.druh === 'slozka') this.oznam(z);
+      else if (z.druh === 'chyba') protokol.chyba('doplnění hlaviček do indexu hledání selhalo, pokračuje po dalším spuštění', new Error(z.zprava));
+    });
+    vlakno.on('error', (err) => protokol.chyba('doplnění hlaviček do indexu hledání selhalo, pokračuje po dalším spuštění', err));
+    vlakno.on('exit', () => {
+      this.vlakno = null;
+      checkpointyZpet();
+      if (this.znovu) this.spust();
+    });
   }
 
   oznam({ ucet, slozka }) {
@@ -155,15 +142,43 @@ class DoplneniHledani {
     }
   }
 
+  // Resolves once the thread has ended its step and closed the store.
   zastav() {
     this.zastaveno = true;
-    this.bezi = false;
-    if (this.casovac) {
-      clearTimeout(this.casovac.cas);
-      clearImmediate(this.casovac.hned);
-      this.casovac = null;
-    }
+    const vlakno = this.vlakno;
+    if (!vlakno) return Promise.resolve();
+    return new Promise((hotovo) => {
+      vlakno.once('exit', hotovo);
+      vlakno.postMessage('zastav');
+    });
   }
 }
+
+// The thread: steps until no folder waits or it is told to stop, between steps a turn of its event loop
+// (for that message) and now and then a checkpoint, so the WAL does not grow by the whole index.
+async function doplnovani() {
+  const { DatabaseSync } = require('node:sqlite');
+  const db = new DatabaseSync(workerData.cestaDb);
+  db.exec('PRAGMA busy_timeout = 5000');
+  let konec = false;
+  parentPort.on('message', (z) => { if (z === 'zastav') konec = true; });
+  parentPort.unref();
+  try {
+    for (let i = 1; !konec; i++) {
+      const v = krok(db, RADKU_VE_VLAKNE);
+      if (v === true) break;
+      if (v) parentPort.postMessage({ druh: 'slozka', ...v });
+      if (i % CHECKPOINT_PO === 0) db.exec('PRAGMA wal_checkpoint(PASSIVE)');
+      await new Promise((hotovo) => setImmediate(hotovo));
+    }
+    db.exec('PRAGMA wal_checkpoint(PASSIVE)');
+  } catch (err) {
+    parentPort.postMessage({ druh: 'chyba', zprava: String((err && err.message) || err) });
+  } finally {
+    db.close();
+  }
+}
+
+if (!isMainThread && workerData && workerData.role === 'doplneni') doplnovani();
 
 module.exports = { DoplneniHledani, krok, odlozHledani, uvolniHledani, uvolniVse, NAD_UIDY };

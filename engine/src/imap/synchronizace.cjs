@@ -2,6 +2,7 @@
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
 const protokol = require('../protokol.cjs');
 const { vTransakci, odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
+const { bezCheckpointu } = require('../checkpointy.cjs');
 const { stahniVeVlakne, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
 const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
 const { odlozHledani, uvolniHledani } = require('../hledani/odlozene_hledani.cjs');
@@ -198,14 +199,13 @@ class Synchronizace {
       odlozHledani(this.db, ucetId, slozka);
     }
     // The thread takes the checkpoints meanwhile, so no commit here waits for one.
-    const checkpointy = this.cestaDb ? this.db.prepare('PRAGMA wal_autocheckpoint').get().wal_autocheckpoint : null;
-    if (checkpointy) this.db.exec('PRAGMA wal_autocheckpoint = 0');
+    const checkpointyZpet = this.cestaDb ? bezCheckpointu(this.db) : () => {};
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
         await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu);
       } finally {
-        if (checkpointy) this.db.exec(`PRAGMA wal_autocheckpoint = ${Number(checkpointy)}`);
+        checkpointyZpet();
         // A thread that died before it rebuilt the order indexes left them missing.
         try {
           if (this.cestaDb) doplnIndexyPoradi(this.db);
