@@ -1,8 +1,8 @@
 'use strict';
 // bench/engine-sync: the engine at a large INBOX of a local Dovecot over TLS, each figure against a floor
 // measured in the same run:
-// - first sync until the whole folder is stored, and its peak memory, against a bare imapflow fetch of
-//   the same headers in its own process;
+// - first sync until the whole folder is stored (and until every header is searchable), and its peak
+//   memory, against a bare imapflow fetch of the same headers in its own process;
 // - the first page of the never-synced folder, and other requests while the sync runs (absolute);
 // - every list order at three offsets against the same query on the engine's store;
 // - a message appended from outside until the engine has stored it (its new-mail event) against a
@@ -97,6 +97,9 @@ async function hlavni() {
     // and every list order has its index again (a large first sync builds them after its rows).
     const pohled = new DatabaseSync(path.join(m.data, 'mail.db'), { readOnly: true });
     const indexuPoradi = pohled.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
+    // Headers of a large first sync are indexed for search after it, in the background.
+    const hledatelne = pohled.prepare('SELECT COUNT(*) AS n FROM hledani_mista WHERE ucet = ? AND slozka = ?');
+    let hledatelneMs = null;
     const start = process.hrtime.bigint();
     const prvni = await m.api(`/api/messages?${q({ offset: 0 })}`);
     const prvniStranaMs = ms(start);
@@ -110,8 +113,9 @@ async function hlavni() {
         behem.push(ms(t));
         if (process.env.BENCH_PODROBNE && behem[behem.length - 1] > 100) process.stdout.write(`slow during sync: ${cesta.split('?')[0]} ${behem[behem.length - 1].toFixed(0)} ms at ${ms(start).toFixed(0)} ms\n`);
         if (cesta.startsWith('/api/index-status') && o.indexed === POCET && syncMs == null && indexuPoradi.get().n === 6) syncMs = ms(start);
+        if (syncMs != null && hledatelneMs == null && hledatelne.get(id, SLOZKA).n === POCET) hledatelneMs = ms(start);
       }
-      if (syncMs != null) break;
+      if (hledatelneMs != null) break;
       await cekej(20);
     }
     pohled.close();
@@ -120,9 +124,10 @@ async function hlavni() {
     const floorKb = median(floorSync.map((f) => f.hwmKb));
     radek('first sync until all stored', syncMs, floorMs);
     radek('first sync peak RSS', pametMotoru / 1024, floorKb / 1024, 'MiB');
+    radek('first sync until every header is searchable', hledatelneMs, floorMs);
     radek('first page of a never-synced folder', prvniStranaMs, null);
-    radek(`other requests during the sync (${behem.length}), median`, median(behem), null);
-    radek('other requests during the sync, worst', Math.max(...behem), null);
+    radek(`other requests during the sync and its indexing (${behem.length}), median`, median(behem), null);
+    radek('other requests during the sync and its indexing, worst', Math.max(...behem), null);
 
     // Wait for the background work after the sync (thread fix-ups, the small body index) to settle.
     for (let i = 0; i < 600; i++) {

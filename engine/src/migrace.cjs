@@ -1,5 +1,7 @@
 'use strict';
 // Schema steps of mail.db; append only, never edit a step that has shipped.
+const { KDYZ_NEODLOZENO } = require('./hledani/prestavba_hledani.cjs');
+
 const MIGRACE = [
   `CREATE TABLE volby (klic TEXT PRIMARY KEY, hodnota TEXT NOT NULL);
    CREATE TABLE nastaveni (klic TEXT PRIMARY KEY, hodnota TEXT NOT NULL);`,
@@ -294,6 +296,20 @@ const MIGRACE = [
      DELETE FROM hledani_nove WHERE rowid = (SELECT radek FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid);
      DELETE FROM hledani_mista WHERE ucet = old.ucet AND slozka = old.slozka AND uid = old.uid;
    END;`,
+  // Headers of a large first sync are indexed after it (hledani/odlozene_hledani.cjs): the folder waits
+  // here meanwhile, and the insert trigger, in whichever form the index has now, leaves its rows alone.
+  (db) => {
+    db.exec(`CREATE TABLE hledani_odlozene (
+       ucet TEXT NOT NULL,
+       slozka TEXT NOT NULL,
+       kurzor INTEGER,
+       PRIMARY KEY (ucet, slozka)
+     ) WITHOUT ROWID`);
+    const { sql } = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'zpravy_do_hledani'").get();
+    const novy = sql.replace(/AFTER INSERT ON zpravy\s+BEGIN/, `AFTER INSERT ON zpravy ${KDYZ_NEODLOZENO} BEGIN`);
+    if (novy === sql) throw new Error('spouštěč indexu hledání má neznámý tvar');
+    db.exec(`DROP TRIGGER zpravy_do_hledani; ${novy}`);
+  },
 ];
 
 module.exports = { MIGRACE };

@@ -26,6 +26,7 @@ const { Soubory } = require('./posta/soubory.cjs');
 const { trasyPosty } = require('./posta/trasy_posty.cjs');
 const { IndexHledani } = require('./hledani/index_hledani.cjs');
 const { PrestavbaHledani } = require('./hledani/prestavba_hledani.cjs');
+const { DoplneniHledani } = require('./hledani/odlozene_hledani.cjs');
 const { trasyHledani } = require('./hledani/trasy_hledani.cjs');
 const { PrilohyHledani } = require('./hledani/prilohy_hledani.cjs');
 const { OzdobaRadku } = require('./posta/ozdoba_radku.cjs');
@@ -71,8 +72,15 @@ function sestavMotor(konfigurace) {
   k.spojeni = new SpravaSpojeni(k);
   k.sklad = new SkladZprav(db);
   k.slozky = new Slozky(k);
+  // Headers of a large first sync are indexed for search after it, also one cut off by a stop.
+  k.doplneniHledani = new DoplneniHledani(k);
   k.synchronizace = new Synchronizace(k);
   k.hledani = new IndexHledani(k);
+  // Bodies follow: once more after a run that may have been ending as the last headers came.
+  k.doplneniHledani.poDoplneni((ucetId, slozka) => {
+    Promise.resolve(k.hledani.doplnTela(ucetId, slozka)).then(() => k.hledani.doplnTela(ucetId, slozka));
+  });
+  k.doplneniHledani.spust();
   // A store from before the search index's prefix indexes searches the old index until the new one is built.
   k.prestavbaHledani = new PrestavbaHledani(k);
   k.prestavbaHledani.spust();
@@ -164,6 +172,7 @@ function sestavMotor(konfigurace) {
     k.udrzba.zastav();
     k.hledani.zastav();
     k.prestavbaHledani.zastav();
+    await k.doplneniHledani.zastav();
     k.hlidani.zastav();
     await k.spojeni.zavri();
     udalosti.zavri();

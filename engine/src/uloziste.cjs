@@ -4,6 +4,7 @@ const path = require('node:path');
 const { DatabaseSync } = require('node:sqlite');
 const { MIGRACE } = require('./migrace.cjs');
 const { prvniKrokPrestavby } = require('./hledani/prestavba_hledani.cjs');
+const { uvolniVse } = require('./hledani/odlozene_hledani.cjs');
 const { pripravSoukromouSlozku, vytvorSoukromySoubor } = require('./prava_slozky.cjs');
 
 function otevriUloziste(slozkaDat) {
@@ -22,6 +23,8 @@ function otevriUloziste(slozkaDat) {
   prvniKrokPrestavby(db);
   // A large first sync stopped before it rebuilt the order indexes leaves them missing.
   doplnIndexyPoradi(db);
+  // ... and its folder's headers still to be indexed.
+  uvolniVse(db);
   return db;
 }
 
@@ -54,7 +57,8 @@ function proved(db, migrace) {
   for (let i = verze; i < migrace.length; i++) {
     db.exec('BEGIN');
     try {
-      db.exec(migrace[i]);
+      if (typeof migrace[i] === 'function') migrace[i](db);
+      else db.exec(migrace[i]);
       db.exec(`PRAGMA user_version = ${i + 1}`);
       db.exec('COMMIT');
     } catch (err) {

@@ -46,7 +46,7 @@ test('matches come newest first whatever order they were stored in, ties and a l
 
 test('a store from before the date order keeps its bodies and links, and new rows slot in by date', () => {
   const db = new DatabaseSync(':memory:');
-  proved(db, MIGRACE.slice(0, -1));
+  proved(db, MIGRACE.slice(0, MIGRACE.findIndex((m) => typeof m === 'string' && m.includes("prefix = '1 2'"))));
   db.exec("INSERT INTO ucty (id, poradi, data) VALUES ('u', 1, '{}')");
   const stary = db.prepare("INSERT INTO zpravy (ucet, slozka, uid, predmet, od, datum) VALUES ('u', 'INBOX', ?, ?, 'A <a@x.cz>', ?)");
   stary.run(1, 'stará', T - DEN);

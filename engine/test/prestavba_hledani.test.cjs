@@ -31,7 +31,7 @@ function staryStore() {
   const slozka = docasnaSlozka('korvelin-prestavba-');
   const db = new DatabaseSync(path.join(slozka, 'mail.db'));
   db.exec('PRAGMA journal_mode = WAL');
-  proved(db, MIGRACE.slice(0, -1));
+  proved(db, MIGRACE.slice(0, MIGRACE.findIndex((m) => typeof m === 'string' && m.includes("prefix = '1 2'"))));
   db.exec("INSERT INTO ucty (id, poradi, data) VALUES ('u', 1, '{}'), ('v', 2, '{}')");
   const sklad = new SkladZprav(db);
   const hledani = index(db);

@@ -10,6 +10,7 @@ const { naplnMaildir, vyrobPostu } = require('./generator_posty.cjs');
 const { proved } = require('../src/uloziste.cjs');
 const { MIGRACE } = require('../src/migrace.cjs');
 const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
+const { krok: krokHledani } = require('../src/hledani/odlozene_hledani.cjs');
 const { Synchronizace, rozbalUidy } = require('../src/imap/synchronizace.cjs');
 const { Hlidani } = require('../src/posta/hlidani.cjs');
 
@@ -166,6 +167,11 @@ describe('header sync at size', () => {
       }
       assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
       assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+      // Its headers are indexed for search after it, by a walk that takes each once.
+      const indexovano = () => s.db.prepare("SELECT COUNT(*) AS n FROM hledani_mista WHERE slozka = 'Cela'").get().n;
+      assert.ok(indexovano() < 5000, `${indexovano()} indexed with the sync`);
+      while (krokHledani(s.db, 1000) !== true);
+      assert.equal(indexovano(), 5000);
       const vlozeni = () => [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
       assert.equal(vlozeni(), 5000, 'rows stored');
       const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));

@@ -1,6 +1,7 @@
 'use strict';
-// Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers),
-// bodies are filled in the background, newest first, up to the index cap of each folder.
+// Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers; those of
+// a large first sync just after it, odlozene_hledani.cjs), bodies are filled in the background, newest
+// first, up to the index cap of each folder.
 const { lina } = require('../lina.cjs');
 const mailparser = lina(() => require('mailparser'));
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');

@@ -24,8 +24,10 @@ function tabulkyHledani(db) {
 }
 
 const SLOUPCE = 'predmet, od, komu, telo, ucet, slozka, uid, datum';
+// Rows of a folder whose large first sync is storing them now are indexed after it (odlozene_hledani.cjs).
+const KDYZ_NEODLOZENO = 'WHEN NOT EXISTS (SELECT 1 FROM hledani_odlozene WHERE ucet = new.ucet AND slozka = new.slozka AND kurzor IS NULL)';
 const TRIGGERY = `
-  CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy BEGIN
+  CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy ${KDYZ_NEODLOZENO} BEGIN
     INSERT INTO hledani (rowid, ${SLOUPCE})
       VALUES ((SELECT COALESCE(MAX(id) + 1, (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576) FROM hledani_content
                WHERE id BETWEEN (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576
@@ -171,4 +173,4 @@ class PrestavbaHledani {
   }
 }
 
-module.exports = { PrestavbaHledani, krok, prvniKrokPrestavby, tabulkyHledani };
+module.exports = { PrestavbaHledani, krok, prvniKrokPrestavby, tabulkyHledani, KDYZ_NEODLOZENO };

@@ -2,8 +2,10 @@
 // Header sync of one folder into mail.db: new messages by UID range, changed flags, removed messages.
 const protokol = require('../protokol.cjs');
 const { vTransakci, odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
+const { bezCheckpointu } = require('../checkpointy.cjs');
 const { stahniVeVlakne, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
 const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
+const { odlozHledani, uvolniHledani } = require('../hledani/odlozene_hledani.cjs');
 
 // A first sync stores the newest messages first: the first page answers once PRVNI_DAVKA of them are in.
 // The rest follows oldest first.
@@ -52,9 +54,11 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 class Synchronizace {
   // cestaDb: the store's file, which the download thread of a large sync checkpoints and where it builds
   // the list orders' indexes of a large first sync (without it they are never dropped). bezIndexuOd: how large a first sync on the thread goes
-  // in without them. pametVlakna: the download thread's old generation in MB.
-  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined }) {
+  // in without them. pametVlakna: the download thread's old generation in MB. doplneniHledani: indexes
+  // the headers of such a sync for search once it has stored them.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined, doplneniHledani = null }) {
     this.db = db;
+    this.doplneniHledani = doplneniHledani;
     this.cestaDb = cestaDb;
     this.bezIndexuOd = bezIndexuOd;
     this.pametVlakna = pametVlakna;
@@ -186,19 +190,22 @@ class Synchronizace {
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
     const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
     if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
-    // A first sync far larger than the store goes in without the list orders' indexes.
+    // A first sync far larger than the store goes in without the list orders' indexes, and its headers
+    // are indexed for search after it.
     const veSkladu = this.db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
     const bezIndexu = Boolean(this.cestaDb) && nove.prvni && uidy.length - zde >= this.bezIndexuOd && uidy.length > 2 * veSkladu;
-    if (bezIndexu) odeberIndexyPoradi(this.db);
+    if (bezIndexu) {
+      odeberIndexyPoradi(this.db);
+      odlozHledani(this.db, ucetId, slozka);
+    }
     // The thread takes the checkpoints meanwhile, so no commit here waits for one.
-    const checkpointy = this.cestaDb ? this.db.prepare('PRAGMA wal_autocheckpoint').get().wal_autocheckpoint : null;
-    if (checkpointy) this.db.exec('PRAGMA wal_autocheckpoint = 0');
+    const checkpointyZpet = this.cestaDb ? bezCheckpointu(this.db) : () => {};
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
         await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu);
       } finally {
-        if (checkpointy) this.db.exec(`PRAGMA wal_autocheckpoint = ${Number(checkpointy)}`);
+        checkpointyZpet();
         // A thread that died before it rebuilt the order indexes left them missing.
         try {
           if (this.cestaDb) doplnIndexyPoradi(this.db);
@@ -208,6 +215,15 @@ class Synchronizace {
       }
     })();
     const vysledky = await Promise.allSettled([this.stahniZde(ucetId, slozka, uidvalidity, uidy.slice(0, zde), nove, hotovaDavka), vlakno]);
+    if (bezIndexu) {
+      // Whatever was stored, failed or not, is indexed now; later rows by the trigger.
+      try {
+        uvolniHledani(this.db, ucetId, slozka);
+        if (this.doplneniHledani) this.doplneniHledani.spust();
+      } catch (err) {
+        protokol.chyba('hlavičky synchronizace se nepodařilo předat indexu hledání', err);
+      }
+    }
     for (const v of vysledky) if (v.status === 'rejected') throw v.reason;
   }
 

@@ -37,8 +37,9 @@ function rozdelAdresy(text) {
 }
 
 class Seznamy {
-  constructor({ db, ucty, sklad, synchronizace, hledani, slozky }) {
+  constructor({ db, ucty, sklad, synchronizace, hledani, slozky, doplneniHledani = null }) {
     this.hledani = hledani;
+    this.doplneniHledani = doplneniHledani;
     this.slozky = slozky;
     this.db = db;
     this.ucty = ucty;
@@ -153,11 +154,15 @@ class Seznamy {
     const ucet = this.ucty.najdi(dotaz.get('account'));
     const slozka = p.slozka(dotaz.get('folder'));
     return {
-      syncing: this.sync.probiha(ucet.id, slozka) || this.hledani.probiha(ucet.id, slozka),
+      syncing: this.sync.probiha(ucet.id, slozka) || this.hledani.probiha(ucet.id, slozka) || this.indexujeHlavicky(ucet.id, slozka),
       indexed: this.sklad.stav(ucet.id, slozka).pocet,
       bodies: this.hledani.pocetTel(ucet.id, slozka),
       pending: this.cekajici(ucet.id),
     };
+  }
+
+  indexujeHlavicky(ucetId, slozka) {
+    return Boolean(this.doplneniHledani && this.doplneniHledani.probiha(ucetId, slozka));
   }
 
   // The account's folders not synced yet, or whose headers or bodies are being fetched now.
@@ -165,7 +170,8 @@ class Seznamy {
     if (!this.slozky) return [];
     return this.slozky.ulozene(ucetId)
       .filter((z) => !z.noselect)
-      .filter((z) => !this.sync.byloSynchronizovano(ucetId, z.path) || this.sync.probiha(ucetId, z.path) || this.hledani.probiha(ucetId, z.path))
+      .filter((z) => !this.sync.byloSynchronizovano(ucetId, z.path) || this.sync.probiha(ucetId, z.path) || this.hledani.probiha(ucetId, z.path)
+        || this.indexujeHlavicky(ucetId, z.path))
       .map((z) => ({ account: ucetId, folder: z.path }));
   }
 }

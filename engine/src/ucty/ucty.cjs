@@ -66,6 +66,7 @@ class Ucty {
       smaz: db.prepare('DELETE FROM ucty WHERE id = ?'),
       // Rows keyed by the account without a foreign key to it; the rest goes with the account's row.
       smazMistaIndexu: db.prepare('DELETE FROM hledani_mista WHERE ucet = ?'),
+      smazOdlozene: db.prepare('DELETE FROM hledani_odlozene WHERE ucet = ?'),
       smazTela: db.prepare('DELETE FROM tela WHERE ucet = ?'),
       smazPocty: db.prepare('DELETE FROM pocty_slozek WHERE ucet = ?'),
     };
@@ -141,6 +142,7 @@ class Ucty {
       this.q.smazTela.run(id);
       for (const t of tabulkyHledani(this.db)) this.db.prepare(`DELETE FROM ${t} WHERE ucet = ?`).run(id);
       this.q.smazMistaIndexu.run(id);
+      this.q.smazOdlozene.run(id);
       // last: the counts are kept by triggers while the rows above go
       this.q.smazPocty.run(id);
     });
