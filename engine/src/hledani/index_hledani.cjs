@@ -2,8 +2,10 @@
 // Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers; those of
 // a large first sync just after it, odlozene_hledani.cjs), bodies are filled in the background, newest
 // first, up to the index cap of each folder.
-const { lina } = require('../lina.cjs');
+const { lina, nactiPoCastech } = require('../lina.cjs');
 const mailparser = lina(() => require('mailparser'));
+// The parser and what it loads, about 150 ms in one piece; the heaviest part about 45 ms.
+const CASTI_PARSERU = ['he', 'linkify-it', 'htmlparser2', 'html-to-text', 'libmime', '@zone-eu/mailsplit', 'nodemailer/lib/mime-funcs', 'mailparser'];
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
@@ -105,6 +107,11 @@ class IndexHledani {
   async doplnuj(ucetId, slozka) {
     const k = this.klic(ucetId, slozka);
     const strop = this.volby.nastaveni().indexCap;
+    // Indexing runs in the background, after a sync: it does not hold up requests while the parser loads.
+    if (!this.parserNacten) {
+      await nactiPoCastech(CASTI_PARSERU);
+      this.parserNacten = true;
+    }
     for (;;) {
       if (this.zastaveno) return;
       const davka = this.q.bezTela.all(ucetId, slozka, ucetId, slozka, strop, DAVKA_TEL);
