@@ -16,4 +16,18 @@ function lina(nacti) {
   };
 }
 
-module.exports = { lina };
+// Requires the modules one per turn of the event loop: a library whose first load would hold the engine
+// for over 100 ms is loaded in parts of a few tens of ms, with requests answered in between. A part that
+// is not there (another version of the library) is passed over; the library's own require does the rest.
+async function nactiPoCastech(moduly) {
+  for (const m of moduly) {
+    await new Promise((hotovo) => setImmediate(hotovo));
+    try {
+      require(m);
+    } catch {
+      // loaded with the library itself, if it needs it
+    }
+  }
+}
+
+module.exports = { lina, nactiPoCastech };

@@ -2,8 +2,10 @@
 // Local full-text index (FTS5, diacritics folded): headers come with the header rows (triggers; those of
 // a large first sync just after it, odlozene_hledani.cjs), bodies are filled in the background, newest
 // first, up to the index cap of each folder.
-const { lina } = require('../lina.cjs');
+const { lina, nactiPoCastech } = require('../lina.cjs');
 const mailparser = lina(() => require('mailparser'));
+// The parser and what it loads, about 150 ms in one piece; the heaviest part about 45 ms.
+const CASTI_PARSERU = ['he', 'linkify-it', 'htmlparser2', 'html-to-text', 'libmime', '@zone-eu/mailsplit', 'nodemailer/lib/mime-funcs', 'mailparser'];
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { radekNaZaznam } = require('../posta/sklad_zprav.cjs');
 const protokol = require('../protokol.cjs');
@@ -44,10 +46,12 @@ class IndexHledani {
     // Others that want each parsed message once (reactions): fn(ucetId, slozka, uid, parsed).
     this.ctenari = [];
     this.q = {
-      bezTela: db.prepare(`SELECT m.uid, z.velikost FROM hledani_mista m JOIN zpravy z USING (ucet, slozka, uid)
-        WHERE m.ucet = ? AND m.slozka = ? AND m.s_telem = 0 AND z.uid IN (
-          SELECT uid FROM zpravy WHERE ucet = ? AND slozka = ? ORDER BY datum DESC, uid DESC LIMIT ?)
-        ORDER BY z.datum DESC LIMIT ?`),
+      // The folder's newest rows walked in date order, each looked up in the index's places: asked the
+      // other way round, a folder whose newest rows are all indexed (or not in the index yet) is scanned whole.
+      bezTela: db.prepare(`SELECT z.uid, z.velikost FROM (
+          SELECT uid, velikost, datum FROM zpravy WHERE ucet = ?1 AND slozka = ?2 ORDER BY datum DESC, uid DESC LIMIT ?3) z
+        JOIN hledani_mista m ON m.ucet = ?1 AND m.slozka = ?2 AND m.uid = z.uid
+        WHERE m.s_telem = 0 ORDER BY z.datum DESC LIMIT ?4`),
       sTelem: db.prepare('UPDATE hledani_mista SET s_telem = ? WHERE ucet = ? AND slozka = ? AND uid = ?'),
       pocetTel: db.prepare('SELECT tel AS n FROM pocty_slozek WHERE ucet = ? AND slozka = ?'),
       pokryti: db.prepare(`SELECT (SELECT COUNT(*) FROM hledani_mista WHERE ucet = ?1 AND slozka = ?2 AND s_telem = 0) AS chybi,
@@ -105,9 +109,14 @@ class IndexHledani {
   async doplnuj(ucetId, slozka) {
     const k = this.klic(ucetId, slozka);
     const strop = this.volby.nastaveni().indexCap;
+    // Indexing runs in the background, after a sync: it does not hold up requests while the parser loads.
+    if (!this.parserNacten) {
+      await nactiPoCastech(CASTI_PARSERU);
+      this.parserNacten = true;
+    }
     for (;;) {
       if (this.zastaveno) return;
-      const davka = this.q.bezTela.all(ucetId, slozka, ucetId, slozka, strop, DAVKA_TEL);
+      const davka = this.q.bezTela.all(ucetId, slozka, strop, DAVKA_TEL);
       if (!davka.length) return;
       const velke = davka.filter((r) => r.velikost > NEJVETSI_TELO_K_INDEXU);
       for (const r of velke) this.q.sTelem.run(2, ucetId, slozka, r.uid);

@@ -30,7 +30,9 @@ const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 // and, with `indexy`, builds the list orders' indexes dropped for this download once every row is stored,
 // so the main thread is not held up by either. `pamet`: the download thread's old generation in MB
 // (null: V8's own). Resolves when all is stored (and the indexes built).
-function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb = null, indexy = false, pamet = PAMET_STAHOVANI, ulozRadky, hotovaDavka = () => {} }) {
+// `pripraveno`: a thread started before the UIDs were known (`pripravVlakno`), with the same volby,
+// slozka, uidvalidity, cestaDb and pamet; it is given the UIDs now.
+function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb = null, indexy = false, pamet = PAMET_STAHOVANI, ulozRadky, hotovaDavka = () => {}, pripraveno = null }) {
   return new Promise((hotovo, selhalo) => {
     let konec = false;
     let fronta = Promise.resolve();
@@ -42,12 +44,7 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
       const zastaveno = stahovani.terminate().catch(() => {});
       if (err) zastaveno.then(() => selhalo(chybaVlakna || err)); else hotovo();
     };
-    // Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the
-    // thread's memory to V8's default, at the cost of a few more quick scavenges.
-    const stahovani = new Worker(SOUBOR, {
-      workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, cestaDb, indexy },
-      resourceLimits: { maxYoungGenerationSizeMb: 16, ...(pamet ? { maxOldGenerationSizeMb: pamet } : {}) },
-    });
+    const stahovani = pripraveno ? pripraveno.vlakno : novyWorker({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb, indexy, pamet });
     // In order: each chunk is stored before the next message is looked at.
     stahovani.on('message', (z) => {
       fronta = fronta.then(async () => {
@@ -65,7 +62,40 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
     });
     stahovani.on('error', (err) => { chybaVlakna = chybaVlakna || err; skonci(err); });
     stahovani.on('exit', (kod) => { fronta.then(() => skonci(new Error(`vlákno synchronizace skončilo s kódem ${kod}`))); });
+    if (pripraveno) {
+      for (const [udalost, x] of pripraveno.prevezmi()) stahovani.emit(udalost, x);
+      stahovani.postMessage({ druh: 'zacni', uidy, velikostDavky, indexy });
+    }
   });
+}
+
+// Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the thread's
+// memory to V8's default, at the cost of a few more quick scavenges.
+function novyWorker({ volby, slozka, uidvalidity, uidy = null, velikostDavky = null, cestaDb, indexy = false, pamet }) {
+  return new Worker(SOUBOR, {
+    workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, cestaDb, indexy },
+    resourceLimits: { maxYoungGenerationSizeMb: 16, ...(pamet ? { maxOldGenerationSizeMb: pamet } : {}) },
+  });
+}
+
+// A download thread started while the main thread still asks the server for the folder's UIDs: it
+// connects and selects the folder meanwhile, then waits for them (`stahniVeVlakne` with `pripraveno`).
+// What it says before that is kept for the download; `zrus` ends a thread that is not needed after all.
+function pripravVlakno({ volby, slozka, uidvalidity, cestaDb = null, pamet = PAMET_STAHOVANI }) {
+  const vlakno = novyWorker({ volby, slozka, uidvalidity, cestaDb, pamet });
+  const drive = [];
+  const posluchaci = Object.fromEntries(['message', 'error', 'exit'].map((u) => [u, (x) => drive.push([u, x])]));
+  for (const [u, fn] of Object.entries(posluchaci)) vlakno.on(u, fn);
+  return {
+    vlakno,
+    prevezmi() {
+      for (const [u, fn] of Object.entries(posluchaci)) vlakno.off(u, fn);
+      return drive.splice(0);
+    },
+    zrus() {
+      vlakno.terminate().catch(() => {});
+    },
+  };
 }
 
 function popisChyby(err) {
@@ -77,7 +107,11 @@ function popisChyby(err) {
 async function stahovani() {
   const { ImapFlow } = require('imapflow');
   const { hlavickaZeZpravy, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
-  const { volby, slozka, uidvalidity, uidy, velikostDavky, radku, cestaDb, indexy } = workerData;
+  const { volby, slozka, uidvalidity, radku, cestaDb } = workerData;
+  let { uidy, velikostDavky, indexy } = workerData;
+  // A thread started ahead gets its UIDs once the main thread has them.
+  let zadani = null;
+  const zadano = uidy ? null : new Promise((h) => { zadani = h; });
   let db = null;
   if (cestaDb) {
     const { DatabaseSync } = require('node:sqlite');
@@ -92,6 +126,7 @@ async function stahovani() {
   let dokonci = null;
   parentPort.on('message', (z) => {
     if (z === 'dokonci') { dokonci(); return; }
+    if (z && z.druh === 'zacni') { zadani(z); return; }
     neulozeno--;
     if (++ulozenych % CHECKPOINT_PO === 0) checkpoint();
     if (pockej && neulozeno < NEJVIC_NEULOZENYCH) { const p = pockej; pockej = null; p(); }
@@ -107,6 +142,7 @@ async function stahovani() {
     await k.connect();
     const mailbox = await k.mailboxOpen(slozka, { readOnly: true });
     if (String(mailbox.uidValidity) !== uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
+    if (zadano) ({ uidy, velikostDavky, indexy } = await zadano);
     for (let i = 0; i < uidy.length; i += velikostDavky) {
       let cekajici = [];
       for await (const m of k.fetch(uidy.slice(i, i + velikostDavky), DOTAZ_HLAVICEK, { uid: true })) {
@@ -144,4 +180,4 @@ async function stahovani() {
 
 if (!isMainThread && workerData && workerData.role === 'stahovani') stahovani();
 
-module.exports = { stahniVeVlakne, BEZ_INDEXU_OD };
+module.exports = { stahniVeVlakne, pripravVlakno, BEZ_INDEXU_OD };

@@ -3,7 +3,7 @@
 const protokol = require('../protokol.cjs');
 const { vTransakci, odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
 const { bezCheckpointu } = require('../checkpointy.cjs');
-const { stahniVeVlakne, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
+const { stahniVeVlakne, pripravVlakno, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
 const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
 const { odlozHledani, uvolniHledani } = require('../hledani/odlozene_hledani.cjs');
 
@@ -50,6 +50,11 @@ function rozbalUidy(sekvence, nejvic) {
 
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
+
+// A thread started ahead and not needed after all.
+function zrusVlakno(predstart) {
+  if (predstart) predstart.then(({ pripraveno }) => pripraveno.zrus(), () => {});
+}
 
 class Synchronizace {
   // cestaDb: the store's file, which the download thread of a large sync checkpoints and where it builds
@@ -187,9 +192,13 @@ class Synchronizace {
   // sync is fetched here for the first page meanwhile, while the thread starts and takes the rest.
   // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
   // parses none of it.
-  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false } = {}) {
+  // predstart: the thread `pripravVlakno` started for this download, if any.
+  async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false, predstart = null } = {}) {
     const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
-    if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
+    if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) {
+      zrusVlakno(predstart);
+      return this.stahniZde(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka);
+    }
     // A first sync far larger than the store goes in without the list orders' indexes, and its headers
     // are indexed for search after it.
     const veSkladu = this.db.prepare('SELECT COALESCE(SUM(zprav), 0) AS n FROM pocty_slozek').get().n;
@@ -203,7 +212,7 @@ class Synchronizace {
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
-        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu);
+        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu, predstart);
       } finally {
         checkpointyZpet();
         // A thread that died before it rebuilt the order indexes left them missing.
@@ -254,10 +263,10 @@ class Synchronizace {
   // The download on a thread with a connection of its own, the rows stored here. A thread whose bounded
   // memory ran out is followed by one without the bound for what is not yet stored; anything stored and
   // not yet announced is announced from the store.
-  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna, bezIndexu = false) {
+  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna, bezIndexu = false, predstart = null) {
     const odOhlasenych = nove.vsechny.length;
     try {
-      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu);
+      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu, predstart);
     } catch (err) {
       if (!err || err.code !== 'ERR_WORKER_OUT_OF_MEMORY' || pamet === null) throw err;
       protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
@@ -269,8 +278,18 @@ class Synchronizace {
     }
   }
 
-  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu) {
-    return this.spojeni.volbyProVlakno(ucetId).then((volby) => stahniVeVlakne({
+  // A download thread for the folder, connecting ahead; resolves to its connection options and the thread.
+  pripravVlakno(ucetId, slozka, uidvalidity) {
+    const p = this.spojeni.volbyProVlakno(ucetId)
+      .then((volby) => ({ volby, pripraveno: pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet: this.pametVlakna }) }));
+    p.catch(() => {});
+    return p;
+  }
+
+  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu, predstart = null) {
+    const vlakno = predstart || this.spojeni.volbyProVlakno(ucetId).then((volby) => ({ volby, pripraveno: null }));
+    return vlakno.then(({ volby, pripraveno }) => stahniVeVlakne({
+      pripraveno,
       volby,
       slozka,
       uidvalidity,
@@ -288,6 +307,8 @@ class Synchronizace {
   async proved(ucetId, slozka, beh = { stranaHotova() {} }) {
     const ulozeno = this.q.stav.get(ucetId, slozka) || {};
     let prvni = !ulozeno.synchronizovano;
+    // A large first sync's download thread, started while the UIDs are asked for here.
+    let predstart = null;
     const uvod = await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       const uidvalidity = String(mailbox.uidValidity);
       if (ulozeno.uidvalidity != null && String(ulozeno.uidvalidity) !== uidvalidity) {
@@ -306,6 +327,7 @@ class Synchronizace {
         // message it answers already stored (a reply stored before it is moved into its thread then,
         // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
+        if (this.spojeni.volbyProVlakno && mailbox.exists - this.sklad.pocet(ucetId, slozka) > VLAKNEM_OD + PRVNI_DAVKA) predstart = this.pripravVlakno(ucetId, slozka, uidvalidity);
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
         const chybi = (await vsechnyUidy(k)).filter((u) => !ma.has(u)).sort((x, y) => x - y);
         const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
@@ -314,11 +336,14 @@ class Synchronizace {
       // The UIDs that are new, oldest first, so a sync cut off half-way leaves no gap below the highest UID.
       const noveUidy = mailbox.exists > 0 ? (await k.search({ uid: `${maxUid + 1}:*` }, { uid: true })).filter((u) => u > maxUid) : [];
       return { uidvalidity, noveUidy: noveUidy.sort((x, y) => x - y) };
-    }, { znovuVybrat: true });
+    }, { znovuVybrat: true }).catch((err) => {
+      zrusVlakno(predstart);
+      throw err;
+    });
     // `vsechny`: what rules and notices need of every new message; `prvni`: the folder's first sync.
     const nove = { pocet: 0, vsechny: [], prvni };
     if (!prvni) beh.stranaHotova();
-    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova(), { celeVeVlakne: Boolean(beh.zUlozenych) });
+    await this.stahni(ucetId, slozka, uvod.uidvalidity, uvod.noveUidy, nove, () => beh.stranaHotova(), { celeVeVlakne: Boolean(beh.zUlozenych), predstart });
     await this.spojeni.veSlozce(ucetId, slozka, async (k, mailbox) => {
       // Removed messages: only when the counts disagree is the full UID list worth asking for.
       const { pocet } = this.sklad.stav(ucetId, slozka);
