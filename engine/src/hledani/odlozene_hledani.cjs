@@ -3,12 +3,12 @@
 // insert costs several times the row's own, and the download thread hands over rows faster than the main
 // thread could index them. While such a sync stores rows, its folder has a row in `hledani_odlozene`
 // without a cursor, and the insert trigger passes its rows over. Afterwards the cursor walks the folder's
-// UIDs down, newest first, on a thread of its own a transaction a step, and indexes each row that is not yet indexed the
-// way the trigger would have; a row stored after the sync came with its index row already. Bodies of
-// the folder are indexed once its headers are (`poDoplneni`).
+// UIDs down, newest first, on a thread of its own, a transaction a step, and indexes each row not yet
+// indexed the way the trigger would have; a row stored after the sync came with its index row already.
+// Bodies of the folder are indexed once its headers are (`poDoplneni`).
 const { Worker, isMainThread, parentPort, workerData } = require('node:worker_threads');
 const protokol = require('../protokol.cjs');
-const { tabulkyHledani } = require('./prestavba_hledani.cjs');
+const { tabulkyHledani, cisloRadku } = require('./prestavba_hledani.cjs');
 const { bezCheckpointu } = require('../checkpointy.cjs');
 
 // The cursor a walk starts from: above every UID.
@@ -41,10 +41,9 @@ function vkladaniRadku(db) {
   const [prvni, ...dalsi] = tabulkyHledani(db);
   const sloupce = 'rowid, predmet, od, komu, telo, ucet, slozka, uid, datum';
   const zRadku = "z.predmet, z.od, z.komu, '', z.ucet, z.slozka, z.uid, z.datum FROM zpravy z WHERE z.ucet = ? AND z.slozka = ? AND z.uid = ?";
-  const obdobi = '(8796093022207 - MIN(MAX(z.datum, 0), 8796093022207)) * 1048576';
   return {
     prvni: db.prepare(`INSERT INTO ${prvni} (${sloupce})
-      SELECT (SELECT COALESCE(MAX(id) + 1, ${obdobi}) FROM ${prvni}_content WHERE id BETWEEN ${obdobi} AND ${obdobi} + 1048575), ${zRadku}
+      SELECT ${cisloRadku(prvni, 'z.datum')}, ${zRadku}
         AND NOT EXISTS (SELECT 1 FROM hledani_mista m WHERE m.ucet = z.ucet AND m.slozka = z.slozka AND m.uid = z.uid)`),
     dalsi: dalsi.map((t) => db.prepare(`INSERT INTO ${t} (${sloupce}) SELECT last_insert_rowid(), ${zRadku}`)),
     misto: db.prepare('INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (?, ?, ?, last_insert_rowid(), 0)'),
@@ -181,4 +180,4 @@ async function doplnovani() {
 
 if (!isMainThread && workerData && workerData.role === 'doplneni') doplnovani();
 
-module.exports = { DoplneniHledani, krok, odlozHledani, uvolniHledani, uvolniVse, NAD_UIDY };
+module.exports = { DoplneniHledani, krok, odlozHledani, uvolniHledani, uvolniVse };

@@ -26,13 +26,16 @@ function tabulkyHledani(db) {
 const SLOUPCE = 'predmet, od, komu, telo, ucet, slozka, uid, datum';
 // Rows of a folder whose large first sync is storing them now are indexed after it (odlozene_hledani.cjs).
 const KDYZ_NEODLOZENO = 'WHEN NOT EXISTS (SELECT 1 FROM hledani_odlozene WHERE ucet = new.ucet AND slozka = new.slozka AND kurzor IS NULL)';
+// The number a new row of `tabulka` gets: the next serial of its date's period (rowids run against the date).
+function cisloRadku(tabulka, datum) {
+  const obdobi = `(8796093022207 - MIN(MAX(${datum}, 0), 8796093022207)) * 1048576`;
+  return `(SELECT COALESCE(MAX(id) + 1, ${obdobi}) FROM ${tabulka}_content WHERE id BETWEEN ${obdobi} AND ${obdobi} + 1048575)`;
+}
+
 const TRIGGERY = `
   CREATE TRIGGER zpravy_do_hledani AFTER INSERT ON zpravy ${KDYZ_NEODLOZENO} BEGIN
     INSERT INTO hledani (rowid, ${SLOUPCE})
-      VALUES ((SELECT COALESCE(MAX(id) + 1, (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576) FROM hledani_content
-               WHERE id BETWEEN (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576
-                        AND (8796093022207 - MIN(MAX(new.datum, 0), 8796093022207)) * 1048576 + 1048575),
-              new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
+      VALUES (${cisloRadku('hledani', 'new.datum')}, new.predmet, new.od, new.komu, '', new.ucet, new.slozka, new.uid, new.datum);
     INSERT OR REPLACE INTO hledani_mista (ucet, slozka, uid, radek, s_telem) VALUES (new.ucet, new.slozka, new.uid, last_insert_rowid(), 0);
   END;
   CREATE TRIGGER zpravy_z_hledani AFTER DELETE ON zpravy BEGIN
@@ -173,4 +176,4 @@ class PrestavbaHledani {
   }
 }
 
-module.exports = { PrestavbaHledani, krok, prvniKrokPrestavby, tabulkyHledani, KDYZ_NEODLOZENO };
+module.exports = { PrestavbaHledani, krok, prvniKrokPrestavby, tabulkyHledani, cisloRadku, KDYZ_NEODLOZENO };

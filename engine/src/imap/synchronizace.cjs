@@ -192,7 +192,7 @@ class Synchronizace {
   // sync is fetched here for the first page meanwhile, while the thread starts and takes the rest.
   // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
   // parses none of it.
-  // predstart: the thread `pripravVlakno` started for this download, if any.
+  // predstart: the thread `predstartVlakna` started for this download, if any.
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false, predstart = null } = {}) {
     const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
     if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) {
@@ -279,7 +279,7 @@ class Synchronizace {
   }
 
   // A download thread for the folder, connecting ahead; resolves to its connection options and the thread.
-  pripravVlakno(ucetId, slozka, uidvalidity) {
+  predstartVlakna(ucetId, slozka, uidvalidity) {
     const p = this.spojeni.volbyProVlakno(ucetId)
       .then((volby) => ({ volby, pripraveno: pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet: this.pametVlakna }) }));
     p.catch(() => {});
@@ -327,7 +327,7 @@ class Synchronizace {
         // message it answers already stored (a reply stored before it is moved into its thread then,
         // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
-        if (this.spojeni.volbyProVlakno && mailbox.exists - this.sklad.pocet(ucetId, slozka) > VLAKNEM_OD + PRVNI_DAVKA) predstart = this.pripravVlakno(ucetId, slozka, uidvalidity);
+        if (this.spojeni.volbyProVlakno && mailbox.exists - this.sklad.pocet(ucetId, slozka) > VLAKNEM_OD + PRVNI_DAVKA) predstart = this.predstartVlakna(ucetId, slozka, uidvalidity);
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
         const chybi = (await vsechnyUidy(k)).filter((u) => !ma.has(u)).sort((x, y) => x - y);
         const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();

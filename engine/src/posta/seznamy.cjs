@@ -154,15 +154,17 @@ class Seznamy {
     const ucet = this.ucty.najdi(dotaz.get('account'));
     const slozka = p.slozka(dotaz.get('folder'));
     return {
-      syncing: this.sync.probiha(ucet.id, slozka) || this.hledani.probiha(ucet.id, slozka) || this.indexujeHlavicky(ucet.id, slozka),
+      syncing: this.pracuje(ucet.id, slozka),
       indexed: this.sklad.stav(ucet.id, slozka).pocet,
       bodies: this.hledani.pocetTel(ucet.id, slozka),
       pending: this.cekajici(ucet.id),
     };
   }
 
-  indexujeHlavicky(ucetId, slozka) {
-    return Boolean(this.doplneniHledani && this.doplneniHledani.probiha(ucetId, slozka));
+  // Headers, their search index or bodies of the folder are being fetched or indexed now.
+  pracuje(ucetId, slozka) {
+    return this.sync.probiha(ucetId, slozka) || this.hledani.probiha(ucetId, slozka)
+      || Boolean(this.doplneniHledani && this.doplneniHledani.probiha(ucetId, slozka));
   }
 
   // The account's folders not synced yet, or whose headers or bodies are being fetched now.
@@ -170,8 +172,7 @@ class Seznamy {
     if (!this.slozky) return [];
     return this.slozky.ulozene(ucetId)
       .filter((z) => !z.noselect)
-      .filter((z) => !this.sync.byloSynchronizovano(ucetId, z.path) || this.sync.probiha(ucetId, z.path) || this.hledani.probiha(ucetId, z.path)
-        || this.indexujeHlavicky(ucetId, z.path))
+      .filter((z) => !this.sync.byloSynchronizovano(ucetId, z.path) || this.pracuje(ucetId, z.path))
       .map((z) => ({ account: ucetId, folder: z.path }));
   }
 }
