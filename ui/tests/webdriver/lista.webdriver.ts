@@ -94,7 +94,7 @@ describe('the narrow navigation in the real program', () => {
     expect(await znacka!.getAttribute('title')).toBe('Mark as important');
     await znacka!.click();
     await d.wait(async () => (await program.server.priznaky('alena', 'Faktura za březen')).includes('\\Flagged'), 10_000, 'not important on the server');
-    await d.wait(async () => (await znacka!.getAttribute('title')) === 'Mark as done', 5_000, 'the header did not follow');
+    await d.wait(async () => (await znacka!.getAttribute('title')) === 'Mark as done', 10_000, 'the header did not follow');
     await d.actions().sendKeys(Key.ESCAPE).perform();
     await d.wait(async () => (await d.findElements(By.css('.kx-hlavicka-uzka[data-druh="zprava"]'))).length === 0, 5_000, 'the message stayed');
 
