@@ -319,24 +319,25 @@ class Synchronizace {
     }
     const { volby, pripravena, pamet } = start;
     const vlaken = predstart ? pripravena.length : start.vlaken;
-    const casti = rozdelMeziVlakna(uidy, vlaken, vlaken > 1 ? VELIKOST_DAVKY_VICE_VLAKEN : VELIKOST_DAVKY_VLAKNA);
+    const velikostDavky = vlaken > 1 ? VELIKOST_DAVKY_VICE_VLAKEN : VELIKOST_DAVKY_VLAKNA;
+    const casti = rozdelMeziVlakna(uidy, vlaken, velikostDavky);
     for (const p of pripravena.slice(casti.length)) p.zrus();
-    const stahni = (cast, i, indexy) => stahniVeVlakne({
+    const stahniCast = (cast, i, indexy) => stahniVeVlakne({
       pripraveno: pripravena[i] || null,
       volby,
       slozka,
       uidvalidity,
       uidy: cast,
-      velikostDavky: vlaken > 1 ? VELIKOST_DAVKY_VICE_VLAKEN : VELIKOST_DAVKY_VLAKNA,
+      velikostDavky,
       cestaDb: this.cestaDb,
       indexy,
       pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
       hotovaDavka,
     });
-    const ostatni = casti.slice(1).map((cast, i) => stahni(cast, i + 1, false));
+    const ostatni = casti.slice(1).map((cast, i) => stahniCast(cast, i + 1, false));
     const ostatniUlozili = Promise.allSettled(ostatni).then((v) => v.every((x) => x.status === 'fulfilled'));
-    const prvni = stahni(casti[0], 0, bezIndexu && ostatniUlozili);
+    const prvni = stahniCast(casti[0], 0, bezIndexu && ostatniUlozili);
     return Promise.allSettled([prvni, ...ostatni]);
   }
 
