@@ -54,6 +54,7 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
     const stahovani = pripraveno ? pripraveno.vlakno : novyWorker({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb, pamet });
     // In order: each chunk is stored before the next message is looked at.
     stahovani.on('message', (z) => {
+      if (z.druh === 'tah') { stahovani.postMessage('tahni'); return; }
       fronta = fronta.then(async () => {
         if (konec) return;
         if (z.druh === 'radky') {
@@ -133,7 +134,9 @@ async function stahovani() {
   let ulozenych = 0;
   let pockej = null;
   let dokonci = null;
+  let tah = null;
   parentPort.on('message', (z) => {
+    if (z === 'tahni') { tah(); return; }
     if (z && z.druh === 'dokonci') { dokonci(z.indexy); return; }
     if (z && z.druh === 'zacni') { zadani(z); return; }
     neulozeno--;
@@ -175,9 +178,15 @@ async function stahovani() {
   try {
     // The parser's heap is garbage now; the sorts run on this thread's connection.
     if (indexy) {
-      // Each index's sort spread over helper threads: the sync is not done until they are built.
+      // Each index's sort spread over helper threads: the sync is not done until they are built. The next
+      // index waits for the main thread's answer: a write of its that found the store locked by a sort
+      // gets its turn before the next one instead of sleeping in SQLite's busy handler through them all.
       db.exec('PRAGMA threads = 4');
-      require('../uloziste.cjs').doplnIndexyPoradi(db);
+      const { chybejiciIndexyPoradi, doplnIndexPoradi } = require('../uloziste.cjs');
+      for (const nazev of chybejiciIndexyPoradi(db)) {
+        doplnIndexPoradi(db, nazev);
+        await new Promise((hotovo) => { tah = hotovo; parentPort.postMessage({ druh: 'tah' }); });
+      }
     }
     checkpoint();
     db.close();
