@@ -43,12 +43,19 @@ function odeberIndexyPoradi(db) {
   vTransakci(db, () => { for (const nazev of Object.keys(INDEXY_PORADI)) db.exec(`DROP INDEX IF EXISTS ${nazev}`); });
 }
 
-// One transaction an index, so another connection's writes wait for one sort at most.
-function doplnIndexyPoradi(db) {
+// The list orders' indexes the store lacks, each built by `doplnIndexPoradi`.
+function chybejiciIndexyPoradi(db) {
   const jsou = new Set(db.prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'zpravy'").all().map((r) => r.name));
-  for (const [nazev, sloupce] of Object.entries(INDEXY_PORADI)) {
-    if (!jsou.has(nazev)) vTransakci(db, () => db.exec(`CREATE INDEX IF NOT EXISTS ${nazev} ON zpravy ${sloupce}`));
-  }
+  return Object.keys(INDEXY_PORADI).filter((nazev) => !jsou.has(nazev));
+}
+
+// One transaction an index, so another connection's writes wait for one sort at most.
+function doplnIndexPoradi(db, nazev) {
+  vTransakci(db, () => db.exec(`CREATE INDEX IF NOT EXISTS ${nazev} ON zpravy ${INDEXY_PORADI[nazev]}`));
+}
+
+function doplnIndexyPoradi(db) {
+  for (const nazev of chybejiciIndexyPoradi(db)) doplnIndexPoradi(db, nazev);
 }
 
 // Each migration runs once, in order, inside a transaction with the version bump.
@@ -82,4 +89,4 @@ function vTransakci(db, fn) {
   }
 }
 
-module.exports = { otevriUloziste, proved, vTransakci, odeberIndexyPoradi, doplnIndexyPoradi };
+module.exports = { otevriUloziste, proved, vTransakci, odeberIndexyPoradi, doplnIndexyPoradi, chybejiciIndexyPoradi, doplnIndexPoradi };

@@ -119,6 +119,31 @@ describe('headers indexed after a large first sync', () => {
     }
   });
 
+  test('the walk steps only when the engine\'s thread has had its turn: a write of the engine never waits behind a run of steps', async () => {
+    const s = otevri();
+    try {
+      odlozHledani(s.db, 'u', 'INBOX');
+      vloz(s, 'INBOX', [0, 1, 2, 3].flatMap((k) => POSTA.map((h) => ({ ...h, uid: h.uid + k * 10000 }))));
+      uvolniHledani(s.db, 'u', 'INBOX');
+      const doplneni = new DoplneniHledani({ db: s.db, cestaDb: path.join(s.slozka, 'mail.db') });
+      const konec = new Promise((hotovo) => doplneni.poDoplneni(hotovo));
+      doplneni.spust();
+      while (indexovane(s.db, 'INBOX') === 0) await new Promise((h) => setTimeout(h, 5));
+      // The engine's thread busy for a while (as in a write waiting for the store): at most the step
+      // under way ends meanwhile.
+      const pred = indexovane(s.db, 'INBOX');
+      const az = Date.now() + 400;
+      while (Date.now() < az);
+      const po = indexovane(s.db, 'INBOX');
+      assert.ok(po - pred <= 500, `${po - pred} rows indexed while the engine's thread was busy`);
+      await konec;
+      await doplneni.zastav();
+      assert.equal(indexovane(s.db, 'INBOX'), 4 * POCET);
+    } finally {
+      s.db.close();
+    }
+  });
+
   test('a walk told to stop ends its step and lets go of the store; another one finishes it', async () => {
     const s = otevri();
     const cestaDb = path.join(s.slozka, 'mail.db');

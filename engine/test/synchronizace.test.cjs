@@ -2,6 +2,7 @@
 // Header sync and watching against a real Dovecot, in this process, so the store's work can be counted.
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const net = require('node:net');
 const path = require('node:path');
 const { DatabaseSync } = require('node:sqlite');
 const { docasnaSlozka } = require('./pomocnik.cjs');
@@ -13,6 +14,7 @@ const { SkladZprav } = require('../src/posta/sklad_zprav.cjs');
 const { krok: krokHledani } = require('../src/hledani/odlozene_hledani.cjs');
 const { Synchronizace, rozbalUidy } = require('../src/imap/synchronizace.cjs');
 const { Hlidani } = require('../src/posta/hlidani.cjs');
+const protokol = require('../src/protokol.cjs');
 
 const UCET = 'u1';
 const UZIVATEL = { jmeno: 'synchro', heslo: 'heslo-synchro-5Tq' };
@@ -36,7 +38,8 @@ function pocitanaDatabaze(soubor = null) {
 // What Synchronizace and Hlidani need of the connection manager: one shared connection with the
 // folder lock, new ones for watching, options for a worker's own. `selhat` makes the n-th folder step
 // fail (and keeps every download on the shared connection).
-function spojeniNa(d, { selhat = null } = {}) {
+// `portVlaken`: where download threads connect instead of Dovecot.
+function spojeniNa(d, { selhat = null, portVlaken = null } = {}) {
   let sdilene = null;
   const otevrene = [];
   let kroku = 0;
@@ -53,7 +56,7 @@ function spojeniNa(d, { selhat = null } = {}) {
         zamek.release();
       }
     },
-    volbyProVlakno: selhat ? undefined : async () => ({ host: '127.0.0.1', port: d.port, secure: false, doSTARTTLS: false, auth: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo } }),
+    volbyProVlakno: selhat ? undefined : async () => ({ host: '127.0.0.1', port: portVlaken || d.port, secure: false, doSTARTTLS: false, auth: { user: UZIVATEL.jmeno, pass: UZIVATEL.heslo } }),
     async otevri() {
       const k = await d.pripoj(UZIVATEL.jmeno);
       otevrene.push(k);
@@ -70,7 +73,7 @@ function sestav(d, volby = {}) {
   const { db, pocty, plan } = pocitanaDatabaze(cestaDb);
   const sklad = new SkladZprav(db);
   const spojeni = spojeniNa(d, volby);
-  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd, pametVlakna: volby.pametVlakna });
+  const sync = new Synchronizace({ db, spojeni, sklad, cestaDb, bezIndexuOd: volby.bezIndexuOd, pametVlakna: volby.pametVlakna, viceVlakenOd: volby.viceVlakenOd });
   const uplne = [];
   const proved_ = sync.proved.bind(sync);
   sync.proved = (...a) => { uplne.push(a[1]); return proved_(...a); };
@@ -144,63 +147,65 @@ describe('header sync at size', () => {
     assert.ok(prace.Cela <= prace.Pul * 2.2, `store statements: ${prace.Pul} for 2,500 messages, ${prace.Cela} for 5,000`);
   });
 
-  test('a large sync downloaded by the thread: every row stored once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes on the thread', async () => {
-    const s = sestav(d, { soubor: true, bezIndexuOd: 1000 });
-    const indexuPoradi = s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
-    const videno = new Set();
-    const hlidac = setInterval(() => videno.add(indexuPoradi.get().n), 5);
-    try {
-      // The newest batch is stored while the thread starts: the first page answers before the rest is in.
-      await s.sync.prvniStrana(UCET, 'Cela');
-      const ulozeno = s.db.prepare("SELECT COUNT(*) AS n, MAX(uid) AS nejvyssi FROM zpravy WHERE slozka = 'Cela'").get();
-      assert.ok(ulozeno.n >= 50 && ulozeno.n < 5000, `${ulozeno.n} stored when the first page answers`);
-      assert.equal(ulozeno.nejvyssi, 5000);
-      const nove = await s.sync.synchronizuj(UCET, 'Cela');
-      clearInterval(hlidac);
-      // Far larger than the store, the folder went in without the order indexes; they are whole again.
-      assert.ok(videno.has(0), `order indexes seen during the sync: ${[...videno]}`);
-      assert.equal(indexuPoradi.get().n, 6);
-      for (const [sort, poradi] of [['from', 'od COLLATE NOCASE ASC, datum DESC, uid DESC'], ['subject', 'predmet COLLATE NOCASE ASC, datum DESC, uid DESC']]) {
-        const strana = s.sklad.stranka(UCET, 'Cela', { limit: 50, offset: 2500, sort, dir: 'asc' }).messages.map((z) => z.uid);
-        const bezIndexu = s.db.prepare(`SELECT uid FROM zpravy NOT INDEXED WHERE ucet = ? AND slozka = ? ORDER BY ${poradi} LIMIT 50 OFFSET 2500`).all(UCET, 'Cela').map((r) => r.uid);
-        assert.deepEqual(strana, bezIndexu, sort);
-      }
-      assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
-      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
-      // Its headers are indexed for search after it, by a walk that takes each once.
-      const indexovano = () => s.db.prepare("SELECT COUNT(*) AS n FROM hledani_mista WHERE slozka = 'Cela'").get().n;
-      assert.ok(indexovano() < 5000, `${indexovano()} indexed with the sync`);
-      while (krokHledani(s.db, 1000) !== true);
-      assert.equal(indexovano(), 5000);
-      const vlozeni = () => [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
-      assert.equal(vlozeni(), 5000, 'rows stored');
-      const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));
-      for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
-      // A second sync finds nothing new.
-      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
+  for (const [vlaken, viceVlakenOd] of [['one thread', undefined], ['two threads side by side', 1000]]) {
+    test(`a large sync downloaded by ${vlaken}: every row stored once, threads joined, order indexes built after, a second sync finds nothing new, one cut off resumes`, async () => {
+      const s = sestav(d, { soubor: true, bezIndexuOd: 1000, viceVlakenOd });
+      const indexuPoradi = s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'");
+      const videno = new Set();
+      const hlidac = setInterval(() => videno.add(indexuPoradi.get().n), 5);
+      try {
+        // The newest batch is stored while the thread starts: the first page answers before the rest is in.
+        await s.sync.prvniStrana(UCET, 'Cela');
+        const ulozeno = s.db.prepare("SELECT COUNT(*) AS n, MAX(uid) AS nejvyssi FROM zpravy WHERE slozka = 'Cela'").get();
+        assert.ok(ulozeno.n >= 50 && ulozeno.n < 5000, `${ulozeno.n} stored when the first page answers`);
+        assert.equal(ulozeno.nejvyssi, 5000);
+        const nove = await s.sync.synchronizuj(UCET, 'Cela');
+        clearInterval(hlidac);
+        // Far larger than the store, the folder went in without the order indexes; they are whole again.
+        assert.ok(videno.has(0), `order indexes seen during the sync: ${[...videno]}`);
+        assert.equal(indexuPoradi.get().n, 6);
+        for (const [sort, poradi] of [['from', 'od COLLATE NOCASE ASC, datum DESC, uid DESC'], ['subject', 'predmet COLLATE NOCASE ASC, datum DESC, uid DESC']]) {
+          const strana = s.sklad.stranka(UCET, 'Cela', { limit: 50, offset: 2500, sort, dir: 'asc' }).messages.map((z) => z.uid);
+          const bezIndexu = s.db.prepare(`SELECT uid FROM zpravy NOT INDEXED WHERE ucet = ? AND slozka = ? ORDER BY ${poradi} LIMIT 50 OFFSET 2500`).all(UCET, 'Cela').map((r) => r.uid);
+          assert.deepEqual(strana, bezIndexu, sort);
+        }
+        assert.deepEqual([nove.prvni, nove.pocet, nove.vsechny.length], [true, 5000, 5000]);
+        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+        // Its headers are indexed for search after it, by a walk that takes each once.
+        const indexovano = () => s.db.prepare("SELECT COUNT(*) AS n FROM hledani_mista WHERE slozka = 'Cela'").get().n;
+        assert.ok(indexovano() < 5000, `${indexovano()} indexed with the sync`);
+        while (krokHledani(s.db, 1000) !== true);
+        assert.equal(indexovano(), 5000);
+        const vlozeni = () => [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
+        assert.equal(vlozeni(), 5000, 'rows stored');
+        const vlakno = new Map(s.db.prepare('SELECT message_id, vlakno FROM zpravy').all().map((r) => [r.message_id, r.vlakno]));
+        for (const [id, rodic] of vlakna) assert.equal(vlakno.get(id), vlakno.get(rodic), `${id} answers ${rodic}`);
+        // A second sync finds nothing new.
+        assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 0);
 
-      // Cut off half-way (the engine stopped): the first page answers at once from what is stored and
-      // the thread brings the rest, each missing row stored once.
-      s.db.exec("UPDATE slozky SET synchronizovano = NULL WHERE cesta = 'Cela'");
-      s.db.exec("DELETE FROM zpravy WHERE slozka = 'Cela' AND uid IN (SELECT uid FROM zpravy WHERE slozka = 'Cela' ORDER BY uid LIMIT 4400 OFFSET 300)");
-      s.pocty.clear();
-      await s.sync.prvniStrana(UCET, 'Cela');
-      assert.equal(s.sync.probiha(UCET, 'Cela'), true);
-      assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 4400);
-      assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
-      assert.equal(vlozeni(), 4400, 'rows stored');
-    } finally {
-      clearInterval(hlidac);
-      await s.spojeni.zavri();
-    }
-  });
+        // Cut off half-way (the engine stopped): the first page answers at once from what is stored and
+        // the thread brings the rest, each missing row stored once.
+        s.db.exec("UPDATE slozky SET synchronizovano = NULL WHERE cesta = 'Cela'");
+        s.db.exec("DELETE FROM zpravy WHERE slozka = 'Cela' AND uid IN (SELECT uid FROM zpravy WHERE slozka = 'Cela' ORDER BY uid LIMIT 4400 OFFSET 300)");
+        s.pocty.clear();
+        await s.sync.prvniStrana(UCET, 'Cela');
+        assert.equal(s.sync.probiha(UCET, 'Cela'), true);
+        assert.equal((await s.sync.synchronizuj(UCET, 'Cela')).pocet, 4400);
+        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000);
+        assert.equal(vlozeni(), 4400, 'rows stored');
+      } finally {
+        clearInterval(hlidac);
+        await s.spojeni.zavri();
+      }
+    });
+  }
 
   test('a download thread that runs out of its bounded memory is followed by one without the bound: every message stored and announced once', async () => {
-    for (const pametVlakna of [6, 12]) {
-      const s = sestav(d, { soubor: true, bezIndexuOd: 1000, pametVlakna });
+    for (const [pametVlakna, viceVlakenOd] of [[6, undefined], [12, undefined], [6, 1000]]) {
+      const s = sestav(d, { soubor: true, bezIndexuOd: 1000, pametVlakna, viceVlakenOd });
       try {
         const nove = await s.sync.synchronizuj(UCET, 'Cela');
-        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000, `${pametVlakna} MB`);
+        assert.equal(s.sklad.stav(UCET, 'Cela').pocet, 5000, `${pametVlakna} MB, from ${viceVlakenOd} on several threads`);
         assert.equal(nove.pocet, 5000);
         assert.equal(new Set(nove.vsechny.map((h) => h.uid)).size, 5000);
         assert.equal(s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'").get().n, 6);
@@ -270,6 +275,47 @@ describe('header sync at size', () => {
       hlidani.zastav();
       await dorucovatel.logout();
       await s.spojeni.zavri();
+    }
+  });
+});
+
+// Passes connections through to Dovecot, but turns the n-th away the way a server at its connection
+// limit does. (Dovecot's own limit lets logins that come at the same moment all in.)
+async function omezenyServer(d, odmitnout) {
+  let spojeni = 0;
+  const server = net.createServer((klient) => {
+    if (++spojeni === odmitnout) {
+      klient.end('* BYE [UNAVAILABLE] Maximum number of connections from user+IP exceeded\r\n');
+      return;
+    }
+    const k = net.connect(d.port, '127.0.0.1');
+    klient.pipe(k).pipe(klient);
+    for (const s of [k, klient]) s.on('error', () => { k.destroy(); klient.destroy(); });
+  });
+  await new Promise((h) => server.listen(0, '127.0.0.1', h));
+  return { port: server.address().port, zavri: () => new Promise((h) => server.close(h)) };
+}
+
+describe('a large download on two threads where the server lets one of them in', () => {
+  test('the other thread\'s part comes on one more thread afterwards: every row stored and announced once, order indexes built', async (t) => {
+    const d = await spustDovecot({ uzivatele: [{ ...UZIVATEL }] });
+    const server = await omezenyServer(d, 2);
+    const zapsano = [];
+    t.mock.method(protokol, 'info', (text) => zapsano.push(text));
+    const s = sestav(d, { soubor: true, bezIndexuOd: 1000, viceVlakenOd: 1000, portVlaken: server.port });
+    try {
+      naplnMaildir(d, UZIVATEL.jmeno, 'Omezena', 5000);
+      const nove = await s.sync.synchronizuj(UCET, 'Omezena');
+      assert.ok(zapsano.some((r) => /jedno z vláken stahování hlaviček účtu u1 selhalo/.test(r)), zapsano.join('\n'));
+      assert.deepEqual([nove.pocet, new Set(nove.vsechny.map((h) => h.uid)).size], [5000, 5000]);
+      assert.equal(s.sklad.stav(UCET, 'Omezena').pocet, 5000);
+      const vlozeni = [...s.pocty].filter(([sql]) => sql.startsWith('INSERT INTO zpravy')).reduce((n, [, k]) => n + k, 0);
+      assert.equal(vlozeni, 5000, 'rows stored');
+      assert.equal(s.db.prepare("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name GLOB 'zpravy_*upne'").get().n, 6);
+    } finally {
+      await s.spojeni.zavri();
+      await server.zavri();
+      await d.zastav();
     }
   });
 });

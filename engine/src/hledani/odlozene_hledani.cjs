@@ -120,7 +120,8 @@ class DoplneniHledani {
     const vlakno = new Worker(SOUBOR, { workerData: { role: 'doplneni', cestaDb: this.cestaDb } });
     this.vlakno = vlakno;
     vlakno.on('message', (z) => {
-      if (z.druh === 'slozka') this.oznam(z);
+      if (z.druh === 'tah') vlakno.postMessage('tahni');
+      else if (z.druh === 'slozka') this.oznam(z);
       else if (z.druh === 'chyba') protokol.chyba('doplnění hlaviček do indexu hledání selhalo, pokračuje po dalším spuštění', new Error(z.zprava));
     });
     vlakno.on('error', (err) => protokol.chyba('doplnění hlaviček do indexu hledání selhalo, pokračuje po dalším spuštění', err));
@@ -153,22 +154,34 @@ class DoplneniHledani {
   }
 }
 
-// The thread: steps until no folder waits or it is told to stop, between steps a turn of its event loop
-// (for that message) and now and then a checkpoint, so the WAL does not grow by the whole index.
+// The thread: steps until no folder waits or it is told to stop, now and then a checkpoint, so the WAL
+// does not grow by the whole index. Each step waits for the main thread's answer to a message: a write
+// of the main thread that found the store locked by a step sleeps in SQLite's busy handler, and steps
+// that followed each other at once would keep it locked out for seconds (its event loop with it).
 async function doplnovani() {
   const { DatabaseSync } = require('node:sqlite');
   const db = new DatabaseSync(workerData.cestaDb);
   db.exec('PRAGMA busy_timeout = 5000');
   let konec = false;
-  parentPort.on('message', (z) => { if (z === 'zastav') konec = true; });
+  let tah = null;
+  parentPort.on('message', (z) => {
+    if (z === 'zastav') konec = true;
+    if (tah) { const t = tah; tah = null; t(); }
+  });
   parentPort.unref();
+  // The port holds the thread only while it waits.
+  const pockejNaTah = () => new Promise((hotovo) => {
+    tah = () => { parentPort.unref(); hotovo(); };
+    parentPort.ref();
+    parentPort.postMessage({ druh: 'tah' });
+  });
   try {
     for (let i = 1; !konec; i++) {
       const v = krok(db, RADKU_VE_VLAKNE);
       if (v === true) break;
       if (v) parentPort.postMessage({ druh: 'slozka', ...v });
       if (i % CHECKPOINT_PO === 0) db.exec('PRAGMA wal_checkpoint(PASSIVE)');
-      await new Promise((hotovo) => setImmediate(hotovo));
+      await pockejNaTah();
     }
     db.exec('PRAGMA wal_checkpoint(PASSIVE)');
   } catch (err) {

@@ -3,7 +3,8 @@
 // stretches (hundreds of ms at a time): a download thread with an IMAP connection of its own parses, and
 // the main thread stores the rows it sends in short transactions, answering requests in between. A thread
 // of its own for storing would hold another heap and page cache while the main thread mostly waits.
-// Rows travel in chunks; the download waits when too many are not yet stored.
+// Rows travel in chunks; the download waits when too many are not yet stored. A large download runs
+// on several such threads at once, each with its own connection: one thread's parsing is what limits it.
 const path = require('node:path');
 const { Worker, isMainThread, parentPort, workerData } = require('node:worker_threads');
 
@@ -20,6 +21,11 @@ const BEZ_INDEXU_OD = 20000;
 // it grow to several times the 16-20 MB that is alive before collecting. A download that needs more (a
 // huge envelope) ends with ERR_WORKER_OUT_OF_MEMORY and is repeated without the bound.
 const PAMET_STAHOVANI = 32;
+// Threads of a large download, from how many UIDs, and each one's old generation then: the engine's peak
+// memory stays about where one thread with the larger bound leaves it.
+const VLAKEN_STAHOVANI = 2;
+const VICE_VLAKEN_OD = 20000;
+const PAMET_VLAKNA_Z_VICE = 20;
 // Chunks stored between the download thread's checkpoints of the store's WAL (4,000 rows).
 const CHECKPOINT_PO = 20;
 const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
@@ -28,8 +34,9 @@ const SOUBOR = path.join(__dirname, 'stahovani_hlavicek.cjs');
 // each batch of `velikostDavky` UIDs is stored. `cestaDb`: the store's file: the thread copies the WAL
 // into it as the rows come (the main connection's own checkpoints, each with its sync, are off meanwhile)
 // and, with `indexy`, builds the list orders' indexes dropped for this download once every row is stored,
-// so the main thread is not held up by either. `pamet`: the download thread's old generation in MB
-// (null: V8's own). Resolves when all is stored (and the indexes built).
+// so the main thread is not held up by either. `indexy` may be a promise, asked once this thread's rows
+// are stored (whether the other threads of the download stored theirs). `pamet`: the download thread's
+// old generation in MB (null: V8's own). Resolves when all is stored (and the indexes built).
 // `pripraveno`: a thread started before the UIDs were known (`pripravVlakno`), with the same volby,
 // slozka, uidvalidity, cestaDb and pamet; it is given the UIDs now.
 function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb = null, indexy = false, pamet = PAMET_STAHOVANI, ulozRadky, hotovaDavka = () => {}, pripraveno = null }) {
@@ -44,9 +51,10 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
       const zastaveno = stahovani.terminate().catch(() => {});
       if (err) zastaveno.then(() => selhalo(chybaVlakna || err)); else hotovo();
     };
-    const stahovani = pripraveno ? pripraveno.vlakno : novyWorker({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb, indexy, pamet });
+    const stahovani = pripraveno ? pripraveno.vlakno : novyWorker({ volby, slozka, uidvalidity, uidy, velikostDavky, cestaDb, pamet });
     // In order: each chunk is stored before the next message is looked at.
     stahovani.on('message', (z) => {
+      if (z.druh === 'tah') { stahovani.postMessage('tahni'); return; }
       fronta = fronta.then(async () => {
         if (konec) return;
         if (z.druh === 'radky') {
@@ -55,7 +63,9 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
         } else if (z.druh === 'davka') hotovaDavka();
         else if (z.druh === 'stazeno') {
           // Every row is stored: the thread may build the indexes and take the last checkpoint now.
-          if (cestaDb) stahovani.postMessage('dokonci'); else skonci();
+          if (!cestaDb) { skonci(); return; }
+          const sIndexy = Boolean(await indexy);
+          if (!konec) stahovani.postMessage({ druh: 'dokonci', indexy: sIndexy });
         } else if (z.druh === 'konec') skonci();
         else if (z.druh === 'chyba') skonci(Object.assign(new Error(z.zprava), z.udaje));
       }).catch((err) => skonci(err));
@@ -64,16 +74,16 @@ function stahniVeVlakne({ volby, slozka, uidvalidity, uidy, velikostDavky, cesta
     stahovani.on('exit', (kod) => { fronta.then(() => skonci(new Error(`vlákno synchronizace skončilo s kódem ${kod}`))); });
     if (pripraveno) {
       for (const [udalost, x] of pripraveno.prevezmi()) stahovani.emit(udalost, x);
-      stahovani.postMessage({ druh: 'zacni', uidy, velikostDavky, indexy });
+      stahovani.postMessage({ druh: 'zacni', uidy, velikostDavky });
     }
   });
 }
 
 // Parsing makes much short-lived garbage; a bounded young generation keeps it from growing the thread's
 // memory to V8's default, at the cost of a few more quick scavenges.
-function novyWorker({ volby, slozka, uidvalidity, uidy = null, velikostDavky = null, cestaDb, indexy = false, pamet }) {
+function novyWorker({ volby, slozka, uidvalidity, uidy = null, velikostDavky = null, cestaDb, pamet }) {
   return new Worker(SOUBOR, {
-    workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, cestaDb, indexy },
+    workerData: { role: 'stahovani', volby, slozka, uidvalidity, uidy, velikostDavky, radku: RADKU_NA_ZPRAVU, cestaDb },
     resourceLimits: { maxYoungGenerationSizeMb: 16, ...(pamet ? { maxOldGenerationSizeMb: pamet } : {}) },
   });
 }
@@ -108,7 +118,7 @@ async function stahovani() {
   const { ImapFlow } = require('imapflow');
   const { hlavickaZeZpravy, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
   const { volby, slozka, uidvalidity, radku, cestaDb } = workerData;
-  let { uidy, velikostDavky, indexy } = workerData;
+  let { uidy, velikostDavky } = workerData;
   // A thread started ahead gets its UIDs once the main thread has them.
   let zadani = null;
   const zadano = uidy ? null : new Promise((h) => { zadani = h; });
@@ -124,8 +134,10 @@ async function stahovani() {
   let ulozenych = 0;
   let pockej = null;
   let dokonci = null;
+  let tah = null;
   parentPort.on('message', (z) => {
-    if (z === 'dokonci') { dokonci(); return; }
+    if (z === 'tahni') { tah(); return; }
+    if (z && z.druh === 'dokonci') { dokonci(z.indexy); return; }
     if (z && z.druh === 'zacni') { zadani(z); return; }
     neulozeno--;
     if (++ulozenych % CHECKPOINT_PO === 0) checkpoint();
@@ -142,7 +154,7 @@ async function stahovani() {
     await k.connect();
     const mailbox = await k.mailboxOpen(slozka, { readOnly: true });
     if (String(mailbox.uidValidity) !== uidvalidity) throw new Error('UIDVALIDITY se během synchronizace změnila');
-    if (zadano) ({ uidy, velikostDavky, indexy } = await zadano);
+    if (zadano) ({ uidy, velikostDavky } = await zadano);
     for (let i = 0; i < uidy.length; i += velikostDavky) {
       let cekajici = [];
       for await (const m of k.fetch(uidy.slice(i, i + velikostDavky), DOTAZ_HLAVICEK, { uid: true })) {
@@ -162,13 +174,19 @@ async function stahovani() {
   const konec = new Promise((h) => { dokonci = h; });
   parentPort.postMessage({ druh: 'stazeno' });
   if (!db) return;
-  await konec;
+  const indexy = await konec;
   try {
     // The parser's heap is garbage now; the sorts run on this thread's connection.
     if (indexy) {
-      // Each index's sort spread over helper threads: the sync is not done until they are built.
+      // Each index's sort spread over helper threads: the sync is not done until they are built. The next
+      // index waits for the main thread's answer: a write of its that found the store locked by a sort
+      // gets its turn before the next one instead of sleeping in SQLite's busy handler through them all.
       db.exec('PRAGMA threads = 4');
-      require('../uloziste.cjs').doplnIndexyPoradi(db);
+      const { chybejiciIndexyPoradi, doplnIndexPoradi } = require('../uloziste.cjs');
+      for (const nazev of chybejiciIndexyPoradi(db)) {
+        doplnIndexPoradi(db, nazev);
+        await new Promise((hotovo) => { tah = hotovo; parentPort.postMessage({ druh: 'tah' }); });
+      }
     }
     checkpoint();
     db.close();
@@ -180,4 +198,12 @@ async function stahovani() {
 
 if (!isMainThread && workerData && workerData.role === 'stahovani') stahovani();
 
-module.exports = { stahniVeVlakne, pripravVlakno, BEZ_INDEXU_OD };
+// The UIDs of a download on `vlaken` threads: batch i of `velikost` goes to thread i mod vlaken, so the
+// threads walk the folder side by side and a reply seldom comes long before what it answers.
+function rozdelMeziVlakna(uidy, vlaken, velikost) {
+  const casti = Array.from({ length: vlaken }, () => []);
+  for (let i = 0, b = 0; i < uidy.length; i += velikost, b++) casti[b % vlaken].push(...uidy.slice(i, i + velikost));
+  return casti.filter((c) => c.length);
+}
+
+module.exports = { stahniVeVlakne, pripravVlakno, rozdelMeziVlakna, BEZ_INDEXU_OD, PAMET_STAHOVANI, VLAKEN_STAHOVANI, VICE_VLAKEN_OD, PAMET_VLAKNA_Z_VICE };

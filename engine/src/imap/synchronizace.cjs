@@ -3,7 +3,9 @@
 const protokol = require('../protokol.cjs');
 const { vTransakci, odeberIndexyPoradi, doplnIndexyPoradi } = require('../uloziste.cjs');
 const { bezCheckpointu } = require('../checkpointy.cjs');
-const { stahniVeVlakne, pripravVlakno, BEZ_INDEXU_OD } = require('./stahovani_hlavicek.cjs');
+const {
+  stahniVeVlakne, pripravVlakno, rozdelMeziVlakna, BEZ_INDEXU_OD, PAMET_STAHOVANI, VLAKEN_STAHOVANI, VICE_VLAKEN_OD, PAMET_VLAKNA_Z_VICE,
+} = require('./stahovani_hlavicek.cjs');
 const { hlavickaZeZpravy, adresaText, DOTAZ_HLAVICEK } = require('./hlavicky.cjs');
 const { odlozHledani, uvolniHledani } = require('../hledani/odlozene_hledani.cjs');
 
@@ -15,8 +17,10 @@ const VELIKOST_DAVKY = 2000;
 // Rows per transaction at most, and the time a transaction may take; the event loop gets a turn between them.
 const RADKU_NA_TRANSAKCI = 250;
 const TRANSAKCE_MS = 15;
-// The download thread's FETCH commands: each one ends with a round trip before the next begins.
+// The download thread's FETCH commands: each one ends with a round trip before the next begins. Threads
+// side by side take smaller ones, so none is left with a long last one while the others are done.
 const VELIKOST_DAVKY_VLAKNA = 10000;
+const VELIKOST_DAVKY_VICE_VLAKEN = 2500;
 // More UIDs than this are downloaded on a worker thread (a connection of its own).
 const VLAKNEM_OD = 2 * VELIKOST_DAVKY;
 
@@ -51,22 +55,24 @@ function rozbalUidy(sekvence, nejvic) {
 
 const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
-// A thread started ahead and not needed after all.
+// Threads started ahead and not needed after all.
 function zrusVlakno(predstart) {
-  if (predstart) predstart.then(({ pripraveno }) => pripraveno.zrus(), () => {});
+  if (predstart) predstart.then(({ pripravena }) => { for (const p of pripravena) p.zrus(); }, () => {});
 }
 
 class Synchronizace {
   // cestaDb: the store's file, which the download thread of a large sync checkpoints and where it builds
   // the list orders' indexes of a large first sync (without it they are never dropped). bezIndexuOd: how large a first sync on the thread goes
-  // in without them. pametVlakna: the download thread's old generation in MB. doplneniHledani: indexes
-  // the headers of such a sync for search once it has stored them.
-  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined, doplneniHledani = null }) {
+  // in without them. pametVlakna: each download thread's old generation in MB (undefined: the threads' own
+  // defaults). viceVlakenOd: how many UIDs are downloaded on several threads at once. doplneniHledani:
+  // indexes the headers of such a sync for search once it has stored them.
+  constructor({ db, spojeni, sklad, cestaDb = null, bezIndexuOd = BEZ_INDEXU_OD, pametVlakna = undefined, viceVlakenOd = VICE_VLAKEN_OD, doplneniHledani = null }) {
     this.db = db;
     this.doplneniHledani = doplneniHledani;
     this.cestaDb = cestaDb;
     this.bezIndexuOd = bezIndexuOd;
     this.pametVlakna = pametVlakna;
+    this.viceVlakenOd = viceVlakenOd;
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -192,7 +198,7 @@ class Synchronizace {
   // sync is fetched here for the first page meanwhile, while the thread starts and takes the rest.
   // celeVeVlakne: no page waits for a first batch (it answers from what is stored), so the main thread
   // parses none of it.
-  // predstart: the thread `predstartVlakna` started for this download, if any.
+  // predstart: the threads `predstartVlakna` started for this download, if any.
   async stahni(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka = () => {}, { celeVeVlakne = false, predstart = null } = {}) {
     const zde = nove.prvni && !celeVeVlakne ? PRVNI_DAVKA : 0;
     if (!this.spojeni.volbyProVlakno || uidy.length - zde <= VLAKNEM_OD) {
@@ -212,7 +218,7 @@ class Synchronizace {
     const vlakno = (async () => {
       try {
         // Only the batch fetched here makes the first page ready: the thread starts with the oldest.
-        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, this.pametVlakna, bezIndexu, predstart);
+        await this.stahniVlaknem(ucetId, slozka, uidvalidity, uidy.slice(zde), nove, zde ? () => {} : hotovaDavka, bezIndexu, predstart);
       } finally {
         checkpointyZpet();
         // A thread that died before it rebuilt the order indexes left them missing.
@@ -260,47 +266,79 @@ class Synchronizace {
     }
   }
 
-  // The download on a thread with a connection of its own, the rows stored here. A thread whose bounded
-  // memory ran out is followed by one without the bound for what is not yet stored; anything stored and
-  // not yet announced is announced from the store.
-  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet = this.pametVlakna, bezIndexu = false, predstart = null) {
+  // The download on threads with connections of their own, the rows stored here; a large one on several
+  // at once. A thread that fails while another one finishes (say a server that allows fewer connections)
+  // leaves what it did not store to one more thread afterwards; a thread whose bounded memory ran out is
+  // followed by one without the bound. Anything stored and not yet announced is announced from the store.
+  async stahniVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu = false, predstart = null) {
     const odOhlasenych = nove.vsechny.length;
-    try {
-      await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu, predstart);
-    } catch (err) {
-      if (!err || err.code !== 'ERR_WORKER_OUT_OF_MEMORY' || pamet === null) throw err;
-      protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
-      const ulozene = new Set(this.sklad.uidy(ucetId, slozka));
-      const ohlasene = new Set(nove.vsechny.slice(odOhlasenych).map((h) => h.uid));
-      this.zapocti(nove, uidy.filter((u) => ulozene.has(u) && !ohlasene.has(u)).map((u) => hlavickaZRadku(this.sklad.jedna(ucetId, slozka, u))));
-      const zbyva = uidy.filter((u) => !ulozene.has(u));
-      if (zbyva.length) await this.stahniJednimVlaknem(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, null, bezIndexu);
-    }
+    const vysledky = await this.stahniVlakny(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu, predstart);
+    const chyby = vysledky.filter((v) => v.status === 'rejected').map((v) => v.reason);
+    if (!chyby.length) return;
+    const bezPameti = chyby.find((err) => err && err.code === 'ERR_WORKER_OUT_OF_MEMORY');
+    const pamet = bezPameti ? null : this.pametVlakna;
+    if (chyby.length === vysledky.length && !(bezPameti && this.pametVlakna !== null)) throw chyby[0];
+    if (bezPameti) protokol.info(`stahování hlaviček účtu ${ucetId} potřebovalo víc paměti, pokračuje bez omezení`);
+    else protokol.info(`jedno z vláken stahování hlaviček účtu ${ucetId} selhalo (${chyby[0] && chyby[0].message}), zbytek stáhne další`);
+    const ulozene = new Set(this.sklad.uidy(ucetId, slozka));
+    const ohlasene = new Set(nove.vsechny.slice(odOhlasenych).map((h) => h.uid));
+    this.zapocti(nove, uidy.filter((u) => ulozene.has(u) && !ohlasene.has(u)).map((u) => hlavickaZRadku(this.sklad.jedna(ucetId, slozka, u))));
+    const zbyva = uidy.filter((u) => !ulozene.has(u));
+    if (!zbyva.length) return;
+    const [znovu] = await this.stahniVlakny(ucetId, slozka, uidvalidity, zbyva, nove, hotovaDavka, bezIndexu, null, { vlaken: 1, pamet });
+    if (znovu.status === 'rejected') throw znovu.reason;
   }
 
-  // A download thread for the folder, connecting ahead; resolves to its connection options and the thread.
-  predstartVlakna(ucetId, slozka, uidvalidity) {
-    const p = this.spojeni.volbyProVlakno(ucetId)
-      .then((volby) => ({ volby, pripraveno: pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet: this.pametVlakna }) }));
+  // How many threads download these UIDs, and each one's old generation in MB (null: V8's own).
+  vlaknaProStazeni(uidu) {
+    const vlaken = uidu >= this.viceVlakenOd ? VLAKEN_STAHOVANI : 1;
+    if (this.pametVlakna !== undefined) return { vlaken, pamet: this.pametVlakna };
+    return { vlaken, pamet: vlaken > 1 ? PAMET_VLAKNA_Z_VICE : PAMET_STAHOVANI };
+  }
+
+  // Download threads for the folder, connecting ahead; resolves to their connection options and the threads.
+  predstartVlakna(ucetId, slozka, uidvalidity, uidu) {
+    const { vlaken, pamet } = this.vlaknaProStazeni(uidu);
+    const p = this.spojeni.volbyProVlakno(ucetId).then((volby) => ({
+      volby,
+      pamet,
+      pripravena: Array.from({ length: vlaken }, () => pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet })),
+    }));
     p.catch(() => {});
     return p;
   }
 
-  stahniJednimVlaknem(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, pamet, bezIndexu, predstart = null) {
-    const vlakno = predstart || this.spojeni.volbyProVlakno(ucetId).then((volby) => ({ volby, pripraveno: null }));
-    return vlakno.then(({ volby, pripraveno }) => stahniVeVlakne({
-      pripraveno,
+  // Each thread's outcome (Promise.allSettled). Only the first builds the order indexes, once the others
+  // have stored all theirs; with one of them failed, whoever downloads the rest builds them.
+  async stahniVlakny(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu, predstart = null, pevne = null) {
+    let start;
+    try {
+      start = predstart ? await predstart : { volby: await this.spojeni.volbyProVlakno(ucetId), pripravena: [], ...(pevne || this.vlaknaProStazeni(uidy.length)) };
+    } catch (err) {
+      return [{ status: 'rejected', reason: err }];
+    }
+    const { volby, pripravena, pamet } = start;
+    const vlaken = predstart ? pripravena.length : start.vlaken;
+    const velikostDavky = vlaken > 1 ? VELIKOST_DAVKY_VICE_VLAKEN : VELIKOST_DAVKY_VLAKNA;
+    const casti = rozdelMeziVlakna(uidy, vlaken, velikostDavky);
+    for (const p of pripravena.slice(casti.length)) p.zrus();
+    const stahniCast = (cast, i, indexy) => stahniVeVlakne({
+      pripraveno: pripravena[i] || null,
       volby,
       slozka,
       uidvalidity,
-      uidy,
-      velikostDavky: VELIKOST_DAVKY_VLAKNA,
+      uidy: cast,
+      velikostDavky,
       cestaDb: this.cestaDb,
-      indexy: bezIndexu,
+      indexy,
       pamet,
       ulozRadky: (radky) => this.vlozHlavicky(ucetId, slozka, radky, nove),
       hotovaDavka,
-    }));
+    });
+    const ostatni = casti.slice(1).map((cast, i) => stahniCast(cast, i + 1, false));
+    const ostatniUlozili = Promise.allSettled(ostatni).then((v) => v.every((x) => x.status === 'fulfilled'));
+    const prvni = stahniCast(casti[0], 0, bezIndexu && ostatniUlozili);
+    return Promise.allSettled([prvni, ...ostatni]);
   }
 
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
@@ -327,7 +365,8 @@ class Synchronizace {
         // message it answers already stored (a reply stored before it is moved into its thread then,
         // which stays cheap only while such replies are few).
         if (!mailbox.exists) return { uidvalidity, noveUidy: [] };
-        if (this.spojeni.volbyProVlakno && mailbox.exists - this.sklad.pocet(ucetId, slozka) > VLAKNEM_OD + PRVNI_DAVKA) predstart = this.predstartVlakna(ucetId, slozka, uidvalidity);
+        const zbyva = mailbox.exists - this.sklad.pocet(ucetId, slozka) - PRVNI_DAVKA;
+        if (this.spojeni.volbyProVlakno && zbyva > VLAKNEM_OD) predstart = this.predstartVlakna(ucetId, slozka, uidvalidity, zbyva);
         const ma = new Set(this.sklad.uidy(ucetId, slozka));
         const chybi = (await vsechnyUidy(k)).filter((u) => !ma.has(u)).sort((x, y) => x - y);
         const nejnovejsi = chybi.splice(Math.max(0, chybi.length - PRVNI_DAVKA)).reverse();
