@@ -99,6 +99,23 @@ test('UID ranges from the server expand to UIDs; a broken or oversized answer is
   }
 });
 
+test('one download of an account at a time runs on several threads, the others on one each', () => {
+  const { db } = pocitanaDatabaze();
+  const sync = new Synchronizace({ db, spojeni: {}, sklad: new SkladZprav(db), viceVlakenOd: 1000 });
+  const vlaken = (ucet, uidu) => sync.vlaknaProStazeni(ucet, uidu);
+  const velka = vlaken('a', 5000);
+  const soubezna = vlaken('a', 5000);
+  assert.deepEqual([velka.vlaken, soubezna.vlaken, vlaken('b', 5000).vlaken, vlaken('c', 999).vlaken], [2, 1, 2, 1]);
+  soubezna.uvolni();
+  assert.equal(vlaken('a', 5000).vlaken, 1, 'the large one still runs');
+  velka.uvolni();
+  const dalsi = vlaken('a', 5000);
+  assert.equal(dalsi.vlaken, 2);
+  // Released twice, an ended download does not free the next one's place.
+  velka.uvolni();
+  assert.equal(vlaken('a', 5000).vlaken, 1);
+});
+
 describe('header sync at size', () => {
   let d;
   const vlakna = new Map(); // Message-ID → Message-ID of the message it answers

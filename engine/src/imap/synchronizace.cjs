@@ -57,7 +57,12 @@ const dalsiKolo = () => new Promise((hotovo) => setImmediate(hotovo));
 
 // Threads started ahead and not needed after all.
 function zrusVlakno(predstart) {
-  if (predstart) predstart.then(({ pripravena }) => { for (const p of pripravena) p.zrus(); }, () => {});
+  if (predstart) {
+    predstart.then(({ pripravena, uvolni }) => {
+      for (const p of pripravena) p.zrus();
+      uvolni();
+    }, () => {});
+  }
 }
 
 class Synchronizace {
@@ -73,6 +78,9 @@ class Synchronizace {
     this.bezIndexuOd = bezIndexuOd;
     this.pametVlakna = pametVlakna;
     this.viceVlakenOd = viceVlakenOd;
+    // Accounts with a download on several threads running: one at a time, so folders synced side by side
+    // do not take the server's connections twice over.
+    this.viceVlakenUctu = new Set();
     this.spojeni = spojeni;
     this.sklad = sklad;
     this.bezi = new Map(); // "ucet\0slozka" → { hotovo, prvniStrana } of the running sync
@@ -289,22 +297,34 @@ class Synchronizace {
     if (znovu.status === 'rejected') throw znovu.reason;
   }
 
-  // How many threads download these UIDs, and each one's old generation in MB (null: V8's own).
-  vlaknaProStazeni(uidu) {
-    const vlaken = uidu >= this.viceVlakenOd ? VLAKEN_STAHOVANI : 1;
-    if (this.pametVlakna !== undefined) return { vlaken, pamet: this.pametVlakna };
-    return { vlaken, pamet: vlaken > 1 ? PAMET_VLAKNA_Z_VICE : PAMET_STAHOVANI };
+  // How many threads download these UIDs, and each one's old generation in MB (null: V8's own);
+  // `uvolni` once the download has ended.
+  vlaknaProStazeni(ucetId, uidu) {
+    const vice = uidu >= this.viceVlakenOd && !this.viceVlakenUctu.has(ucetId);
+    let uvolni = () => {};
+    if (vice) {
+      this.viceVlakenUctu.add(ucetId);
+      let drzi = true;
+      uvolni = () => {
+        if (drzi) this.viceVlakenUctu.delete(ucetId);
+        drzi = false;
+      };
+    }
+    const vlaken = vice ? VLAKEN_STAHOVANI : 1;
+    if (this.pametVlakna !== undefined) return { vlaken, pamet: this.pametVlakna, uvolni };
+    return { vlaken, pamet: vlaken > 1 ? PAMET_VLAKNA_Z_VICE : PAMET_STAHOVANI, uvolni };
   }
 
   // Download threads for the folder, connecting ahead; resolves to their connection options and the threads.
   predstartVlakna(ucetId, slozka, uidvalidity, uidu) {
-    const { vlaken, pamet } = this.vlaknaProStazeni(uidu);
+    const { vlaken, pamet, uvolni } = this.vlaknaProStazeni(ucetId, uidu);
     const p = this.spojeni.volbyProVlakno(ucetId).then((volby) => ({
       volby,
       pamet,
+      uvolni,
       pripravena: Array.from({ length: vlaken }, () => pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet })),
     }));
-    p.catch(() => {});
+    p.catch(uvolni);
     return p;
   }
 
@@ -312,10 +332,20 @@ class Synchronizace {
   // have stored all theirs; with one of them failed, whoever downloads the rest builds them.
   async stahniVlakny(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu, predstart = null, pevne = null) {
     let start;
-    try {
-      start = predstart ? await predstart : { volby: await this.spojeni.volbyProVlakno(ucetId), pripravena: [], ...(pevne || this.vlaknaProStazeni(uidy.length)) };
-    } catch (err) {
-      return [{ status: 'rejected', reason: err }];
+    if (predstart) {
+      try {
+        start = await predstart;
+      } catch (err) {
+        return [{ status: 'rejected', reason: err }];
+      }
+    } else {
+      start = { pripravena: [], uvolni: () => {}, ...(pevne || this.vlaknaProStazeni(ucetId, uidy.length)) };
+      try {
+        start.volby = await this.spojeni.volbyProVlakno(ucetId);
+      } catch (err) {
+        start.uvolni();
+        return [{ status: 'rejected', reason: err }];
+      }
     }
     const { volby, pripravena, pamet } = start;
     const vlaken = predstart ? pripravena.length : start.vlaken;
@@ -338,7 +368,9 @@ class Synchronizace {
     const ostatni = casti.slice(1).map((cast, i) => stahniCast(cast, i + 1, false));
     const ostatniUlozili = Promise.allSettled(ostatni).then((v) => v.every((x) => x.status === 'fulfilled'));
     const prvni = stahniCast(casti[0], 0, bezIndexu && ostatniUlozili);
-    return Promise.allSettled([prvni, ...ostatni]);
+    const vysledky = await Promise.allSettled([prvni, ...ostatni]);
+    start.uvolni();
+    return vysledky;
   }
 
   // The folder lock is taken per step, so a long first sync does not hold up the account's other requests.
