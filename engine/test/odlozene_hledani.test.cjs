@@ -50,6 +50,13 @@ function overCele(db, projite = null) {
   for (const t of tabulkyHledani(db)) db.exec(`INSERT INTO ${t} (${t}) VALUES ('integrity-check')`);
 }
 
+// The INBOX after a large sync: several steps' worth of rows waiting for the walk.
+function synchronizovanaVelka(s) {
+  odlozHledani(s.db, 'u', 'INBOX');
+  vloz(s, 'INBOX', [0, 1, 2, 3].flatMap((k) => POSTA.map((h) => ({ ...h, uid: h.uid + k * 10000 }))));
+  uvolniHledani(s.db, 'u', 'INBOX');
+}
+
 function dokonci(db) {
   for (let i = 0; i < 10000; i++) if (krok(db, 97) === true) return;
   throw new Error('the walk did not end');
@@ -122,9 +129,7 @@ describe('headers indexed after a large first sync', () => {
   test('the walk steps only when the engine\'s thread has had its turn: a write of the engine never waits behind a run of steps', async () => {
     const s = otevri();
     try {
-      odlozHledani(s.db, 'u', 'INBOX');
-      vloz(s, 'INBOX', [0, 1, 2, 3].flatMap((k) => POSTA.map((h) => ({ ...h, uid: h.uid + k * 10000 }))));
-      uvolniHledani(s.db, 'u', 'INBOX');
+      synchronizovanaVelka(s);
       const doplneni = new DoplneniHledani({ db: s.db, cestaDb: path.join(s.slozka, 'mail.db') });
       const konec = new Promise((hotovo) => doplneni.poDoplneni(hotovo));
       doplneni.spust();
@@ -148,10 +153,8 @@ describe('headers indexed after a large first sync', () => {
     const s = otevri();
     const cestaDb = path.join(s.slozka, 'mail.db');
     try {
-      odlozHledani(s.db, 'u', 'INBOX');
       // Several steps' worth, so the stop comes before the end.
-      vloz(s, 'INBOX', [0, 1, 2, 3].flatMap((k) => POSTA.map((h) => ({ ...h, uid: h.uid + k * 10000 }))));
-      uvolniHledani(s.db, 'u', 'INBOX');
+      synchronizovanaVelka(s);
       const prvni = new DoplneniHledani({ db: s.db, cestaDb });
       prvni.spust();
       await prvni.zastav();

@@ -315,40 +315,34 @@ class Synchronizace {
     return { vlaken, pamet: vlaken > 1 ? PAMET_VLAKNA_Z_VICE : PAMET_STAHOVANI, uvolni };
   }
 
-  // Download threads for the folder, connecting ahead; resolves to their connection options and the threads.
+  // Download threads for the folder, connecting ahead.
   predstartVlakna(ucetId, slozka, uidvalidity, uidu) {
-    const { vlaken, pamet, uvolni } = this.vlaknaProStazeni(ucetId, uidu);
+    return this.pripravStazeni(ucetId, this.vlaknaProStazeni(ucetId, uidu), { slozka, uidvalidity });
+  }
+
+  // Resolves to `stahovani` (vlaknaProStazeni's answer) with the threads' connection options, and with
+  // `predem` ({ slozka, uidvalidity }) the threads themselves, started now.
+  pripravStazeni(ucetId, stahovani, predem = null) {
     const p = this.spojeni.volbyProVlakno(ucetId).then((volby) => ({
+      ...stahovani,
       volby,
-      pamet,
-      uvolni,
-      pripravena: Array.from({ length: vlaken }, () => pripravVlakno({ volby, slozka, uidvalidity, cestaDb: this.cestaDb, pamet })),
+      pripravena: predem ? Array.from({ length: stahovani.vlaken }, () => pripravVlakno({ volby, ...predem, cestaDb: this.cestaDb, pamet: stahovani.pamet })) : [],
     }));
-    p.catch(uvolni);
+    p.catch(stahovani.uvolni);
     return p;
   }
 
   // Each thread's outcome (Promise.allSettled). Only the first builds the order indexes, once the others
-  // have stored all theirs; with one of them failed, whoever downloads the rest builds them.
+  // have stored all theirs; with one of them failed, whoever downloads the rest builds them. `pevne`:
+  // { vlaken, pamet } as given, not as vlaknaProStazeni would choose.
   async stahniVlakny(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu, predstart = null, pevne = null) {
     let start;
-    if (predstart) {
-      try {
-        start = await predstart;
-      } catch (err) {
-        return [{ status: 'rejected', reason: err }];
-      }
-    } else {
-      start = { pripravena: [], uvolni: () => {}, ...(pevne || this.vlaknaProStazeni(ucetId, uidy.length)) };
-      try {
-        start.volby = await this.spojeni.volbyProVlakno(ucetId);
-      } catch (err) {
-        start.uvolni();
-        return [{ status: 'rejected', reason: err }];
-      }
+    try {
+      start = await (predstart || this.pripravStazeni(ucetId, pevne ? { uvolni: () => {}, ...pevne } : this.vlaknaProStazeni(ucetId, uidy.length)));
+    } catch (err) {
+      return [{ status: 'rejected', reason: err }];
     }
-    const { volby, pripravena, pamet } = start;
-    const vlaken = predstart ? pripravena.length : start.vlaken;
+    const { volby, pripravena, pamet, vlaken } = start;
     const velikostDavky = vlaken > 1 ? VELIKOST_DAVKY_VICE_VLAKEN : VELIKOST_DAVKY_VLAKNA;
     const casti = rozdelMeziVlakna(uidy, vlaken, velikostDavky);
     for (const p of pripravena.slice(casti.length)) p.zrus();
