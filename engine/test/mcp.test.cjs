@@ -9,6 +9,7 @@ const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
 const { vyrobZpravu, zalozZvlastni } = require('./seminko.cjs');
 const { Konektory } = require('../src/ai/konektory.cjs');
+const { souborTokenu } = require('../mcp.cjs');
 
 const HESLO_A = 'heslo-mcp-a-7Qx';
 const HESLO_B = 'heslo-mcp-b-9Wz';
@@ -23,11 +24,26 @@ async function pripojKlienta(rucne, jmeno) {
   return { klient, stderr: () => stderr };
 }
 
+const tokenKlienta = (m, jmeno) => fs.readFileSync(souborTokenu(m.data, jmeno), 'utf8').trim();
+
+// A tool call as any local process could make it, without our MCP server.
+async function volejNastroj(m, token, nazev, args = {}) {
+  const o = await fetch(`${m.zaklad}/mcp/nastroj/${encodeURIComponent(nazev)}`, {
+    method: 'POST', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, body: JSON.stringify({ args }),
+  });
+  return { status: o.status, json: await o.json().catch(() => null) };
+}
+
 async function nastroj(klient, nazev, args = {}) {
   const o = await klient.callTool({ name: nazev, arguments: args });
   const text = o.content.map((c) => c.text).join('');
   return { chyba: Boolean(o.isError), text, data: o.isError ? null : JSON.parse(text) };
 }
+
+const nabidka = async (klient) => (await klient.listTools()).tools;
+
+// A grant reaches the client's list a moment after approval (its MCP server asks every few seconds).
+const dockejNaNastroj = (klient, nazev) => dokud(async () => (await nabidka(klient)).some((n) => n.name === nazev));
 
 async function dokud(fn, casMs = 10000) {
   const konec = Date.now() + casMs;
@@ -83,26 +99,36 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.ok(!JSON.stringify(prehled).includes(m.klic), 'the engine key must not be in the set-up');
 
   const cekajici = async (jmeno) => (await m.api('/api/mcp/pending')).find((z) => z.name === jmeno);
-  async function schvaleny(jmeno, account, navic) {
+  async function schvaleny(jmeno, account, navic, dockej) {
     const c = await pripojKlienta(prehled.rucne, jmeno);
     klienti.push(c.klient);
     const z = await dokud(() => cekajici(jmeno));
     await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account, navic } });
+    await dockejNaNastroj(c.klient, dockej);
     return { ...c, id: z.id };
   }
 
-  // Before approval nothing is reachable; the code is the same on both sides.
+  // Before approval nothing is reachable; the code is the same on both sides. The list holds what
+  // was asked for, and every tool says whether it only reads or cannot be taken back.
   const ctenar = await pripojKlienta(prehled.rucne, 'Čtenář');
   klienti.push(ctenar.klient);
   const zadost = await dokud(() => cekajici('Čtenář'));
   assert.match(zadost.kod, /^\d{3}-\d{3}$/);
   assert.deepEqual(zadost.scopes, ['read', 'draft', 'contacts']);
   await dokud(() => ctenar.stderr().includes(zadost.kod));
-  for (const [nazev, args] of [['ucty', {}], ['seznam_zprav', { account: A, folder: 'INBOX' }], ['presun_zpravy', { account: A, folder: 'INBOX', uids: [1], akce: 'kos' }]]) {
+  const znacky = (seznam) => Object.fromEntries(seznam.map((n) => [n.name, [n.annotations?.readOnlyHint, n.annotations?.destructiveHint]]));
+  assert.deepEqual(znacky(await nabidka(ctenar.klient)), {
+    ucty: [true, false], slozky: [true, false], seznam_zprav: [true, false], hledej: [true, false], precti_zpravu: [true, false],
+    uloz_koncept: [false, false], kontakty: [true, false],
+  });
+  for (const [nazev, args] of [['ucty', {}], ['seznam_zprav', { account: A, folder: 'INBOX' }]]) {
     const o = await nastroj(ctenar.klient, nazev, args);
     assert.ok(o.chyba, nazev);
     assert.match(o.text, new RegExp(zadost.kod));
   }
+  const mimo = await nastroj(ctenar.klient, 'presun_zpravy', { account: A, folder: 'INBOX', uids: [1], akce: 'kos' });
+  assert.ok(mimo.chyba);
+  assert.match(mimo.text, /presun_zpravy/);
   const tokeny = path.join(m.data, 'mcp-klienti');
   for (const f of fs.readdirSync(tokeny)) assert.equal(fs.statSync(path.join(tokeny, f)).mode & 0o777, 0o600);
   assert.ok(!fs.readFileSync(path.join(m.data, 'mcp-port.json'), 'utf8').includes(m.klic));
@@ -118,9 +144,11 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.match(hledani.text, /Alena 1/);
   const uid = (seznam.data.messages || seznam.data).find((z) => z.subject === 'Alena 3').uid;
   assert.match((await nastroj(ctenar.klient, 'precti_zpravu', { folder: 'INBOX', uid })).text, /Alena 3/);
-  const presun = await nastroj(ctenar.klient, 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' });
-  assert.ok(presun.chyba);
-  assert.match(presun.text, /oprávnění/);
+  assert.ok((await nastroj(ctenar.klient, 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' })).chyba);
+  // The engine refuses it too, whatever a client's MCP server would list.
+  const presun = await volejNastroj(m, tokenKlienta(m, 'Čtenář'), 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' });
+  assert.equal(presun.status, 403);
+  assert.match(presun.json.error, /oprávnění/);
   for (const [nazev, args] of [['seznam_zprav', { account: B, folder: 'INBOX' }], ['hledej', { account: B, text: 'Báry' }], ['precti_zpravu', { account: B, folder: 'INBOX', uid: 1 }]]) {
     const o = await nastroj(ctenar.klient, nazev, args);
     assert.ok(o.chyba, nazev);
@@ -137,7 +165,9 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.ok(zaznam.lastUsedTs > 0);
 
   // Proposals wait for the user; doing one moves the messages, undo puts them back.
-  const navrhar = await schvaleny('Navrhář', null, ['mail_navrh']);
+  const navrhar = await schvaleny('Navrhář', null, ['mail_navrh'], 'presun_zpravy');
+  assert.deepEqual(znacky(await nabidka(navrhar.klient)).presun_zpravy, [false, true]);
+  assert.ok(!(await nabidka(navrhar.klient)).some((n) => n.name === 'odesli_zpravu'), 'sending is listed only when granted');
   const uidy = JSON.parse((await nastroj(navrhar.klient, 'seznam_zprav', { account: A, folder: 'INBOX' })).text);
   const radky = (uidy.messages || uidy).filter((z) => ['Alena 0', 'Alena 1'].includes(z.subject));
   const navrh = await nastroj(navrhar.klient, 'presun_zpravy', { account: A, folder: 'INBOX', uids: radky.map((z) => z.uid), akce: 'kos', duvod: 'staré' });
@@ -159,7 +189,7 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.equal((await m.zadost(`/api/uklid-ai/zasahy/${zasah.id}/vrat`, { metoda: 'POST', telo: {} })).status, 409);
 
   // A client allowed to move does it at once, and the move is in the history.
-  const uklizec = await schvaleny('Uklízeč', A, ['mail_navrh', 'mail_auto']);
+  const uklizec = await schvaleny('Uklízeč', A, ['mail_navrh', 'mail_auto'], 'presun_zpravy');
   const vInboxu = JSON.parse((await nastroj(uklizec.klient, 'seznam_zprav', { folder: 'INBOX' })).text);
   const treti = (vInboxu.messages || vInboxu).find((z) => z.subject === 'Alena 2');
   const hned = await nastroj(uklizec.klient, 'presun_zpravy', { folder: 'INBOX', uids: [treti.uid], akce: 'kos' });
@@ -197,11 +227,12 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
     await m.zastav();
   });
   const rucne = (await m.api('/api/ai/github-copilot')).rucne;
-  async function schvaleny(jmeno, navic) {
+  async function schvaleny(jmeno, navic, dockej = 'kontakty') {
     const c = await pripojKlienta(rucne, jmeno);
     klienti.push(c.klient);
     const z = await dokud(async () => (await m.api('/api/mcp/pending')).find((x) => x.name === jmeno));
     await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account: null, navic } });
+    await dockejNaNastroj(c.klient, dockej);
     return c.klient;
   }
   const novy = (jmeno, prijmeni, email) => m.api('/api/kontakty', { metoda: 'POST', telo: { jmeno, prijmeni, udaje: [{ druh: 'email', stitek: 'jiny', hodnota: email }] } });
@@ -214,7 +245,7 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
   const bez = await nastroj(ctenar, 'zmen_kontakt', { druh: 'smaz', id: eva.id });
   assert.ok(bez.chyba);
 
-  const navrhar = await schvaleny('Navrhuje', ['contacts_navrh']);
+  const navrhar = await schvaleny('Navrhuje', ['contacts_navrh'], 'zmen_kontakt');
   for (const args of [{ druh: 'slouc', cile: [jan.id, jan2.id], duvod: 'stejný člověk' }, { druh: 'smaz', id: eva.id }]) {
     const o = await nastroj(navrhar, 'zmen_kontakt', args);
     assert.ok(!o.chyba, o.text);
@@ -234,7 +265,7 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
   assert.deepEqual((await m.api('/api/kontakty/navrhy')).cekajici, []);
   assert.equal((await m.api('/api/kontakty')).length, 2, 'a rejected proposal changes nothing');
 
-  const rovnou = await schvaleny('Rovnou', ['contacts_navrh', 'contacts_auto']);
+  const rovnou = await schvaleny('Rovnou', ['contacts_navrh', 'contacts_auto'], 'zmen_kontakt');
   const o = await nastroj(rovnou, 'zmen_kontakt', { druh: 'novy', kontakt: { jmeno: 'Petr', prijmeni: 'Dvořák', udaje: [{ druh: 'email', hodnota: 'petr@example.cz' }] } });
   assert.ok(!o.chyba, o.text);
   assert.equal(o.data.provedeno, true);
