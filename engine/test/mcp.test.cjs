@@ -1,7 +1,10 @@
 'use strict';
-const { test } = require('node:test');
+const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
 const path = require('node:path');
 const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
 const { StdioClientTransport } = require('@modelcontextprotocol/sdk/client/stdio.js');
@@ -10,6 +13,9 @@ const { spustDovecot } = require('./dovecot.cjs');
 const { vyrobZpravu, zalozZvlastni } = require('./seminko.cjs');
 const { Konektory } = require('../src/ai/konektory.cjs');
 const { souborTokenu } = require('../mcp.cjs');
+const { Pristupy } = require('../src/ai/pristupy.cjs');
+const { Zaznamy } = require('../src/zaznamy/zaznamy.cjs');
+const { otevriUloziste } = require('../src/uloziste.cjs');
 
 const HESLO_A = 'heslo-mcp-a-7Qx';
 const HESLO_B = 'heslo-mcp-b-9Wz';
@@ -311,5 +317,244 @@ test('connecting a desktop client keeps its other servers and leaves an unreadab
     assert.deepEqual(konektory.pripoj('claudeDesktop'), { vysledky: [] });
   } finally {
     for (const [k, v] of Object.entries(puvodni)) if (v === undefined) delete process.env[k]; else process.env[k] = v;
+  }
+});
+
+// An approved client started through our MCP server with the official client, and its token as any
+// process of this user could read it.
+async function schvalenyKlient(m, jmeno, navic = []) {
+  const c = await pripojKlienta(new Konektory({ konfigurace: { data: m.data } }).rucne, jmeno);
+  const z = await dokud(async () => (await m.api('/api/mcp/pending')).find((x) => x.name === jmeno));
+  await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account: null, navic } });
+  return { klient: c.klient, token: tokenKlienta(m, jmeno) };
+}
+
+const tajemstviMotoru = (m) => JSON.parse(fs.readFileSync(path.join(m.data, 'mcp-port.json'), 'utf8')).tajemstvi;
+
+// Sends raw bytes and gathers the answer until the engine closes the connection or `casMs` passes.
+function surove(port, text, casMs = 3000) {
+  return new Promise((hotovo) => {
+    const s = net.connect(port, '127.0.0.1');
+    let odpoved = '';
+    const konec = (zavreno) => {
+      clearTimeout(cas);
+      s.destroy();
+      const m = /^HTTP\/1\.1 (\d+)/.exec(odpoved);
+      hotovo({ status: m ? Number(m[1]) : null, odpoved, zavreno });
+    };
+    const cas = setTimeout(() => konec(false), casMs);
+    s.on('connect', () => s.write(text));
+    s.on('data', (d) => { odpoved += d; });
+    s.on('error', () => {});
+    s.on('close', () => konec(true));
+  });
+}
+
+const hlavicky = (port, radek, h) => `${radek} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n${Object.entries(h).map(([k, v]) => `${k}: ${v}\r\n`).join('')}\r\n`;
+
+test('the client token never reaches a listener that cannot prove it is the engine', async (t) => {
+  const data = docasnaSlozka();
+  let m = await spustMotor({ data });
+  const uklid = [];
+  t.after(async () => {
+    for (const u of uklid.reverse()) await u();
+    await m.zastav();
+  });
+  const { klient, token } = await schvalenyKlient(m, 'Prověřující');
+  uklid.push(() => klient.close());
+  assert.ok(!(await nastroj(klient, 'ucty')).chyba);
+  const souborPortu = path.join(data, 'mcp-port.json');
+  const stary = JSON.parse(fs.readFileSync(souborPortu, 'utf8'));
+
+  // The program closes; its port file stays behind for the client's MCP server to find.
+  await m.zastav();
+  m = await spustMotor({ data });
+  const novy = await dokud(() => {
+    const text = fs.readFileSync(souborPortu, 'utf8');
+    return text !== JSON.stringify(stary) && text;
+  });
+  assert.notEqual(JSON.parse(novy).tajemstvi, stary.tajemstvi, 'every start has its own secret');
+
+  const pripady = [
+    // Another user's process on the engine's old port, answering every request as the engine would.
+    ['takes the old port and answers anything', async (zaznam) => {
+      const s = http.createServer((req, res) => {
+        req.resume();
+        res.writeHead(200, { 'Content-Type': 'application/json' });
+        res.end(JSON.stringify({ dukaz: 'a'.repeat(64), stav: 'schvalen', kod: '000-000', vysledek: [], nastroje: [] }));
+      });
+      s.on('connection', (sock) => sock.on('data', zaznam));
+      await new Promise((h, e) => { s.once('error', e); s.listen(stary.port, '127.0.0.1', h); });
+      return { port: stary.port, tajemstvi: stary.tajemstvi, zavri: () => new Promise((h) => { s.close(h); s.closeAllConnections(); }) };
+    }],
+    // One that passes every byte on to the running engine, so the engine's own answers come back.
+    ['passes every byte on to the running engine', async (zaznam) => {
+      const s = net.createServer((sock) => {
+        const k = net.connect(m.port, '127.0.0.1');
+        sock.on('data', zaznam);
+        sock.pipe(k).pipe(sock);
+        for (const x of [sock, k]) x.on('error', () => { sock.destroy(); k.destroy(); });
+      });
+      await new Promise((h) => s.listen(0, '127.0.0.1', h));
+      return { port: s.address().port, tajemstvi: JSON.parse(novy).tajemstvi, zavri: () => new Promise((h) => s.close(h)) };
+    }],
+  ];
+  for (const [nazev, priprav] of pripady) {
+    let prijato = '';
+    const cizi = await priprav((d) => { prijato += d.toString('latin1'); });
+    try {
+      fs.writeFileSync(souborPortu, JSON.stringify({ port: cizi.port, tajemstvi: cizi.tajemstvi }), { mode: 0o600 });
+      const o = await nastroj(klient, 'seznam_zprav', { folder: 'INBOX' });
+      assert.ok(o.chyba, nazev);
+      assert.match(o.text, /korvelin/, nazev);
+      assert.match(prijato, /\/mcp\/dukaz/, `${nazev}: the listener was asked to prove itself`);
+      assert.ok(!prijato.includes(token), `${nazev}: the token reached the listener`);
+      assert.ok(!prijato.includes(cizi.tajemstvi), `${nazev}: the local secret reached the listener`);
+    } finally {
+      await cizi.zavri();
+    }
+  }
+
+  // Back on the engine's own port, the same client carries on.
+  fs.writeFileSync(souborPortu, novy, { mode: 0o600 });
+  const o = await nastroj(klient, 'ucty');
+  assert.ok(!o.chyba, o.text);
+});
+
+describe('the door of the MCP servers', () => {
+  let m;
+  let schvaleny;
+  before(async () => {
+    m = await spustMotor();
+    schvaleny = await schvalenyKlient(m, 'Schválený');
+  });
+  after(async () => {
+    await schvaleny.klient.close().catch(() => {});
+    await m.zastav();
+  });
+
+  test('credentials are judged on the headers, before a byte of the body is read', async () => {
+    const tajemstvi = tajemstviMotoru(m);
+    const velke = { 'Content-Type': 'application/json', 'Content-Length': String(50 * 1024 * 1024) };
+    const pripady = [
+      ['a tool call without a token', '/mcp/nastroj/ucty', velke, 401],
+      ['a tool call with a made-up token', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${'0'.repeat(64)}` }, 401],
+      ['a tool call with the engine key', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${m.klic}` }, 401],
+      ['an access request without the local secret', '/mcp/zadost', { ...velke, Authorization: `Bearer ${'1'.repeat(64)}` }, 401],
+      ['an access request with a wrong secret', '/mcp/zadost', { ...velke, Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': 'f'.repeat(64) }, 401],
+      ['a web page\'s no-cors request, even with the secret', '/mcp/zadost', { 'Content-Type': 'text/plain', 'Content-Length': '100', Origin: 'https://evil.example', Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstvi }, 403],
+      ['an access request larger than a few KB', '/mcp/zadost', { 'Content-Type': 'application/json', 'Content-Length': '100000', Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstvi }, 413],
+      ['an approved client\'s oversized call', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${schvaleny.token}` }, 413],
+      ['an unknown path', '/mcp/jinam', velke, 404],
+    ];
+    for (const [nazev, cesta, h, status] of pripady) {
+      const o = await surove(m.port, hlavicky(m.port, `POST ${cesta}`, h));
+      assert.equal(o.status, status, nazev);
+      assert.ok(o.zavreno, `${nazev}: the connection is closed`);
+    }
+    // A page's request as a browser sends it, body and all: nothing is created.
+    const stranka = '{"token":"' + '2'.repeat(64) + '","name":"Claude"}';
+    const o = await surove(m.port, hlavicky(m.port, 'POST /mcp/zadost', { 'Content-Type': 'text/plain', 'Content-Length': String(stranka.length), Origin: 'https://evil.example' }) + stranka);
+    assert.equal(o.status, 403);
+    assert.deepEqual(await m.api('/api/mcp/pending'), []);
+  });
+
+  test('a body that trickles is cut off at its deadline', async () => {
+    const pripady = [
+      ['a tool call', '/mcp/nastroj/ucty', { Authorization: `Bearer ${schvaleny.token}` }],
+      ['an access request', '/mcp/zadost', { Authorization: `Bearer ${'3'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstviMotoru(m) }],
+    ];
+    await Promise.all(pripady.map(async ([nazev, cesta, h]) => {
+      const o = await surove(m.port, hlavicky(m.port, `POST ${cesta}`, { ...h, 'Content-Type': 'application/json', 'Content-Length': '1000' }) + '{"args":', 15000);
+      assert.equal(o.status, 408, nazev);
+      assert.ok(o.zavreno, nazev);
+    }));
+  });
+
+  test('tool names from the object machinery answer a clean refusal', async () => {
+    for (const nazev of ['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf', '__defineGetter__']) {
+      const o = await volejNastroj(m, schvaleny.token, nazev);
+      assert.deepEqual([o.status, o.json?.kod], [404, 'mcp.nastroj'], nazev);
+    }
+    // Through the official client the server answers with an error and keeps serving.
+    const o = await schvaleny.klient.callTool({ name: '__proto__', arguments: {} }).then((r) => r.isError, () => true);
+    assert.equal(o, true);
+    assert.ok(!(await nastroj(schvaleny.klient, 'ucty')).chyba);
+  });
+});
+
+test('many AI-client connections never keep the program\'s own requests out', async (t) => {
+  // A tight descriptor limit stands in for the system's: the engine then takes 256 connections.
+  const m = await spustMotor({ limitDeskriptoru: 512 });
+  const otevrene = [];
+  let klient;
+  t.after(async () => {
+    for (const s of otevrene) s.destroy();
+    if (klient) await klient.close().catch(() => {});
+    await m.zastav();
+  });
+  const schvaleny = await schvalenyKlient(m, 'Záplava');
+  klient = schvaleny.klient;
+  const volani = (telo) => hlavicky(m.port, 'POST /mcp/nastroj/ucty', {
+    Authorization: `Bearer ${schvaleny.token}`, 'Content-Type': 'application/json', 'Content-Length': String(telo === null ? 1000 : telo.length), Connection: 'keep-alive',
+  }) + (telo || '');
+  // Opens a connection, sends `text` and keeps it open; → the first bytes of the answer, if any came.
+  const drz = (text) => new Promise((hotovo) => {
+    const s = net.connect(m.port, '127.0.0.1');
+    otevrene.push(s);
+    const cas = setTimeout(() => hotovo(''), 3000);
+    s.on('connect', () => s.write(text));
+    s.on('data', (d) => { clearTimeout(cas); hotovo(d.toString()); });
+    s.on('error', () => {});
+    s.on('close', () => { clearTimeout(cas); hotovo(''); });
+  });
+  // The program's own requests, each on a connection of its own.
+  const sonda = async () => {
+    const vysledky = [];
+    for (let i = 0; i < 20; i++) {
+      vysledky.push((await surove(m.port, hlavicky(m.port, 'GET /api/health', { Authorization: `Bearer ${m.klic}`, Connection: 'close' }))).status);
+    }
+    return vysledky;
+  };
+
+  // Finished calls on keep-alive connections, more than the engine takes in all.
+  for (let i = 0; i < 6; i++) await Promise.all(Array.from({ length: 50 }, () => drz(volani('{}'))));
+  assert.deepEqual(await sonda(), Array(20).fill(200));
+
+  // Calls whose body never comes: past a few, AI clients are told to wait, and the program still gets through.
+  const odpovedi = await Promise.all(Array.from({ length: 60 }, () => drz(volani(null))));
+  assert.ok(odpovedi.filter((o) => /^HTTP\/1\.1 503/.test(o)).length >= 40, 'AI connections have a cap of their own');
+  assert.deepEqual(await sonda(), Array(20).fill(200));
+});
+
+test('access requests expire unless their client keeps asking, so stale ones never lock the real client out', () => {
+  const data = docasnaSlozka();
+  const db = otevriUloziste(data);
+  try {
+    const zaznamy = new Zaznamy({ db });
+    let ted = Date.UTC(2026, 0, 5, 9);
+    const pristupy = (k = {}) => new Pristupy({ zaznamy, ucty: null, konfigurace: { data } }, { ted: () => ted, ...k });
+    const p = pristupy();
+    const token = (i) => crypto.createHash('sha256').update(`klient ${i}`).digest('hex');
+    const minut = (n) => { ted += n * 60 * 1000; };
+    for (let i = 0; i < 20; i++) p.zadost({ token: token(i), name: `Podvrh ${i}`, scopes: ['read'] });
+    assert.throws(() => p.zadost({ token: token(99), name: 'Skutečný', scopes: ['read'] }), (e) => e.status === 429);
+
+    // One client keeps asking (its MCP server does, every few seconds); the others went quiet.
+    minut(6);
+    assert.equal(p.stav(token(0)).stav, 'ceka');
+    minut(6);
+    assert.deepEqual(p.cekajici().map((z) => z.name), ['Podvrh 0']);
+    assert.equal(p.zadost({ token: token(99), name: 'Skutečný', scopes: ['read'] }).stav, 'ceka');
+    assert.throws(() => p.stav(token(5)), (e) => e.status === 401);
+
+    // After a restart a waiting request gets the full time again, however long the engine was away.
+    minut(120);
+    const poRestartu = pristupy();
+    assert.deepEqual(poRestartu.cekajici().map((z) => z.name), ['Podvrh 0', 'Skutečný']);
+    minut(11);
+    assert.deepEqual(poRestartu.cekajici(), []);
+  } finally {
+    db.close();
   }
 });
