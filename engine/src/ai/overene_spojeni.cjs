@@ -85,6 +85,8 @@ async function zeptejSe(dataSlozka, cesta, { telo = {}, tajne = {}, sTajemstvim 
         throw new MotorNebezi(`na portu ${port} neodpovídá korvelin — spusť ho a zkus to znovu.`);
       }
       const proverene = dukaz.socket;
+      // The agent takes the connection back once the answer has ended; the request then finds it free.
+      await new Promise((h) => setImmediate(h));
       const hlavicky = { ...tajne, ...(sTajemstvim ? { [HLAVICKA_TAJEMSTVI]: tajemstvi } : {}) };
       try {
         return await posli(agent, port, { metoda: 'POST', cesta, hlavicky, telo, casMs },

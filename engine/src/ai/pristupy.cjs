@@ -83,8 +83,10 @@ class Pristupy {
     if (typeof token !== 'string' || !/^[0-9a-f]{64}$/.test(token)) throw new ChybaPozadavku(400, 'neplatný token klienta', 'mcp.token');
     const hash = hashTokenu(token);
     const existujici = this.vsechny().find((z) => z.hash === hash);
-    this.naposledy.set(hash, this.ted());
-    if (existujici) return { stav: existujici.stav, kod: existujici.kod, scopes: existujici.scopes };
+    if (existujici) {
+      this.naposledy.set(hash, this.ted());
+      return { stav: existujici.stav, kod: existujici.kod, scopes: existujici.scopes };
+    }
     if (this.vsechny().filter((z) => z.stav === 'ceka').length >= NEJVIC_CEKAJICICH) {
       throw new ChybaPozadavku(429, 'Čeká příliš mnoho žádostí o přístup — vyřiď je v nastavení AI.', 'mcp.mnoho');
     }
@@ -100,6 +102,7 @@ class Pristupy {
     };
     const id = crypto.randomBytes(8).toString('hex');
     this.zaznamy.uloz(DRUH, id, zaznam);
+    this.naposledy.set(hash, zaznam.vytvoreno);
     return { stav: 'ceka', kod: zaznam.kod, scopes: zaznam.scopes };
   }
 
