@@ -2,15 +2,29 @@
 // The MCP server an AI client on this computer starts over stdio: node mcp.cjs --data <data folder>.
 // It holds no rights of its own: it forwards each tool call to the running engine under this client's
 // token, and the engine decides. The token is made on first use, kept 0600 in the data folder, and the
-// engine knows only its hash; the engine's port comes from the file the engine writes there.
+// engine knows only its hash. The engine's port and local secret come from the file the engine writes
+// there; nothing is sent before the engine has proven itself (overene_spojeni.cjs).
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const { McpServer } = require('@modelcontextprotocol/sdk/server/mcp.js');
 const { StdioServerTransport } = require('@modelcontextprotocol/sdk/server/stdio.js');
 const { z } = require('zod');
+const { zeptejSe, MotorNebezi } = require('./src/ai/overene_spojeni.cjs');
+const { nastrojeProRozsahy } = require('./src/ai/nastroje.cjs');
 
 const ucet = z.string().optional().describe('id účtu (nástroj ucty); klient omezený na jeden účet ho může vynechat');
+
+// What a client may assume of a tool: reads change nothing; moving to the Trash, changing contacts
+// and sending cannot be taken back by the client, so a client should ask its user first.
+const CTE = { readOnlyHint: true, destructiveHint: false, idempotentHint: true, openWorldHint: false };
+const PRIDAVA = { readOnlyHint: false, destructiveHint: false, idempotentHint: false, openWorldHint: false };
+const MENI = { readOnlyHint: false, destructiveHint: true, idempotentHint: false, openWorldHint: false };
+const ODESILA = { readOnlyHint: false, destructiveHint: true, idempotentHint: false, openWorldHint: true };
+const ZNACKY = {
+  ucty: CTE, slozky: CTE, seznam_zprav: CTE, hledej: CTE, precti_zpravu: CTE, kontakty: CTE, kabatky: CTE,
+  uloz_koncept: PRIDAVA, zmen_kontakt: MENI, presun_zpravy: MENI, odesli_zpravu: ODESILA,
+};
 
 // name → [description, input shape]
 const NASTROJE = {
@@ -65,49 +79,82 @@ function nactiNeboVytvorToken(soubor) {
 
 class Chyba extends Error {}
 
+// A client still waiting for approval asks this often, so it learns its grant and keeps its request alive.
+const CEKANI_MS = 3000;
+
 function spust() {
   const volby = argumenty(process.argv.slice(2));
   const server = new McpServer({ name: 'korvelin', version: '1.0.0' });
+  const jmenoKlienta = () => server.server.getClientVersion()?.name || 'AI klient';
   let odebrano = false;
   let token = null;
+  let hlidani = null;
 
-  function port() {
-    try {
-      const { port: p } = JSON.parse(fs.readFileSync(path.join(volby.data, 'mcp-port.json'), 'utf8'));
-      if (Number.isInteger(p) && p > 0 && p < 65536) return p;
-    } catch { /* engine not running */ }
-    throw new Chyba('korvelin neběží — spusť ho a zkus to znovu.');
-  }
-
-  async function posli(cesta, telo) {
+  async function posli(cesta, telo, { sTajemstvim = false } = {}) {
     let odpoved;
     try {
-      odpoved = await fetch(`http://127.0.0.1:${port()}${cesta}`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', ...(token ? { Authorization: `Bearer ${token}` } : {}) },
-        body: JSON.stringify(telo),
-        signal: AbortSignal.timeout(120000),
-      });
+      odpoved = await zeptejSe(volby.data, cesta, { telo, sTajemstvim, tajne: token ? { Authorization: `Bearer ${token}` } : {} });
     } catch (err) {
-      if (err instanceof Chyba) throw err;
+      if (err instanceof MotorNebezi) throw new Chyba(err.message);
       throw new Chyba('korvelin neodpovídá — běží?');
     }
-    const data = await odpoved.json().catch(() => ({}));
-    if (!odpoved.ok) {
-      if (data.kod === 'mcp.bezPristupu') odebrano = true;
-      throw new Chyba(data.error || `korvelin odpověděl chybou ${odpoved.status}`);
+    const { status, data } = odpoved;
+    if (status < 200 || status > 299) {
+      if (data.kod === 'mcp.bezPristupu') odeber();
+      throw new Chyba(data.error || `korvelin odpověděl chybou ${status}`);
     }
+    if (Array.isArray(data.nastroje)) nastavNastroje(data.nastroje);
     return data;
+  }
+
+  // The client lists what its grant reaches; the list changes as the user approves or revokes.
+  const registrovane = new Map();
+  function nastavNastroje(nazvy) {
+    const povolene = new Set(nazvy);
+    for (const [nazev, nastroj] of registrovane) {
+      const ma = povolene.has(nazev);
+      if (nastroj.enabled !== ma) nastroj.update({ enabled: ma });
+    }
+  }
+
+  // Refused or revoked: nothing is reachable, and the next start of this client asks afresh.
+  function odeber() {
+    odebrano = true;
+    zastavHlidani();
+    nastavNastroje([]);
+    try { fs.rmSync(souborTokenu(volby.data, jmenoKlienta()), { force: true }); } catch { /* ignore */ }
+  }
+
+  function zastavHlidani() {
+    if (hlidani) clearInterval(hlidani);
+    hlidani = null;
+  }
+
+  function hlidejSchvaleni() {
+    if (hlidani) return;
+    let bezi = false;
+    hlidani = setInterval(async () => {
+      if (bezi) return;
+      bezi = true;
+      try {
+        const o = await posli('/mcp/stav', {});
+        if (o.stav !== 'ceka') zastavHlidani();
+      } catch { /* the engine may be away for a while; keep asking */ } finally {
+        bezi = false;
+      }
+    }, CEKANI_MS);
+    hlidani.unref();
   }
 
   // The access request: sent once the client has said who it is; the code goes to the client's log too.
   async function pozadej() {
-    const jmeno = server.server.getClientVersion()?.name || 'AI klient';
-    const soubor = souborTokenu(volby.data, jmeno);
-    const t = nactiNeboVytvorToken(soubor);
+    const t = nactiNeboVytvorToken(souborTokenu(volby.data, jmenoKlienta()));
     token = t.token;
-    const o = await posli('/mcp/zadost', { token, name: jmeno, scopes: volby.scopes });
-    if (o.stav === 'ceka') process.stderr.write(`korvelin: žádost o přístup čeká na schválení, ověřovací kód ${o.kod}\n`);
+    const o = await posli('/mcp/zadost', { name: jmenoKlienta(), scopes: volby.scopes }, { sTajemstvim: true });
+    if (o.stav === 'ceka') {
+      process.stderr.write(`korvelin: žádost o přístup čeká na schválení, ověřovací kód ${o.kod}\n`);
+      hlidejSchvaleni();
+    }
     return o;
   }
 
@@ -118,21 +165,20 @@ function spust() {
   };
   server.server.oninitialized = () => { zajistiZadost().catch((err) => process.stderr.write(`korvelin: ${err.message}\n`)); };
 
+  const zpocatku = new Set(nastrojeProRozsahy(volby.scopes));
   for (const [nazev, [popis, tvar]] of Object.entries(NASTROJE)) {
-    server.registerTool(nazev, { description: popis, inputSchema: tvar }, async (args) => {
+    const nastroj = server.registerTool(nazev, { description: popis, inputSchema: tvar, annotations: ZNACKY[nazev] }, async (args) => {
       try {
         if (odebrano) throw new Chyba('Přístup k poště byl odebrán nebo zamítnut. Po novém spuštění požádá klient znovu.');
         await zajistiZadost();
         const { vysledek } = await posli(`/mcp/nastroj/${encodeURIComponent(nazev)}`, { args });
         return { content: [{ type: 'text', text: JSON.stringify(vysledek, null, 2) }] };
       } catch (err) {
-        if (odebrano && token) {
-          // The next start of this client asks for access afresh.
-          try { fs.rmSync(souborTokenu(volby.data, server.server.getClientVersion()?.name || 'AI klient'), { force: true }); } catch { /* ignore */ }
-        }
         return { isError: true, content: [{ type: 'text', text: err instanceof Chyba ? err.message : `chyba: ${err.message}` }] };
       }
     });
+    if (!zpocatku.has(nazev)) nastroj.disable();
+    registrovane.set(nazev, nastroj);
   }
 
   server.connect(new StdioServerTransport()).catch((err) => {
@@ -150,4 +196,4 @@ if (require.main === module) {
   }
 }
 
-module.exports = { souborTokenu };
+module.exports = { souborTokenu, NASTROJE, ZNACKY };

@@ -114,6 +114,7 @@ function sestavMotor(konfigurace) {
   k.udrzba = new Udrzba(k);
   k.ocr = new OcrSklad(k);
   k.pristupy = new Pristupy(k);
+  protokol.pridejTajnost(k.pristupy.tajemstvi);
   k.uklidAi = new UklidAi(k);
   k.konektory = new Konektory(k);
   k.navrhyKontaktu = new NavrhyKontaktu(k);

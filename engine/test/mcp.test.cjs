@@ -1,7 +1,10 @@
 'use strict';
-const { test } = require('node:test');
+const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
 const path = require('node:path');
 const { Client } = require('@modelcontextprotocol/sdk/client/index.js');
 const { StdioClientTransport } = require('@modelcontextprotocol/sdk/client/stdio.js');
@@ -9,6 +12,10 @@ const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
 const { vyrobZpravu, zalozZvlastni } = require('./seminko.cjs');
 const { Konektory } = require('../src/ai/konektory.cjs');
+const { souborTokenu } = require('../mcp.cjs');
+const { Pristupy } = require('../src/ai/pristupy.cjs');
+const { Zaznamy } = require('../src/zaznamy/zaznamy.cjs');
+const { otevriUloziste } = require('../src/uloziste.cjs');
 
 const HESLO_A = 'heslo-mcp-a-7Qx';
 const HESLO_B = 'heslo-mcp-b-9Wz';
@@ -23,11 +30,26 @@ async function pripojKlienta(rucne, jmeno) {
   return { klient, stderr: () => stderr };
 }
 
+const tokenKlienta = (m, jmeno) => fs.readFileSync(souborTokenu(m.data, jmeno), 'utf8').trim();
+
+// A tool call as any local process could make it, without our MCP server.
+async function volejNastroj(m, token, nazev, args = {}) {
+  const o = await fetch(`${m.zaklad}/mcp/nastroj/${encodeURIComponent(nazev)}`, {
+    method: 'POST', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, body: JSON.stringify({ args }),
+  });
+  return { status: o.status, json: await o.json().catch(() => null) };
+}
+
 async function nastroj(klient, nazev, args = {}) {
   const o = await klient.callTool({ name: nazev, arguments: args });
   const text = o.content.map((c) => c.text).join('');
   return { chyba: Boolean(o.isError), text, data: o.isError ? null : JSON.parse(text) };
 }
+
+const nabidka = async (klient) => (await klient.listTools()).tools;
+
+// A grant reaches the client's list a moment after approval (its MCP server asks every few seconds).
+const dockejNaNastroj = (klient, nazev) => dokud(async () => (await nabidka(klient)).some((n) => n.name === nazev));
 
 async function dokud(fn, casMs = 10000) {
   const konec = Date.now() + casMs;
@@ -83,26 +105,36 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.ok(!JSON.stringify(prehled).includes(m.klic), 'the engine key must not be in the set-up');
 
   const cekajici = async (jmeno) => (await m.api('/api/mcp/pending')).find((z) => z.name === jmeno);
-  async function schvaleny(jmeno, account, navic) {
+  async function schvaleny(jmeno, account, navic, dockej) {
     const c = await pripojKlienta(prehled.rucne, jmeno);
     klienti.push(c.klient);
     const z = await dokud(() => cekajici(jmeno));
     await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account, navic } });
+    await dockejNaNastroj(c.klient, dockej);
     return { ...c, id: z.id };
   }
 
-  // Before approval nothing is reachable; the code is the same on both sides.
+  // Before approval nothing is reachable; the code is the same on both sides. The list holds what
+  // was asked for, and every tool says whether it only reads or cannot be taken back.
   const ctenar = await pripojKlienta(prehled.rucne, 'Čtenář');
   klienti.push(ctenar.klient);
   const zadost = await dokud(() => cekajici('Čtenář'));
   assert.match(zadost.kod, /^\d{3}-\d{3}$/);
   assert.deepEqual(zadost.scopes, ['read', 'draft', 'contacts']);
   await dokud(() => ctenar.stderr().includes(zadost.kod));
-  for (const [nazev, args] of [['ucty', {}], ['seznam_zprav', { account: A, folder: 'INBOX' }], ['presun_zpravy', { account: A, folder: 'INBOX', uids: [1], akce: 'kos' }]]) {
+  const znacky = (seznam) => Object.fromEntries(seznam.map((n) => [n.name, [n.annotations?.readOnlyHint, n.annotations?.destructiveHint]]));
+  assert.deepEqual(znacky(await nabidka(ctenar.klient)), {
+    ucty: [true, false], slozky: [true, false], seznam_zprav: [true, false], hledej: [true, false], precti_zpravu: [true, false],
+    uloz_koncept: [false, false], kontakty: [true, false],
+  });
+  for (const [nazev, args] of [['ucty', {}], ['seznam_zprav', { account: A, folder: 'INBOX' }]]) {
     const o = await nastroj(ctenar.klient, nazev, args);
     assert.ok(o.chyba, nazev);
     assert.match(o.text, new RegExp(zadost.kod));
   }
+  const mimo = await nastroj(ctenar.klient, 'presun_zpravy', { account: A, folder: 'INBOX', uids: [1], akce: 'kos' });
+  assert.ok(mimo.chyba);
+  assert.match(mimo.text, /presun_zpravy/);
   const tokeny = path.join(m.data, 'mcp-klienti');
   for (const f of fs.readdirSync(tokeny)) assert.equal(fs.statSync(path.join(tokeny, f)).mode & 0o777, 0o600);
   assert.ok(!fs.readFileSync(path.join(m.data, 'mcp-port.json'), 'utf8').includes(m.klic));
@@ -118,9 +150,11 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.match(hledani.text, /Alena 1/);
   const uid = (seznam.data.messages || seznam.data).find((z) => z.subject === 'Alena 3').uid;
   assert.match((await nastroj(ctenar.klient, 'precti_zpravu', { folder: 'INBOX', uid })).text, /Alena 3/);
-  const presun = await nastroj(ctenar.klient, 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' });
-  assert.ok(presun.chyba);
-  assert.match(presun.text, /oprávnění/);
+  assert.ok((await nastroj(ctenar.klient, 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' })).chyba);
+  // The engine refuses it too, whatever a client's MCP server would list.
+  const presun = await volejNastroj(m, tokenKlienta(m, 'Čtenář'), 'presun_zpravy', { folder: 'INBOX', uids: [1], akce: 'kos' });
+  assert.equal(presun.status, 403);
+  assert.match(presun.json.error, /oprávnění/);
   for (const [nazev, args] of [['seznam_zprav', { account: B, folder: 'INBOX' }], ['hledej', { account: B, text: 'Báry' }], ['precti_zpravu', { account: B, folder: 'INBOX', uid: 1 }]]) {
     const o = await nastroj(ctenar.klient, nazev, args);
     assert.ok(o.chyba, nazev);
@@ -137,7 +171,9 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.ok(zaznam.lastUsedTs > 0);
 
   // Proposals wait for the user; doing one moves the messages, undo puts them back.
-  const navrhar = await schvaleny('Navrhář', null, ['mail_navrh']);
+  const navrhar = await schvaleny('Navrhář', null, ['mail_navrh'], 'presun_zpravy');
+  assert.deepEqual(znacky(await nabidka(navrhar.klient)).presun_zpravy, [false, true]);
+  assert.ok(!(await nabidka(navrhar.klient)).some((n) => n.name === 'odesli_zpravu'), 'sending is listed only when granted');
   const uidy = JSON.parse((await nastroj(navrhar.klient, 'seznam_zprav', { account: A, folder: 'INBOX' })).text);
   const radky = (uidy.messages || uidy).filter((z) => ['Alena 0', 'Alena 1'].includes(z.subject));
   const navrh = await nastroj(navrhar.klient, 'presun_zpravy', { account: A, folder: 'INBOX', uids: radky.map((z) => z.uid), akce: 'kos', duvod: 'staré' });
@@ -159,7 +195,7 @@ test('AI clients through the MCP server: approval, scopes, accounts, proposals, 
   assert.equal((await m.zadost(`/api/uklid-ai/zasahy/${zasah.id}/vrat`, { metoda: 'POST', telo: {} })).status, 409);
 
   // A client allowed to move does it at once, and the move is in the history.
-  const uklizec = await schvaleny('Uklízeč', A, ['mail_navrh', 'mail_auto']);
+  const uklizec = await schvaleny('Uklízeč', A, ['mail_navrh', 'mail_auto'], 'presun_zpravy');
   const vInboxu = JSON.parse((await nastroj(uklizec.klient, 'seznam_zprav', { folder: 'INBOX' })).text);
   const treti = (vInboxu.messages || vInboxu).find((z) => z.subject === 'Alena 2');
   const hned = await nastroj(uklizec.klient, 'presun_zpravy', { folder: 'INBOX', uids: [treti.uid], akce: 'kos' });
@@ -197,11 +233,12 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
     await m.zastav();
   });
   const rucne = (await m.api('/api/ai/github-copilot')).rucne;
-  async function schvaleny(jmeno, navic) {
+  async function schvaleny(jmeno, navic, dockej = 'kontakty') {
     const c = await pripojKlienta(rucne, jmeno);
     klienti.push(c.klient);
     const z = await dokud(async () => (await m.api('/api/mcp/pending')).find((x) => x.name === jmeno));
     await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account: null, navic } });
+    await dockejNaNastroj(c.klient, dockej);
     return c.klient;
   }
   const novy = (jmeno, prijmeni, email) => m.api('/api/kontakty', { metoda: 'POST', telo: { jmeno, prijmeni, udaje: [{ druh: 'email', stitek: 'jiny', hodnota: email }] } });
@@ -214,7 +251,7 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
   const bez = await nastroj(ctenar, 'zmen_kontakt', { druh: 'smaz', id: eva.id });
   assert.ok(bez.chyba);
 
-  const navrhar = await schvaleny('Navrhuje', ['contacts_navrh']);
+  const navrhar = await schvaleny('Navrhuje', ['contacts_navrh'], 'zmen_kontakt');
   for (const args of [{ druh: 'slouc', cile: [jan.id, jan2.id], duvod: 'stejný člověk' }, { druh: 'smaz', id: eva.id }]) {
     const o = await nastroj(navrhar, 'zmen_kontakt', args);
     assert.ok(!o.chyba, o.text);
@@ -234,7 +271,7 @@ test('contact changes from AI clients wait as proposals, or happen at once when 
   assert.deepEqual((await m.api('/api/kontakty/navrhy')).cekajici, []);
   assert.equal((await m.api('/api/kontakty')).length, 2, 'a rejected proposal changes nothing');
 
-  const rovnou = await schvaleny('Rovnou', ['contacts_navrh', 'contacts_auto']);
+  const rovnou = await schvaleny('Rovnou', ['contacts_navrh', 'contacts_auto'], 'zmen_kontakt');
   const o = await nastroj(rovnou, 'zmen_kontakt', { druh: 'novy', kontakt: { jmeno: 'Petr', prijmeni: 'Dvořák', udaje: [{ druh: 'email', hodnota: 'petr@example.cz' }] } });
   assert.ok(!o.chyba, o.text);
   assert.equal(o.data.provedeno, true);
@@ -280,5 +317,244 @@ test('connecting a desktop client keeps its other servers and leaves an unreadab
     assert.deepEqual(konektory.pripoj('claudeDesktop'), { vysledky: [] });
   } finally {
     for (const [k, v] of Object.entries(puvodni)) if (v === undefined) delete process.env[k]; else process.env[k] = v;
+  }
+});
+
+// An approved client started through our MCP server with the official client, and its token as any
+// process of this user could read it.
+async function schvalenyKlient(m, jmeno, navic = []) {
+  const c = await pripojKlienta(new Konektory({ konfigurace: { data: m.data } }).rucne, jmeno);
+  const z = await dokud(async () => (await m.api('/api/mcp/pending')).find((x) => x.name === jmeno));
+  await m.api('/api/mcp/approve', { metoda: 'POST', telo: { id: z.id, account: null, navic } });
+  return { klient: c.klient, token: tokenKlienta(m, jmeno) };
+}
+
+const tajemstviMotoru = (m) => JSON.parse(fs.readFileSync(path.join(m.data, 'mcp-port.json'), 'utf8')).tajemstvi;
+
+// Sends raw bytes and gathers the answer until the engine closes the connection or `casMs` passes.
+function surove(port, text, casMs = 3000) {
+  return new Promise((hotovo) => {
+    const s = net.connect(port, '127.0.0.1');
+    let odpoved = '';
+    const konec = (zavreno) => {
+      clearTimeout(cas);
+      s.destroy();
+      const m = /^HTTP\/1\.1 (\d+)/.exec(odpoved);
+      hotovo({ status: m ? Number(m[1]) : null, odpoved, zavreno });
+    };
+    const cas = setTimeout(() => konec(false), casMs);
+    s.on('connect', () => s.write(text));
+    s.on('data', (d) => { odpoved += d; });
+    s.on('error', () => {});
+    s.on('close', () => konec(true));
+  });
+}
+
+const hlavicky = (port, radek, h) => `${radek} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n${Object.entries(h).map(([k, v]) => `${k}: ${v}\r\n`).join('')}\r\n`;
+
+test('the client token never reaches a listener that cannot prove it is the engine', async (t) => {
+  const data = docasnaSlozka();
+  let m = await spustMotor({ data });
+  const uklid = [];
+  t.after(async () => {
+    for (const u of uklid.reverse()) await u();
+    await m.zastav();
+  });
+  const { klient, token } = await schvalenyKlient(m, 'Prověřující');
+  uklid.push(() => klient.close());
+  assert.ok(!(await nastroj(klient, 'ucty')).chyba);
+  const souborPortu = path.join(data, 'mcp-port.json');
+  const stary = JSON.parse(fs.readFileSync(souborPortu, 'utf8'));
+
+  // The program closes; its port file stays behind for the client's MCP server to find.
+  await m.zastav();
+  m = await spustMotor({ data });
+  const novy = await dokud(() => {
+    const text = fs.readFileSync(souborPortu, 'utf8');
+    return text !== JSON.stringify(stary) && text;
+  });
+  assert.notEqual(JSON.parse(novy).tajemstvi, stary.tajemstvi, 'every start has its own secret');
+
+  const pripady = [
+    // Another user's process on the engine's old port, answering every request as the engine would.
+    ['takes the old port and answers anything', async (zaznam) => {
+      const s = http.createServer((req, res) => {
+        req.resume();
+        res.writeHead(200, { 'Content-Type': 'application/json' });
+        res.end(JSON.stringify({ dukaz: 'a'.repeat(64), stav: 'schvalen', kod: '000-000', vysledek: [], nastroje: [] }));
+      });
+      s.on('connection', (sock) => sock.on('data', zaznam));
+      await new Promise((h, e) => { s.once('error', e); s.listen(stary.port, '127.0.0.1', h); });
+      return { port: stary.port, tajemstvi: stary.tajemstvi, zavri: () => new Promise((h) => { s.close(h); s.closeAllConnections(); }) };
+    }],
+    // One that passes every byte on to the running engine, so the engine's own answers come back.
+    ['passes every byte on to the running engine', async (zaznam) => {
+      const s = net.createServer((sock) => {
+        const k = net.connect(m.port, '127.0.0.1');
+        sock.on('data', zaznam);
+        sock.pipe(k).pipe(sock);
+        for (const x of [sock, k]) x.on('error', () => { sock.destroy(); k.destroy(); });
+      });
+      await new Promise((h) => s.listen(0, '127.0.0.1', h));
+      return { port: s.address().port, tajemstvi: JSON.parse(novy).tajemstvi, zavri: () => new Promise((h) => s.close(h)) };
+    }],
+  ];
+  for (const [nazev, priprav] of pripady) {
+    let prijato = '';
+    const cizi = await priprav((d) => { prijato += d.toString('latin1'); });
+    try {
+      fs.writeFileSync(souborPortu, JSON.stringify({ port: cizi.port, tajemstvi: cizi.tajemstvi }), { mode: 0o600 });
+      const o = await nastroj(klient, 'seznam_zprav', { folder: 'INBOX' });
+      assert.ok(o.chyba, nazev);
+      assert.match(o.text, /korvelin/, nazev);
+      assert.match(prijato, /\/mcp\/dukaz/, `${nazev}: the listener was asked to prove itself`);
+      assert.ok(!prijato.includes(token), `${nazev}: the token reached the listener`);
+      assert.ok(!prijato.includes(cizi.tajemstvi), `${nazev}: the local secret reached the listener`);
+    } finally {
+      await cizi.zavri();
+    }
+  }
+
+  // Back on the engine's own port, the same client carries on.
+  fs.writeFileSync(souborPortu, novy, { mode: 0o600 });
+  const o = await nastroj(klient, 'ucty');
+  assert.ok(!o.chyba, o.text);
+});
+
+describe('the door of the MCP servers', () => {
+  let m;
+  let schvaleny;
+  before(async () => {
+    m = await spustMotor();
+    schvaleny = await schvalenyKlient(m, 'Schválený');
+  });
+  after(async () => {
+    await schvaleny.klient.close().catch(() => {});
+    await m.zastav();
+  });
+
+  test('credentials are judged on the headers, before a byte of the body is read', async () => {
+    const tajemstvi = tajemstviMotoru(m);
+    const velke = { 'Content-Type': 'application/json', 'Content-Length': String(50 * 1024 * 1024) };
+    const pripady = [
+      ['a tool call without a token', '/mcp/nastroj/ucty', velke, 401],
+      ['a tool call with a made-up token', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${'0'.repeat(64)}` }, 401],
+      ['a tool call with the engine key', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${m.klic}` }, 401],
+      ['an access request without the local secret', '/mcp/zadost', { ...velke, Authorization: `Bearer ${'1'.repeat(64)}` }, 401],
+      ['an access request with a wrong secret', '/mcp/zadost', { ...velke, Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': 'f'.repeat(64) }, 401],
+      ['a web page\'s no-cors request, even with the secret', '/mcp/zadost', { 'Content-Type': 'text/plain', 'Content-Length': '100', Origin: 'https://evil.example', Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstvi }, 403],
+      ['an access request larger than a few KB', '/mcp/zadost', { 'Content-Type': 'application/json', 'Content-Length': '100000', Authorization: `Bearer ${'1'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstvi }, 413],
+      ['an approved client\'s oversized call', '/mcp/nastroj/ucty', { ...velke, Authorization: `Bearer ${schvaleny.token}` }, 413],
+      ['an unknown path', '/mcp/jinam', velke, 404],
+    ];
+    for (const [nazev, cesta, h, status] of pripady) {
+      const o = await surove(m.port, hlavicky(m.port, `POST ${cesta}`, h));
+      assert.equal(o.status, status, nazev);
+      assert.ok(o.zavreno, `${nazev}: the connection is closed`);
+    }
+    // A page's request as a browser sends it, body and all: nothing is created.
+    const stranka = '{"token":"' + '2'.repeat(64) + '","name":"Claude"}';
+    const o = await surove(m.port, hlavicky(m.port, 'POST /mcp/zadost', { 'Content-Type': 'text/plain', 'Content-Length': String(stranka.length), Origin: 'https://evil.example' }) + stranka);
+    assert.equal(o.status, 403);
+    assert.deepEqual(await m.api('/api/mcp/pending'), []);
+  });
+
+  test('a body that trickles is cut off at its deadline', async () => {
+    const pripady = [
+      ['a tool call', '/mcp/nastroj/ucty', { Authorization: `Bearer ${schvaleny.token}` }],
+      ['an access request', '/mcp/zadost', { Authorization: `Bearer ${'3'.repeat(64)}`, 'X-Korvelin-Tajemstvi': tajemstviMotoru(m) }],
+    ];
+    await Promise.all(pripady.map(async ([nazev, cesta, h]) => {
+      const o = await surove(m.port, hlavicky(m.port, `POST ${cesta}`, { ...h, 'Content-Type': 'application/json', 'Content-Length': '1000' }) + '{"args":', 15000);
+      assert.equal(o.status, 408, nazev);
+      assert.ok(o.zavreno, nazev);
+    }));
+  });
+
+  test('tool names from the object machinery answer a clean refusal', async () => {
+    for (const nazev of ['__proto__', 'constructor', 'toString', 'hasOwnProperty', 'valueOf', '__defineGetter__']) {
+      const o = await volejNastroj(m, schvaleny.token, nazev);
+      assert.deepEqual([o.status, o.json?.kod], [404, 'mcp.nastroj'], nazev);
+    }
+    // Through the official client the server answers with an error and keeps serving.
+    const o = await schvaleny.klient.callTool({ name: '__proto__', arguments: {} }).then((r) => r.isError, () => true);
+    assert.equal(o, true);
+    assert.ok(!(await nastroj(schvaleny.klient, 'ucty')).chyba);
+  });
+});
+
+test('many AI-client connections never keep the program\'s own requests out', async (t) => {
+  // A tight descriptor limit stands in for the system's: the engine then takes 256 connections.
+  const m = await spustMotor({ limitDeskriptoru: 512 });
+  const otevrene = [];
+  let klient;
+  t.after(async () => {
+    for (const s of otevrene) s.destroy();
+    if (klient) await klient.close().catch(() => {});
+    await m.zastav();
+  });
+  const schvaleny = await schvalenyKlient(m, 'Záplava');
+  klient = schvaleny.klient;
+  const volani = (telo) => hlavicky(m.port, 'POST /mcp/nastroj/ucty', {
+    Authorization: `Bearer ${schvaleny.token}`, 'Content-Type': 'application/json', 'Content-Length': String(telo === null ? 1000 : telo.length), Connection: 'keep-alive',
+  }) + (telo || '');
+  // Opens a connection, sends `text` and keeps it open; → the first bytes of the answer, if any came.
+  const drz = (text) => new Promise((hotovo) => {
+    const s = net.connect(m.port, '127.0.0.1');
+    otevrene.push(s);
+    const cas = setTimeout(() => hotovo(''), 3000);
+    s.on('connect', () => s.write(text));
+    s.on('data', (d) => { clearTimeout(cas); hotovo(d.toString()); });
+    s.on('error', () => {});
+    s.on('close', () => { clearTimeout(cas); hotovo(''); });
+  });
+  // The program's own requests, each on a connection of its own.
+  const sonda = async () => {
+    const vysledky = [];
+    for (let i = 0; i < 20; i++) {
+      vysledky.push((await surove(m.port, hlavicky(m.port, 'GET /api/health', { Authorization: `Bearer ${m.klic}`, Connection: 'close' }))).status);
+    }
+    return vysledky;
+  };
+
+  // Finished calls on keep-alive connections, more than the engine takes in all.
+  for (let i = 0; i < 6; i++) await Promise.all(Array.from({ length: 50 }, () => drz(volani('{}'))));
+  assert.deepEqual(await sonda(), Array(20).fill(200));
+
+  // Calls whose body never comes: past a few, AI clients are told to wait, and the program still gets through.
+  const odpovedi = await Promise.all(Array.from({ length: 60 }, () => drz(volani(null))));
+  assert.ok(odpovedi.filter((o) => /^HTTP\/1\.1 503/.test(o)).length >= 40, 'AI connections have a cap of their own');
+  assert.deepEqual(await sonda(), Array(20).fill(200));
+});
+
+test('access requests expire unless their client keeps asking, so stale ones never lock the real client out', () => {
+  const data = docasnaSlozka();
+  const db = otevriUloziste(data);
+  try {
+    const zaznamy = new Zaznamy({ db });
+    let ted = Date.UTC(2026, 0, 5, 9);
+    const pristupy = (k = {}) => new Pristupy({ zaznamy, ucty: null, konfigurace: { data } }, { ted: () => ted, ...k });
+    const p = pristupy();
+    const token = (i) => crypto.createHash('sha256').update(`klient ${i}`).digest('hex');
+    const minut = (n) => { ted += n * 60 * 1000; };
+    for (let i = 0; i < 20; i++) p.zadost({ token: token(i), name: `Podvrh ${i}`, scopes: ['read'] });
+    assert.throws(() => p.zadost({ token: token(99), name: 'Skutečný', scopes: ['read'] }), (e) => e.status === 429);
+
+    // One client keeps asking (its MCP server does, every few seconds); the others went quiet.
+    minut(6);
+    assert.equal(p.stav(token(0)).stav, 'ceka');
+    minut(6);
+    assert.deepEqual(p.cekajici().map((z) => z.name), ['Podvrh 0']);
+    assert.equal(p.zadost({ token: token(99), name: 'Skutečný', scopes: ['read'] }).stav, 'ceka');
+    assert.throws(() => p.stav(token(5)), (e) => e.status === 401);
+
+    // After a restart a waiting request gets the full time again, however long the engine was away.
+    minut(120);
+    const poRestartu = pristupy();
+    assert.deepEqual(poRestartu.cekajici().map((z) => z.name), ['Podvrh 0', 'Skutečný']);
+    minut(11);
+    assert.deepEqual(poRestartu.cekajici(), []);
+  } finally {
+    db.close();
   }
 });

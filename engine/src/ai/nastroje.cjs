@@ -20,6 +20,10 @@ const ROZSAHY_NASTROJU = {
   odesli_zpravu: ['mail_odeslat'],
 };
 
+// The tools a client holding these scopes can reach.
+const nastrojeProRozsahy = (scopes) => Object.keys(ROZSAHY_NASTROJU)
+  .filter((n) => ROZSAHY_NASTROJU[n].some((r) => Array.isArray(scopes) && scopes.includes(r)));
+
 const POPIS_ROZSAHU = {
   read: 'čtení pošty', draft: 'ukládání konceptů', contacts: 'čtení adresáře', contacts_navrh: 'návrhy změn adresáře', kabatky: 'kabátky',
   mail_navrh: 'návrhy přesunů', mail_auto: 'přesuny', mail_odeslat: 'odesílání',
@@ -61,7 +65,8 @@ class Nastroje {
   }
 
   async zavolej(klient, nastroj, a = {}) {
-    const potreba = ROZSAHY_NASTROJU[nastroj];
+    // The name comes from outside: `__proto__` or `constructor` must not find the object's own machinery.
+    const potreba = Object.hasOwn(ROZSAHY_NASTROJU, nastroj) ? ROZSAHY_NASTROJU[nastroj] : null;
     if (!potreba) throw new ChybaPozadavku(404, `Neznámý nástroj ${nastroj}.`, 'mcp.nastroj');
     if (!potreba.some((r) => klient.scopes.includes(r))) {
       throw nesmi(`Na tohle klient nemá oprávnění (${POPIS_ROZSAHU[potreba[0]] || potreba[0]}); uživatel mu ho může dát v nastavení AI.`);
@@ -120,4 +125,4 @@ class Nastroje {
   }
 }
 
-module.exports = { Nastroje, ROZSAHY_NASTROJU };
+module.exports = { Nastroje, ROZSAHY_NASTROJU, nastrojeProRozsahy };

@@ -2,6 +2,7 @@
 // AI clients' access to the engine. A client proves itself with a random token of its own, which the
 // engine keeps only as a hash; it is nobody until the user approves its request with an account
 // (or all) and the scopes granted. Denying or revoking removes the record, so the next call fails.
+// Only a process of this user may ask: it must show the local secret the engine writes beside its port.
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -12,6 +13,8 @@ const SOUBOR_PORTU = 'mcp-port.json';
 const ROZSAHY = ['read', 'draft', 'contacts', 'contacts_navrh', 'contacts_auto', 'kabatky', 'mail_navrh', 'mail_auto', 'mail_odeslat'];
 const ZAKLADNI = new Set(['read', 'draft', 'contacts']);
 const NEJVIC_CEKAJICICH = 20;
+// A request nobody asks about for this long is dropped; a waiting client's MCP server asks every few seconds.
+const ZADOST_PLATI_MS = 10 * 60 * 1000;
 
 const hashTokenu = (token) => crypto.createHash('sha256').update(String(token)).digest('hex');
 
@@ -23,22 +26,47 @@ function kodZHashe(hash) {
 }
 
 class Pristupy {
-  constructor({ zaznamy, ucty, konfigurace }) {
+  constructor({ zaznamy, ucty, konfigurace }, { ted = Date.now } = {}) {
     this.zaznamy = zaznamy;
     this.ucty = ucty;
     this.data = konfigurace.data;
+    this.ted = ted;
+    // New at every start: a port file left by an earlier run proves nothing to anyone.
+    this.tajemstvi = crypto.randomBytes(32).toString('hex');
+    this.spusteno = ted();
+    // token hash → when its client last asked; a request from before this start counts from the start.
+    this.naposledy = new Map();
   }
 
-  // The MCP server started by an AI client finds the engine through this file (0600, no key in it).
+  // The MCP server started by an AI client finds the engine through this file (0600, no key in it):
+  // the port, and the secret with which the engine proves itself and the client shows it is this user's.
   zapisPort(port) {
     const cil = path.join(this.data, SOUBOR_PORTU);
     const docasny = `${cil}.${process.pid}.tmp`;
-    fs.writeFileSync(docasny, JSON.stringify({ port }), { mode: 0o600 });
+    fs.rmSync(docasny, { force: true });
+    fs.writeFileSync(docasny, JSON.stringify({ port, tajemstvi: this.tajemstvi }), { mode: 0o600, flag: 'wx' });
     fs.renameSync(docasny, cil);
   }
 
+  tajemstviSedi(kandidat) {
+    if (typeof kandidat !== 'string' || kandidat.length !== this.tajemstvi.length) return false;
+    return crypto.timingSafeEqual(Buffer.from(kandidat), Buffer.from(this.tajemstvi));
+  }
+
   vsechny() {
-    return this.zaznamy.seznam(DRUH);
+    const ted = this.ted();
+    const vse = this.zaznamy.seznam(DRUH);
+    const platne = [];
+    for (const z of vse) {
+      const od = Math.max(z.vytvoreno || 0, this.naposledy.get(z.hash) || this.spusteno);
+      if (z.stav === 'ceka' && ted - od > ZADOST_PLATI_MS) {
+        this.zaznamy.smaz(DRUH, z.id);
+        this.naposledy.delete(z.hash);
+      } else {
+        platne.push(z);
+      }
+    }
+    return platne;
   }
 
   cekajici() {
@@ -55,7 +83,10 @@ class Pristupy {
     if (typeof token !== 'string' || !/^[0-9a-f]{64}$/.test(token)) throw new ChybaPozadavku(400, 'neplatný token klienta', 'mcp.token');
     const hash = hashTokenu(token);
     const existujici = this.vsechny().find((z) => z.hash === hash);
-    if (existujici) return { stav: existujici.stav, kod: existujici.kod };
+    if (existujici) {
+      this.naposledy.set(hash, this.ted());
+      return { stav: existujici.stav, kod: existujici.kod, scopes: existujici.scopes };
+    }
     if (this.vsechny().filter((z) => z.stav === 'ceka').length >= NEJVIC_CEKAJICICH) {
       throw new ChybaPozadavku(429, 'Čeká příliš mnoho žádostí o přístup — vyřiď je v nastavení AI.', 'mcp.mnoho');
     }
@@ -67,11 +98,19 @@ class Pristupy {
       kod: kodZHashe(hash),
       hash,
       stav: 'ceka',
-      vytvoreno: Date.now(),
+      vytvoreno: this.ted(),
     };
     const id = crypto.randomBytes(8).toString('hex');
     this.zaznamy.uloz(DRUH, id, zaznam);
-    return { stav: 'ceka', kod: zaznam.kod };
+    this.naposledy.set(hash, zaznam.vytvoreno);
+    return { stav: 'ceka', kod: zaznam.kod, scopes: zaznam.scopes };
+  }
+
+  // Where a client's request stands; asking keeps a waiting request alive. Never makes a new one.
+  stav(token) {
+    const z = this.#najdiToken(token);
+    this.naposledy.set(z.hash, this.ted());
+    return { stav: z.stav, kod: z.kod, scopes: z.scopes };
   }
 
   najdi(id) {
@@ -96,13 +135,19 @@ class Pristupy {
 
   // → the approved client behind a token; a pending, refused or revoked one gets a clear refusal.
   overToken(token) {
+    const z = this.#najdiToken(token);
+    if (z.stav !== 'schvalen') {
+      this.naposledy.set(z.hash, this.ted());
+      throw new ChybaPozadavku(403, `Přístup čeká na schválení v nastavení korvelinu (AI), ověřovací kód ${z.kod}.`, 'mcp.ceka', { kod: z.kod });
+    }
+    return z;
+  }
+
+  #najdiToken(token) {
     if (typeof token !== 'string' || !token) throw new ChybaPozadavku(401, 'Chybí přístupový token klienta.', 'mcp.token');
     const hash = hashTokenu(token);
     const z = this.vsechny().find((k) => crypto.timingSafeEqual(Buffer.from(k.hash, 'hex'), Buffer.from(hash, 'hex')));
     if (!z) throw new ChybaPozadavku(401, 'Tenhle klient nemá přístup: žádost byla zamítnuta nebo přístup odebrán.', 'mcp.bezPristupu');
-    if (z.stav !== 'schvalen') {
-      throw new ChybaPozadavku(403, `Přístup čeká na schválení v nastavení korvelinu (AI), ověřovací kód ${z.kod}.`, 'mcp.ceka', { kod: z.kod });
-    }
     return z;
   }
 
@@ -112,4 +157,4 @@ class Pristupy {
   }
 }
 
-module.exports = { Pristupy, ROZSAHY, hashTokenu, kodZHashe, SOUBOR_PORTU };
+module.exports = { Pristupy, ROZSAHY, hashTokenu, kodZHashe, SOUBOR_PORTU, ZADOST_PLATI_MS };

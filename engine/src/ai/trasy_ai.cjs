@@ -1,18 +1,7 @@
 'use strict';
-// Routes of AI access: the page's (under the engine key) and the MCP server's (under a client token,
-// never the engine key; only the paths below /mcp/ accept one).
-const { Smerovac } = require('../http/smerovac.cjs');
-
-function overenyKlient(pristupy, req, overeno) {
-  const klient = pristupy.overToken(tokenZPozadavku(req));
-  overeno();
-  return klient;
-}
-
-function tokenZPozadavku(req) {
-  const m = /^Bearer ([0-9a-f]{64})$/.exec(String(req.headers.authorization || ''));
-  return m ? m[1] : null;
-}
+// Routes of AI access: the page's (under the engine key) and the door of the MCP servers (under a
+// client token, never the engine key; only the paths below /mcp/ accept one).
+const { BranaMcp } = require('./brana_mcp.cjs');
 
 function trasyAi(s, { pristupy, uklidAi, nastroje, konektory }) {
   s.get('/api/mcp/pending', () => pristupy.cekajici());
@@ -34,16 +23,7 @@ function trasyAi(s, { pristupy, uklidAi, nastroje, konektory }) {
     }
   }
 
-  // What the MCP server started by a client may call.
-  const mcp = new Smerovac();
-  mcp.post('/mcp/zadost', ({ telo }) => pristupy.zadost(telo));
-  mcp.post('/mcp/nastroj/:nazev', async ({ req, parametry, telo, overeno }) => {
-    const klient = overenyKlient(pristupy, req, overeno);
-    const vysledek = await nastroje.zavolej(klient, parametry.nazev, telo.args);
-    pristupy.pouzito(klient);
-    return { vysledek };
-  });
-  return mcp;
+  return new BranaMcp({ pristupy, nastroje });
 }
 
 module.exports = { trasyAi };

@@ -30,4 +30,10 @@ function dukazKlice(klic, port, vyzva) {
   return crypto.createHmac('sha256', klic).update(`korvelin-motor|${port}|${vyzva}`).digest('hex');
 }
 
-module.exports = { klicZPozadavku, klicSedi, dukazKlice, VYZVA_VZOR };
+// The same proof for the MCP servers AI clients start: they never hold the engine key, only the local
+// secret the engine writes beside its port (0600), so that is what the engine proves it knows.
+function dukazMcp(tajemstvi, port, vyzva) {
+  return crypto.createHmac('sha256', tajemstvi).update(`korvelin-mcp|${port}|${vyzva}`).digest('hex');
+}
+
+module.exports = { klicZPozadavku, klicSedi, dukazKlice, dukazMcp, VYZVA_VZOR };

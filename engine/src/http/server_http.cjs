@@ -44,21 +44,9 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, mcp = null
         return;
       }
     }
-    // The MCP server of an AI client: its own token, checked by each route, never the engine key.
-    if (mcp && req.method === 'POST' && url.pathname.startsWith('/mcp/')) {
-      const nalez = mcp.najdi('POST', url.pathname);
-      if (!nalez || !nalez.obsluha) {
-        posliChybu(res, 404, 'neznámá cesta', 'nenalezeno');
-        return;
-      }
-      // A client whose token holds keeps its connection as the page does, from the moment it is checked.
-      const overeno = () => strazce.overeno(req.socket);
-      try {
-        const telo = await prectiTelo(req);
-        posliJson(res, 200, await nalez.obsluha({ req, res, url, dotaz: url.searchParams, telo, parametry: nalez.parametry, overeno }));
-      } catch (err) {
-        odpovezChybou(req, res, url, err);
-      }
+    // The MCP servers of AI clients: their own door, never the engine key.
+    if (mcp && (url.pathname === '/mcp' || url.pathname.startsWith('/mcp/'))) {
+      await mcp.obsluz(req, res, url, { port: nasPort(), strazce, chyba: (err) => odpovezChybou(req, res, url, err) });
       return;
     }
     nastavCors(req, res);
