@@ -24,8 +24,8 @@ PACKAGES=(
   poppler-utils
   # engine tests: real-world oddities of e-mail (the test messages of Python's e-mail package)
   libpython3.11-testsuite
-  # front-end tests: an independent reader of the invitations sent
-  python3-icalendar
+  # front-end and engine tests: an independent reader of the invitations sent, and of their repeats
+  python3-icalendar python3-dateutil
   # front end, and its tests in Chromium and through WebKit's WebDriver
   nodejs npm chromium webkit2gtk-driver
   # screen pictures: the payment QR code is read back from them

@@ -84,6 +84,7 @@ function sestavMotor(konfigurace) {
   // A store from before the search index's prefix indexes searches the old index until the new one is built.
   k.prestavbaHledani = new PrestavbaHledani(k);
   k.prestavbaHledani.spust();
+  k.stitky = new Stitky(db);
   k.seznamy = new Seznamy(k);
   k.prilohyHledani = new PrilohyHledani(k);
   k.hledani.ctenari.push((ucetId, slozka, uid, z) => k.prilohyHledani.precti(ucetId, slozka, uid, z));
@@ -93,7 +94,6 @@ function sestavMotor(konfigurace) {
   k.odkladani = new Odkladani(k);
   k.meziUcty = new MeziUcty(k);
   k.hlidani = new Hlidani(k);
-  k.stitky = new Stitky(db);
   k.soubory = new Soubory(k);
   k.blokovani = new Blokovani(k);
   k.pravidla = new Pravidla(k);

@@ -18,7 +18,10 @@ test('mail-server failures in the form the page reads', () => {
     { err: Object.assign(new Error('Command failed'), { authenticationFailed: true, responseText: 'Authentication failed.' }), kod: 'prihlaseni', vypadek: false },
     { err: Object.assign(new Error('Command failed'), { responseText: 'Maximum number of connections from user+IP exceeded (mail_max_userip_connections=10)' }), kod: 'server.pretizeni', vypadek: false, ucet: 'Práce' },
     { err: Object.assign(new Error('Command failed'), { responseText: '[UNAVAILABLE] Too many simultaneous connections' }), kod: 'server.pretizeni', vypadek: false, ucet: 'Práce' },
-    { err: Object.assign(new Error('self-signed certificate'), { code: 'DEPTH_ZERO_SELF_SIGNED_CERT' }), kod: 'tls', vypadek: false },
+    { err: Object.assign(new Error('self-signed certificate'), { code: 'DEPTH_ZERO_SELF_SIGNED_CERT' }), kod: 'tls', vypadek: false, text: 'Certifikát serveru imap.example.cz není důvěryhodný — spojení jsem nenavázal.' },
+    // SMTP wraps the socket's code: ESOCKET, with the TLS code kept beside it.
+    { err: Object.assign(new Error('certificate has expired'), { code: 'ESOCKET', originalCode: 'CERT_HAS_EXPIRED' }), kod: 'tls', vypadek: false, text: 'Certifikát serveru imap.example.cz vypršel — spojení jsem nenavázal.' },
+    { err: Object.assign(new Error("Hostname/IP does not match certificate's altnames"), { code: 'ERR_TLS_CERT_ALTNAME_INVALID' }), kod: 'tls', vypadek: false, text: 'Certifikát serveru imap.example.cz patří jinému serveru — spojení jsem nenavázal.' },
   ];
   for (const p of pripady) {
     const ch = chybaSpojeni(p.err, kde);
@@ -26,6 +29,7 @@ test('mail-server failures in the form the page reads', () => {
     assert.equal(ch.kod, p.kod, p.err.message);
     assert.equal(jeVypadek(ch.message), p.vypadek, ch.message);
     if (p.ucet) assert.equal(ch.navic.ucet, p.ucet);
+    if (p.text) assert.equal(ch.message, p.text);
   }
   assert.equal(chybaSpojeni(new Error('something else'), kde), null);
   const odmitnuti = odmitnutiServeru(Object.assign(new Error('Command failed'), { responseStatus: 'NO', responseText: 'Mailbox has children' }), 'smazat složku');

@@ -7,7 +7,7 @@ const { spustMotor } = require('./pomocnik.cjs');
 const { spustSink } = require('./smtp_sink.cjs');
 const { CERTIFIKAT } = require('./dovecot.cjs');
 const { simpleParser } = require('mailparser');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const forge = require('node-forge');
@@ -40,6 +40,29 @@ async function kalendarZ(raw) {
 }
 
 const HESLO = 'heslo-kalendar-4Wd';
+
+// Debian's icalendar and dateutil, readers written apart from ical.js, expand the first event of an
+// invitation: each occurrence's instant by the invitation's own VTIMEZONE and by the system's tz database.
+const CTI_PYTHONEM = `
+import sys, json, zoneinfo, datetime, icalendar
+from dateutil import rrule
+cal = icalendar.Calendar.from_ical(sys.stdin.read())
+pasma = {str(t['TZID']): t.to_tz() for t in cal.walk('VTIMEZONE')}
+ev = cal.walk('VEVENT')[0]
+start = ev['DTSTART']
+tzid = str(start.params['TZID'])
+stena0 = start.dt.replace(tzinfo=None)
+zona = zoneinfo.ZoneInfo(tzid)
+ex = ev.get('EXDATE') or []
+vynechane = {d.dt.replace(tzinfo=None) for e in (ex if isinstance(ex, list) else [ex]) for d in e.dts}
+utc = lambda t: t.astimezone(datetime.timezone.utc).strftime('%Y-%m-%dT%H:%M:%S.000Z')
+vyskyty = []
+for v in rrule.rrulestr(ev['RRULE'].to_ical().decode(), dtstart=stena0.replace(tzinfo=zona)):
+    stena = v.replace(tzinfo=None)
+    if stena not in vynechane:
+        vyskyty.append([utc(pasma[tzid].localize(stena)), utc(stena.replace(tzinfo=zona))])
+json.dump({'tzid': tzid, 'vyskyty': vyskyty}, sys.stdout)
+`;
 
 describe('calendar, reminders and invitations', () => {
   let m;
@@ -128,6 +151,34 @@ describe('calendar, reminders and invitations', () => {
     assert.match(icalZruseni, /^METHOD:CANCEL\r?$/m);
     assert.match(icalZruseni, /^STATUS:CANCELLED\r?$/m);
     assert.doesNotMatch(icalZruseni, /mailto:jana@example\.cz/);
+  });
+
+  test('an invitation to a weekly meeting keeps its local time for guests across both clock changes', async () => {
+    const start = new Date(2026, 2, 2, 9, 0).getTime();
+    const { id } = await uloz({ summary: 'Týdenní porada', start, end: start + 3600000, attendees: [{ email: 'jana@example.cz' }], account: ucet, rrule: 'FREQ=WEEKLY;UNTIL=20261109T225900Z' });
+    await m.api(`/api/calendar/${id}?${q({ occurrence: new Date(2026, 2, 16, 9, 0).getTime() })}`, { metoda: 'DELETE' });
+    const pred = sink.stav.zpravy.length;
+    await m.api('/api/calendar/invite', { metoda: 'POST', telo: { id, subject: 'Pozvánka: Týdenní porada', text: 'Každé pondělí.', method: 'REQUEST' } });
+    const ical = await kalendarZ(sink.stav.zpravy[pred].raw);
+    assert.match(ical, /^DTSTART;TZID=Europe\/Prague:20260302T090000\r?$/m);
+    assert.match(ical, /^BEGIN:VTIMEZONE\r?$/m);
+
+    const python = spawnSync('/usr/bin/python3', ['-c', CTI_PYTHONEM], { input: ical, encoding: 'utf8' });
+    assert.equal(python.stderr, '');
+    const { tzid, vyskyty } = JSON.parse(python.stdout);
+    assert.equal(tzid, 'Europe/Prague');
+    // The invitation's VTIMEZONE agrees with the tz database on every occurrence.
+    for (const [vlastni, databaze] of vyskyty) assert.equal(vlastni, databaze);
+    const uHosta = vyskyty.map(([v]) => v);
+    // Guests get the organiser's calendar: the same occurrences, at 9:00 local before and after each change.
+    const vKalendari = (await m.api(`/api/calendar?${q({ from: new Date(2026, 2, 1).getTime(), to: new Date(2026, 11, 1).getTime() })}`))
+      .filter((u) => u.id === id).map((u) => new Date(u.start).toISOString());
+    assert.deepEqual(uHosta, vKalendari);
+    assert.ok(uHosta.every((t) => new Date(t).getHours() === 9 && new Date(t).getDay() === 1), 'every occurrence Monday 9:00 local');
+    assert.equal(uHosta.length, 36);
+    assert.deepEqual([uHosta[0], uHosta[2], uHosta[3], uHosta.at(-1)], ['2026-03-02T08:00:00.000Z', '2026-03-23T08:00:00.000Z', '2026-03-30T07:00:00.000Z', '2026-11-09T08:00:00.000Z']);
+    assert.ok(uHosta.includes('2026-10-19T07:00:00.000Z') && uHosta.includes('2026-10-26T08:00:00.000Z'));
+    await m.api(`/api/calendar/${id}`, { metoda: 'DELETE' });
   });
 
   test('a certificate from a .pfx signs outgoing mail; a wrong password and the system store are refused', async () => {

@@ -28,7 +28,14 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     const { id } = await a.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena@example.cz', pass: HESLO_UCTU, host: 'imap.example.cz', port: 993, label: 'Práce' } });
     await a.api(`/api/rules?account=${id}`, { metoda: 'POST', telo: { pattern: 'obchod.cz', subject: '', target: 'Obchod' } });
     await a.api('/api/labels', { metoda: 'POST', telo: { name: 'K vyřízení', color: '#ef4444', druh: 'stav' } });
-    await a.api('/api/kontakty', { metoda: 'POST', telo: { jmeno: 'Jana', prijmeni: 'Nová', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jana@example.cz' }] } });
+    // Custom details leave only when marked `ven`; the private ones stay on this computer.
+    const udajeJany = [
+      { druh: 'email', stitek: 'prace', hodnota: 'jana@example.cz' },
+      { druh: 'vlastni', stitek: 'Rodné číslo', hodnota: 'RC-855101-1234' },
+      { druh: 'vlastni', stitek: 'PIN', hodnota: 'PIN-4821', ven: false },
+      { druh: 'vlastni', stitek: 'Přezdívka', hodnota: 'Janička', ven: true },
+    ];
+    await a.api('/api/kontakty', { metoda: 'POST', telo: { jmeno: 'Jana', prijmeni: 'Nová', udaje: udajeJany } });
     await a.api('/api/kabatky/modry', { metoda: 'PUT', telo: { nazev: 'Modrý' } });
     await a.api('/api/signing/pfx', { metoda: 'POST', telo: { account: id, pfx: pfx('alena@example.cz', 'heslo-certifikatu-7'), password: 'heslo-certifikatu-7' } });
 
@@ -64,7 +71,10 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     assert.equal(ucet.signing.name, 'Alena');
     assert.equal((await b.api('/api/signing/test', { metoda: 'POST', telo: { account: ucet.id } })).ok, true);
     assert.deepEqual((await b.api(`/api/rules?account=${ucet.id}`)).map((r) => r.pattern), ['obchod.cz']);
-    assert.deepEqual((await b.api('/api/kontakty')).map((k) => k.prijmeni), ['Nová']);
+    const [jana] = await b.api('/api/kontakty');
+    assert.equal(jana.prijmeni, 'Nová');
+    assert.deepEqual(jana.udaje.map((u) => u.hodnota), ['jana@example.cz', 'Janička']);
+    assert.deepEqual((await a.api('/api/kontakty'))[0].udaje.map((u) => u.hodnota), udajeJany.map((u) => u.hodnota));
 
     for (const [obsah, chyba] of [['', 'prazdny'], ['nejaky text', 'cizi'], [JSON.stringify({ format: 'korvelin-nastaveni', verze: 99 }), 'novejsi']]) {
       assert.equal((await b.api('/api/prenos/nahled-obsahu', { metoda: 'POST', telo: { obsah } })).chyba, chyba, chyba);

@@ -10,6 +10,7 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { odesliSmtp } = require('../odesilani/smtp.cjs');
 const { chybaProStranku } = require('../odesilani/odesilani.cjs');
 const p = require('../http/parametry.cjs');
+const { mistniPasmo, casVPasmu, pravidloSUtcKoncem } = require('./casove_pasmo.cjs');
 
 const ODPOVEDI = { accept: 'ACCEPTED', accepted: 'ACCEPTED', decline: 'DECLINED', declined: 'DECLINED', tentative: 'TENTATIVE' };
 
@@ -21,21 +22,39 @@ function casIcal(ms, celodenni) {
   return ical().Time.fromJSDate(new Date(ms), true);
 }
 
+// Timed events are written in the computer's zone (TZID), so repeats keep their wall-clock time for guests.
+function casovaVlastnost(jmeno, ms, celodenni, pasmo) {
+  const prop = new (ical().Property)(jmeno);
+  if (celodenni || !pasmo) {
+    prop.setValue(casIcal(ms, celodenni));
+  } else {
+    prop.setValue(casVPasmu(ms, pasmo.pasmo));
+    prop.setParameter('tzid', pasmo.tzid);
+  }
+  return prop;
+}
+
 function kalendarText(u, { method, organizer, ucastnici }) {
   const cal = new (ical().Component)(['vcalendar', [], []]);
   cal.updatePropertyWithValue('prodid', '-//korvelin//CZ');
   cal.updatePropertyWithValue('version', '2.0');
   cal.updatePropertyWithValue('method', method);
+  const pasmo = u.allDay ? null : mistniPasmo();
+  if (pasmo) cal.addSubcomponent(pasmo.vtimezone());
   const ev = new (ical().Component)('vevent');
   ev.updatePropertyWithValue('uid', u.uid);
   ev.updatePropertyWithValue('dtstamp', ical().Time.fromJSDate(new Date(), true));
   ev.updatePropertyWithValue('sequence', u.sequence || 0);
-  ev.updatePropertyWithValue('dtstart', casIcal(u.start, u.allDay));
-  if (u.end != null) ev.updatePropertyWithValue('dtend', casIcal(u.end, u.allDay));
+  ev.addProperty(casovaVlastnost('dtstart', u.start, u.allDay, pasmo));
+  if (u.end != null) ev.addProperty(casovaVlastnost('dtend', u.end, u.allDay, pasmo));
   ev.updatePropertyWithValue('summary', u.summary || '');
   if (u.location) ev.updatePropertyWithValue('location', u.location);
   if (u.description) ev.updatePropertyWithValue('description', u.description);
-  if (u.rrule) ev.updatePropertyWithValue('rrule', ical().Recur.fromString(u.rrule));
+  if (u.rrule) {
+    ev.updatePropertyWithValue('rrule', ical().Recur.fromString(pasmo ? pravidloSUtcKoncem(u.rrule) : u.rrule));
+    // Occurrences removed here are removed for the guests too.
+    for (const vynechany of u.exdates || []) ev.addProperty(casovaVlastnost('exdate', vynechany, u.allDay, pasmo));
+  }
   if (method === 'CANCEL') ev.updatePropertyWithValue('status', 'CANCELLED');
   const org = ev.addPropertyWithValue('organizer', `mailto:${organizer}`);
   org.setParameter('cn', organizer);

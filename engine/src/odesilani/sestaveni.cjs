@@ -115,7 +115,9 @@ async function sestavZpravu(msg, ucet, { koncept = false, messageId, datum } = {
   if (!koncept && !to.length && !cc.length && !bcc.length) throw new ChybaPozadavku(400, 'zpráva nemá žádného příjemce', 'zprava.prijemce');
   const subject = textovePole(msg.subject, 'subject', 10000);
   const telo = { text: textovePole(msg.text, 'text', 50 * 1024 * 1024), html: textovePole(msg.html, 'html', 50 * 1024 * 1024) || null, withSignature: msg.withSignature, signature: msg.signature, signaturePosition: msg.signaturePosition, quoteMarker: msg.quoteMarker };
-  const { text, html } = koncept ? telo : sPodpisem(telo, ucet);
+  let { text, html } = koncept ? telo : sPodpisem(telo, ucet);
+  // A signed text is signed in its canonical form, CRLF, also where it travels base64-encoded.
+  if (msg.podepsat === true && !koncept) [text, html] = [text, html].map((t) => t && t.replace(/\r\n|\r|\n/g, '\r\n'));
   const id = messageId || novyMessageId(ucet);
   const headers = {};
   if (msg.potvrzeni === true) headers['Disposition-Notification-To'] = ucet.user;

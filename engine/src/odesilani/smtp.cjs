@@ -7,7 +7,7 @@
 const { Readable } = require('node:stream');
 const { lina } = require('../lina.cjs');
 const nodemailer = lina(() => require('nodemailer'));
-const { druhChyby } = require('../imap/chyby.cjs');
+const { druhChyby, druhCertifikatu, TEXTY_CERTIFIKATU } = require('../imap/chyby.cjs');
 
 class ChybaOdeslani extends Error {
   constructor(druh, message, pricina) {
@@ -17,21 +17,52 @@ class ChybaOdeslani extends Error {
   }
 }
 
-function prenosProUcet(ucet, heslo) {
-  const port = ucet.smtpPort || 465;
-  const secure = ucet.smtpSecure ?? port === 465;
+function prenosProUcet(ucet, heslo, { primo = primoTls(ucet), ...volby } = {}) {
   return nodemailer().createTransport({
     host: ucet.smtpHost,
-    port,
-    secure,
+    port: ucet.smtpPort || 465,
+    secure: primo,
     // Without implicit TLS the password still never travels in the clear.
-    requireTLS: !secure,
+    requireTLS: !primo,
     auth: { user: ucet.user, pass: heslo },
     connectionTimeout: 15000,
     greetingTimeout: 15000,
     socketTimeout: 60000,
     logger: false,
+    ...volby,
   });
+}
+
+function primoTls(ucet) {
+  return ucet.smtpSecure ?? (ucet.smtpPort || 465) === 465;
+}
+
+// Direct TLS met a server that greets in plain text first: the port is a STARTTLS one.
+function jeTextMistoTls(err) {
+  return /wrong version number|WRONG_VERSION_NUMBER|packet length too long|unknown protocol/i.test(`${err && err.message} ${err && err.reason}`);
+}
+
+/**
+ * Runs fn(transport) with the account's TLS choice. "Secure connection" on a STARTTLS port is taken
+ * over STARTTLS (still required, still checked) instead of failing; fn marks an error `predano` once
+ * data went out, and such an attempt is never repeated.
+ */
+async function sPrenosem(ucet, heslo, fn, volby = {}) {
+  const zkus = async (primo) => {
+    const prenos = prenosProUcet(ucet, heslo, { primo, ...volby });
+    try {
+      return await fn(prenos);
+    } finally {
+      prenos.close();
+    }
+  };
+  const primo = primoTls(ucet);
+  try {
+    return await zkus(primo);
+  } catch (err) {
+    if (!primo || err.predano || !jeTextMistoTls(err)) throw err;
+    return zkus(false);
+  }
 }
 
 function roztrid(err, predano, host) {
@@ -40,26 +71,32 @@ function roztrid(err, predano, host) {
   if (kod >= 400) return new ChybaOdeslani(predano ? 'mozna' : 'docasne', `Server ${host} zprávu teď nepřijal: ${String(err.response || err.message).slice(0, 300)}`, err);
   if (druhChyby(err) === 'heslo' || (err && err.code === 'EAUTH')) return new ChybaOdeslani('odmitnuto', `Server ${host} odmítl přihlášení k odesílání — zkontroluj heslo.`, err);
   if (predano) return new ChybaOdeslani('mozna', `Spojení se serverem ${host} se přerušilo během odesílání — zpráva možná odešla.`, err);
-  if (druhChyby(err) === 'tls') return new ChybaOdeslani('odmitnuto', `Certifikát serveru ${host} není důvěryhodný — spojení jsem nenavázal.`, err);
+  const certifikat = druhCertifikatu(err);
+  if (certifikat) return new ChybaOdeslani('odmitnuto', TEXTY_CERTIFIKATU[certifikat](host), err);
+  if (err && err.code === 'ETLS') return new ChybaOdeslani('odmitnuto', `Server ${host} nenabízí šifrované spojení — heslo bez šifrování neposílám.`, err);
   return new ChybaOdeslani('nedostupny', `Server ${host} neodpovídá. Zkontroluj adresu a port.`, err);
 }
 
 // The data counts as handed over once the connection has read all of it.
 async function odesliSmtp(ucet, heslo, { raw, envelope }) {
   if (!ucet.smtpHost) throw new ChybaOdeslani('odmitnuto', 'Účet nemá nastavený server pro odesílání.');
-  const prenos = prenosProUcet(ucet, heslo);
-  let predano = false;
-  const proud = new Readable({ read() {} });
-  proud.on('end', () => { predano = true; });
-  proud.push(raw);
-  proud.push(null);
   try {
-    return await prenos.sendMail({ envelope, raw: proud });
+    return await sPrenosem(ucet, heslo, async (prenos) => {
+      let predano = false;
+      const proud = new Readable({ read() {} });
+      proud.on('end', () => { predano = true; });
+      proud.push(raw);
+      proud.push(null);
+      try {
+        return await prenos.sendMail({ envelope, raw: proud });
+      } catch (err) {
+        if (predano) err.predano = true;
+        throw err;
+      }
+    });
   } catch (err) {
-    throw roztrid(err, predano, ucet.smtpHost);
-  } finally {
-    prenos.close();
+    throw roztrid(err, Boolean(err && err.predano), ucet.smtpHost);
   }
 }
 
-module.exports = { odesliSmtp, ChybaOdeslani, prenosProUcet };
+module.exports = { odesliSmtp, ChybaOdeslani, prenosProUcet, sPrenosem, jeTextMistoTls };

@@ -58,6 +58,12 @@ function popis(certifikat, bajtyCertifikatu) {
   };
 }
 
+// The canonical form of a MIME message: every line ends in CRLF. SMTP turns bare LF and CR into CRLF on
+// the way, so a signature over anything else breaks in transit.
+function kanonicka(raw) {
+  return Buffer.from(raw.toString('binary').replace(/\r\n|\r|\n/g, '\r\n'), 'binary');
+}
+
 // A message split into its outer headers and its MIME entity (what the signature covers).
 function rozdel(raw) {
   const text = raw.toString('binary');
@@ -216,12 +222,12 @@ class Podpis {
     const klic = await this.klicUctu(ucetId);
     const hranice = `----kx-podpis-${forge().util.bytesToHex(forge().random.getBytesSync(12))}`;
     // The copy differs only in its outer headers (Bcc), so it takes the same entity and signature.
-    const naDrat = rozdel(zprava.raw);
+    const naDrat = rozdel(kanonicka(zprava.raw));
     const podpis = this.podepisData(naDrat.vnitrni, klic);
     return {
       ...zprava,
       raw: slozPodepsane(naDrat.hlavicky, naDrat.vnitrni, podpis, hranice),
-      kopie: slozPodepsane(rozdel(zprava.kopie).hlavicky, naDrat.vnitrni, podpis, hranice),
+      kopie: slozPodepsane(rozdel(kanonicka(zprava.kopie)).hlavicky, naDrat.vnitrni, podpis, hranice),
     };
   }
 

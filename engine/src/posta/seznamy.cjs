@@ -37,7 +37,8 @@ function rozdelAdresy(text) {
 }
 
 class Seznamy {
-  constructor({ db, ucty, sklad, synchronizace, hledani, slozky, doplneniHledani = null }) {
+  constructor({ db, ucty, sklad, synchronizace, hledani, slozky, stitky, doplneniHledani = null }) {
+    this.stitky = stitky;
     this.hledani = hledani;
     this.doplneniHledani = doplneniHledani;
     this.slozky = slozky;
@@ -113,10 +114,17 @@ class Seznamy {
     return { ...this.sklad.strankaPresSlozky(mista, volby), pending };
   }
 
+  // All mail's counters for the main view and the home page; labels only where they are in use.
   souhrn() {
     const mista = this.mistaUnified();
     const byAccount = this.ucty.seznam().map((u) => ({ account: u.id, unread: this.sklad.neprectene(mista.filter((m) => m.ucet === u.id)) }));
-    return { unread: byAccount.reduce((s, x) => s + x.unread, 0), byAccount };
+    const pulnoc = new Date();
+    pulnoc.setHours(0, 0, 0, 0);
+    const { dnes, oznacene, podleStitku } = this.sklad.pocty(mista, pulnoc.getTime());
+    const byLabel = this.stitky.seznam()
+      .map((s) => ({ key: s.key, name: s.name, color: s.color, n: podleStitku.get(s.key) || 0 }))
+      .filter((s) => s.n > 0);
+    return { unread: byAccount.reduce((s, x) => s + x.unread, 0), today: dnes, flagged: oznacene, byAccount, byLabel };
   }
 
   clenove(dotaz) {

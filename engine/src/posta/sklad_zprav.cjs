@@ -170,6 +170,16 @@ class SkladZprav {
     return { messages: radky.map((r) => radekNaZaznam(r, { sUctem: true })), total };
   }
 
+  // Counts over the places for the home page: arrived since `odKdy`, starred, and per keyword.
+  pocty(mista, odKdy) {
+    if (!mista.length) return { dnes: 0, oznacene: 0, podleStitku: new Map() };
+    const podminka = mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ');
+    const hodnoty = mista.flatMap((m) => [m.ucet, m.slozka]);
+    const r = this.db.prepare(`SELECT COALESCE(SUM(datum >= ?), 0) AS dnes, COALESCE(SUM(oznaceno <> 0), 0) AS oznacene FROM zpravy WHERE (${podminka})`).get(odKdy, ...hodnoty);
+    const stitky = this.db.prepare(`SELECT j.value AS klic, COUNT(*) AS n FROM zpravy z, json_each(z.stitky) j WHERE (${podminka.replace(/\b(ucet|slozka)\b/g, 'z.$1')}) GROUP BY j.value`).all(...hodnoty);
+    return { dnes: r.dnes, oznacene: r.oznacene, podleStitku: new Map(stitky.map((x) => [x.klic, x.n])) };
+  }
+
   neprectene(mista) {
     if (!mista.length) return 0;
     const podminka = mista.map(() => '(ucet = ? AND slozka = ?)').join(' OR ');

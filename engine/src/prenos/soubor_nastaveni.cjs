@@ -7,6 +7,7 @@ const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
 const { prectiSoubor, ChybaCteni } = require('../posta/cteni_souboru.cjs');
+const { kontaktProVyvoz } = require('../zaznamy/kontakty.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
 const VERZE = 1;
@@ -89,7 +90,7 @@ class SouborNastaveni {
       blokovane: this.blokovani.seznam(),
       kabatky: this.zaznamy.seznam('kabatek'),
       suplik: this.zaznamy.seznam('zasoba'),
-      kontakty: telo.kontakty === false ? [] : this.zaznamy.seznam('kontakt'),
+      kontakty: telo.kontakty === false ? [] : this.zaznamy.seznam('kontakt').map(kontaktProVyvoz),
       kalendar: telo.kalendar === false ? [] : this.kalendar.vse(),
       volby: telo.volby && typeof telo.volby === 'object' && !Array.isArray(telo.volby) ? telo.volby : {},
     };

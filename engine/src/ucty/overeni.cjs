@@ -2,9 +2,9 @@
 // Signs in with the form's values before an account is saved: {ok, duvod, server, smtpNeovereno}.
 const { lina } = require('../lina.cjs');
 const imapflow = lina(() => require('imapflow'));
-const nodemailer = lina(() => require('nodemailer'));
 const { volbyImap } = require('../imap/spojeni.cjs');
-const { druhChyby } = require('../imap/chyby.cjs');
+const { druhChyby, druhCertifikatu } = require('../imap/chyby.cjs');
+const { sPrenosem } = require('../odesilani/smtp.cjs');
 const { zkontrolujFormular } = require('./ucty.cjs');
 
 // Google answers a refused sign-in with advice: an app password is needed, or the sign-in has
@@ -16,9 +16,13 @@ function duvodOdmitnuti(text) {
   return 'heslo';
 }
 
+// A certificate failure, as the reason the page names with the server.
+const DUVODY_CERTIFIKATU = { 'neduveryhodny': 'certifikat-neduveryhodny', 'jiny-server': 'certifikat-jiny-server', 'vyprsel': 'certifikat-vyprsel' };
+
 // The port answered without encryption (plain text where TLS was expected), or offered no STARTTLS.
 function jeBezSifrovani(err) {
   if (err && err.tlsFailed) return true;
+  if (druhCertifikatu(err)) return false;
   const kod = String((err && (err.code || (err.cause && err.cause.code))) || '');
   return /WRONG_VERSION_NUMBER|ERR_SSL_|EPROTO|ETLS/.test(kod) || /wrong version number|STARTTLS/i.test(String((err && err.message) || ''));
 }
@@ -35,35 +39,26 @@ async function overImap(ucet, heslo) {
     const druh = druhChyby(err);
     if (druh === 'heslo') return duvodOdmitnuti(String(err.responseText || err.response || err.message || ''));
     if (druh === 'pretizeni') return 'moc-pokusu';
+    if (druh === 'tls') return DUVODY_CERTIFIKATU[druhCertifikatu(err)];
     if (druh === 'sifrovani' || jeBezSifrovani(err)) return 'bez-sifrovani';
     return 'nedostupny';
   }
 }
 
-// SMTP is checked when an outgoing server is given; only a refused password stops the save.
+// SMTP is checked when an outgoing server is given; only a refused password, a refused certificate or
+// a server without encryption stops the save.
 async function overSmtp(ucet, heslo) {
   if (!ucet.smtpHost) return { duvod: null, neovereno: false };
-  const port = ucet.smtpPort || 465;
-  const prenos = nodemailer().createTransport({
-    host: ucet.smtpHost,
-    port,
-    secure: ucet.smtpSecure ?? port === 465,
-    requireTLS: true,
-    auth: { user: ucet.user, pass: heslo },
-    connectionTimeout: 10000,
-    greetingTimeout: 10000,
-    logger: false,
-  });
   try {
-    await prenos.verify();
+    await sPrenosem(ucet, heslo, (prenos) => prenos.verify(), { connectionTimeout: 10000, greetingTimeout: 10000 });
     return { duvod: null, neovereno: false };
   } catch (err) {
     if (druhChyby(err) === 'heslo') return { duvod: 'smtp-heslo', neovereno: false };
+    const certifikat = druhCertifikatu(err);
+    if (certifikat) return { duvod: DUVODY_CERTIFIKATU[certifikat], neovereno: false };
     // The password would have to go out unencrypted: refused, never saved as "not checked".
     if (jeBezSifrovani(err)) return { duvod: 'bez-sifrovani', neovereno: false };
     return { duvod: null, neovereno: true };
-  } finally {
-    prenos.close();
   }
 }
 

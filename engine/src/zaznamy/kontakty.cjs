@@ -30,6 +30,11 @@ function kontaktZTokenu(token) {
   };
 }
 
+// The contact as it may leave the computer: custom details only when marked to go out.
+function kontaktProVyvoz(k) {
+  return { ...k, udaje: (k.udaje || []).filter((u) => !u || u.druh !== 'vlastni' || u.ven === true) };
+}
+
 function zkontroluj(k) {
   if (!k || typeof k !== 'object' || Array.isArray(k)) throw new ChybaPozadavku(400, 'kontakt musí být objekt', 'kontakt.neplatny');
   const udaje = Array.isArray(k.udaje) ? k.udaje.filter((u) => u && typeof u === 'object' && String(u.hodnota ?? '').trim()) : [];
@@ -163,4 +168,4 @@ function trasyKontaktu(s, { kontakty }) {
   s.get('/api/kontakty/skupiny', () => kontakty.skupiny());
 }
 
-module.exports = { Kontakty, trasyKontaktu, kontaktZTokenu };
+module.exports = { Kontakty, trasyKontaktu, kontaktZTokenu, kontaktProVyvoz };
