@@ -171,6 +171,12 @@ export function textDuvodu(v: VysledekOvereni): { klic: string; hodnoty?: Record
       return { klic: 'overeni.nedostupny', hodnoty: { server } };
     case 'bez-sifrovani':
       return { klic: 'overeni.bezSifrovani', hodnoty: { server } };
+    case 'certifikat-neduveryhodny':
+      return { klic: 'overeni.certNeduveryhodny', hodnoty: { server } };
+    case 'certifikat-jiny-server':
+      return { klic: 'overeni.certJinyServer', hodnoty: { server } };
+    case 'certifikat-vyprsel':
+      return { klic: 'overeni.certVyprsel', hodnoty: { server } };
     case 'moc-pokusu':
       return { klic: 'overeni.mocPokusu' };
     default:
