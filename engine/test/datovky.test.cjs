@@ -243,10 +243,15 @@ test('a signed original is stored only when its signature covers its content', a
   } finally {
     isds.zfo.set('1002', dobra);
   }
-  const prijata = await api('/api/isds/zfo', { metoda: 'POST', telo: { login: JAN, id: '1002' } });
-  assert.equal(prijata.zfoSigner, 'Zkusebni podpis datovych zprav');
+  // Accepted whether written with definite lengths or streamed with indefinite ones.
+  const proudem = openssl(['cms', '-sign', '-binary', '-nodetach', '-stream', '-outform', 'DER', '-md', 'sha256', '-signer', isds.certifikat, '-inkey', isds.klicPodpisu], obsah).stdout;
+  for (const [popis, zfo] of [['streamed', proudem], ['definite', dobra]]) {
+    isds.zfo.set('1002', zfo);
+    const prijata = await api('/api/isds/zfo', { metoda: 'POST', telo: { login: JAN, id: '1002' } });
+    assert.equal(prijata.zfoSigner, 'Zkusebni podpis datovych zprav', popis);
+    assert.ok(fs.readFileSync(najdiZfo('1002')[0]).equals(zfo), popis);
+  }
   const [ulozena] = najdiZfo('1002');
-  assert.ok(fs.readFileSync(ulozena).equals(dobra));
   assert.deepEqual(pravaSlozkyDatovek(), []);
 
   // A stored original changed on disk is no longer handed out as the original.
