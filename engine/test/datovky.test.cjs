@@ -103,8 +103,9 @@ test('fetching lists received and sent messages and counts the new ones', async 
   assert.equal(typeof rozhodnuti.delivered, 'number');
   assert.equal(typeof rozhodnuti.accepted, 'number');
   assert.equal(zpravy.find((z) => z.id === '1002').accepted, null);
-  // The service writes every character outside ASCII as a reference, and markup characters as entities.
-  assert.equal(zpravy.find((z) => z.id === '1002').subject, 'Faktura & dobropis <2026> „č. 7“ 😀');
+  // The service writes every character outside ASCII as a reference and markup characters as entities;
+  // each is decoded once, so a reference written as text stays text.
+  assert.equal(zpravy.find((z) => z.id === '1002').subject, 'Faktura & dobropis <2026> „č. 7“ 😀 &#xED;');
 });
 
 test('a fetch cut off halfway answers the problem and keeps what came before, across a restart', async () => {

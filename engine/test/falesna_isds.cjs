@@ -9,7 +9,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { XMLBuilder, XMLParser } = require('fast-xml-parser');
-const { overObalku, overDokument } = require('./schema_isds.cjs');
+const { overObalku, overDokument, slozkaDefinic } = require('./schema_isds.cjs');
 
 const NS = 'http://isds.czechpoint.cz/v20';
 const NS_SOAP = 'http://schemas.xmlsoap.org/soap/envelope/';
@@ -70,7 +70,7 @@ function vychoziZpravy() {
       },
       {
         dmID: '1002', dbIDSender: 'fir5abc', dmSender: 'Firma s.r.o.', dbIDRecipient: 'abc2def', dmRecipient: 'Jan Novák',
-        dmAnnotation: 'Faktura & dobropis <2026> „č. 7“ 😀', dmDeliveryTime: pred(1), dmMessageStatus: '4',
+        dmAnnotation: 'Faktura & dobropis <2026> „č. 7“ 😀 &#xED;', dmDeliveryTime: pred(1), dmMessageStatus: '4',
         soubory: [{ dmFileDescr: 'faktura.pdf', dmMimeType: 'application/pdf', obsah: Buffer.from('%PDF-1.4 faktura\n') }],
       },
     ],
@@ -202,6 +202,8 @@ function vlastnik(ucet) {
 }
 
 async function spustFalesnouIsds({ nejvetsiZprava = 20 * 1024 * 1024 } = {}) {
+  // Without the schemas the stand-in would prove nothing: it does not start.
+  slozkaDefinic();
   const podpis = podpisovyKlic();
   const f = {
     zpravy: vychoziZpravy(),
