@@ -354,6 +354,7 @@ test('sending refuses what cannot go, with the reason', async () => {
     [{ recipientId: 'mv-cr7a' }, 400, /sedm písmen nebo číslic/],
     [{ subject: '  ' }, 400, /Chybí věc/],
     [{ subject: 'ř'.repeat(256) }, 400, /nejvýš 255/],
+    [{ subject: '😀'.repeat(255), recipientId: 'mzd4xyz' }, 422, /nemůže přijímat zprávy/],
     [{ senderRefNumber: 'x'.repeat(51) }, 400, /nejvýš 50/],
     [{ text: ' ', documents: [] }, 400, /aspoň jeden dokument nebo text/],
     [{ documents: [{ filename: 'a.bin', base64: 'není base64!' }] }, 400, /není platně zakódovaný/],

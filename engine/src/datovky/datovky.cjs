@@ -305,9 +305,11 @@ class Datovky {
     if (!/^[A-Za-z0-9]{7}$/.test(recipientId)) throw spatne('ID datové schránky adresáta má sedm písmen nebo číslic.');
     const subject = String(telo.subject || '').trim();
     if (!subject) throw spatne('Chybí věc zprávy.');
-    if (subject.length > 255) throw spatne(`Věc zprávy má ${subject.length} znaků — datová zpráva jich dovolí nejvýš 255.`);
+    // The service counts characters, not UTF-16 units.
+    const znaku = (text) => [...text].length;
+    if (znaku(subject) > 255) throw spatne(`Věc zprávy má ${znaku(subject)} znaků — datová zpráva jich dovolí nejvýš 255.`);
     const senderRefNumber = String(telo.senderRefNumber || '').trim();
-    if (senderRefNumber.length > 50) throw spatne(`Spisová značka má ${senderRefNumber.length} znaků — datová zpráva jich dovolí nejvýš 50.`);
+    if (znaku(senderRefNumber) > 50) throw spatne(`Spisová značka má ${znaku(senderRefNumber)} znaků — datová zpráva jich dovolí nejvýš 50.`);
     const dokumenty = [];
     for (const d of Array.isArray(telo.documents) ? telo.documents : []) {
       const b64 = typeof d.base64 === 'string' ? d.base64 : '';
