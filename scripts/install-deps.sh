@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth dbus dbus-x11 xdotool at-spi2-core
   # engine tests: a real IMAP server
   dovecot-imapd gnome-keyring openssl x11-xserver-utils
+  # engine tests: data-box messages checked against the operator's schemas
+  libxml2-utils
   # engine: the text of PDF attachments for search
   poppler-utils
   # engine tests: real-world oddities of e-mail (the test messages of Python's e-mail package)

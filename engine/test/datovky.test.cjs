@@ -1,6 +1,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
@@ -102,6 +103,9 @@ test('fetching lists received and sent messages and counts the new ones', async 
   assert.equal(typeof rozhodnuti.delivered, 'number');
   assert.equal(typeof rozhodnuti.accepted, 'number');
   assert.equal(zpravy.find((z) => z.id === '1002').accepted, null);
+  // The service writes every character outside ASCII as a reference and markup characters as entities;
+  // each is decoded once, so a reference written as text stays text.
+  assert.equal(zpravy.find((z) => z.id === '1002').subject, 'Faktura & dobropis <2026> „č. 7“ 😀 &#xED;');
 });
 
 test('a fetch cut off halfway answers the problem and keeps what came before, across a restart', async () => {
@@ -141,14 +145,34 @@ test('an unreachable service is a clear error, not a hang', async () => {
   }
 });
 
-test('opening a message downloads its documents once and marks it downloaded', async () => {
+// Everything in the data-box folder is the user's alone from the moment it is written.
+function pravaSlozkyDatovek() {
+  const spatne = [];
+  const projdi = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const c = path.join(d, e.name);
+      const mod = fs.statSync(c).mode & 0o777;
+      if (mod !== (e.isDirectory() ? 0o700 : 0o600)) spatne.push(`${path.relative(data, c)} ${mod.toString(8)}`);
+      if (e.isDirectory()) projdi(c);
+    }
+  };
+  const koren = path.join(data, 'datovky');
+  if ((fs.statSync(koren).mode & 0o777) !== 0o700) spatne.push(`datovky ${(fs.statSync(koren).mode & 0o777).toString(8)}`);
+  projdi(koren);
+  return spatne;
+}
+
+test('opening a message downloads its documents once, byte for byte, and marks it downloaded', async () => {
   const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
   assert.deepEqual(detail.documents.map((d) => [d.index, d.filename, d.mimeType]), [
-    [0, 'rozhodnuti.pdf', 'application/pdf'],
-    [1, 'priloha.txt', 'text/plain'],
+    [0, 'rozhodnutí.pdf', 'application/pdf'],
+    [1, 'příloha "A" & <B>.txt', 'text/plain'],
+    [2, 'výzva.xml', 'application/xml'],
   ]);
   assert.equal(detail.zfo, false);
   assert.deepEqual(isds.oznacene, ['1001']);
+  // Created private at once, not only repaired at the next start.
+  assert.deepEqual(pravaSlozkyDatovek(), []);
 
   const stazeni = isds.dotazy.filter((d) => d.operace === 'MessageDownload').length;
   await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1001' } });
@@ -157,7 +181,10 @@ test('opening a message downloads its documents once and marks it downloaded', a
   const dokument = await fetch(`${motor.zaklad}/api/isds/dokument?${q({ login: JAN, id: '1001', index: 1 })}`, { headers: { Authorization: `Bearer ${motor.klic}` } });
   assert.equal(dokument.status, 200);
   assert.equal(Buffer.from(await dokument.arrayBuffer()).toString('utf8'), 'Příloha k rozhodnutí.\n');
-  for (const index of [2, '', 'x']) {
+  // A document sent as XML inside the message is kept as that XML, references and all.
+  const { path: xml } = await api('/api/isds/save', { metoda: 'POST', telo: { login: JAN, id: '1001', index: 2, dir: docasnaSlozka() } });
+  assert.equal(fs.readFileSync(xml, 'utf8'), isds.zpravy.in[0].soubory[2].xml);
+  for (const index of [3, '', 'x']) {
     const mimo = await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1001', index })}`);
     assert.equal(mimo.status, 404, `index ${index}`);
   }
@@ -165,10 +192,98 @@ test('opening a message downloads its documents once and marks it downloaded', a
 
 test('a sent message takes its documents from its signed original', async () => {
   const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '2001' } });
-  assert.deepEqual(detail.documents.map((d) => d.filename), ['zadost.pdf']);
+  assert.deepEqual(detail.documents.map((d) => d.filename), ['žádost.pdf']);
   assert.equal(detail.zfo, true);
+  assert.equal(detail.zfoSigner, 'Zkusebni podpis datovych zprav');
   const ulozeno = await api('/api/isds/save', { metoda: 'POST', telo: { login: JAN, id: '2001', index: 0, dir: docasnaSlozka() } });
   assert.equal(fs.readFileSync(ulozeno.path, 'utf8'), '%PDF-1.4 žádost\n');
+});
+
+function openssl(argumenty, vstup) {
+  const o = spawnSync('openssl', argumenty, { input: vstup });
+  if (o.error) throw o.error;
+  return o;
+}
+
+function najdiZfo(id) {
+  const nalez = [];
+  const projdi = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      if (e.isDirectory()) projdi(path.join(d, e.name));
+      else if (e.name === `DZ_${id}.zfo`) nalez.push(path.join(d, e.name));
+    }
+  };
+  projdi(path.join(data, 'datovky'));
+  return nalez;
+}
+
+test('a signed original is stored only when its signature covers its content', async () => {
+  const dobra = isds.podepsana('1002');
+  const obsah = Buffer.from(isds.obsahPodepsane('1002'), 'utf8');
+  // Altered after signing: the same length, one word changed, as openssl itself judges it.
+  const zmenena = Buffer.from(dobra.toString('latin1').replace('Faktura', 'Fiktura'), 'latin1');
+  assert.ok(!zmenena.equals(dobra));
+  assert.equal(openssl(['cms', '-verify', '-noverify', '-inform', 'DER', '-out', '/dev/null'], zmenena).status, 4);
+  const certifikat = openssl(['x509', '-outform', 'DER', '-in', isds.certifikat]).stdout;
+  const oddeleny = openssl(['cms', '-sign', '-binary', '-outform', 'DER', '-md', 'sha256', '-signer', isds.certifikat, '-inkey', isds.klicPodpisu], obsah).stdout;
+  const pripady = [
+    ['not a signature at all', Buffer.from('<html><body>Služba je dočasně nedostupná</body></html>'), 'isds.zfoNeplatny'],
+    ['a certificate, not a signed message', certifikat, 'isds.zfoNeplatny'],
+    ['a signature without the message', oddeleny, 'isds.zfoNeplatny'],
+    ['altered after signing', zmenena, 'isds.zfoNesedi'],
+  ];
+  try {
+    for (const [popis, zfo, kod] of pripady) {
+      isds.zfo.set('1002', zfo);
+      const o = await post('/api/isds/zfo', { login: JAN, id: '1002' });
+      assert.equal(o.status, 502, popis);
+      assert.equal(o.json.kod, kod, popis);
+      assert.deepEqual(najdiZfo('1002'), [], popis);
+      assert.equal((await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1002', index: -1 })}`)).status, 404, popis);
+    }
+  } finally {
+    isds.zfo.set('1002', dobra);
+  }
+  // Accepted whether written with definite lengths or streamed with indefinite ones.
+  const proudem = openssl(['cms', '-sign', '-binary', '-nodetach', '-stream', '-outform', 'DER', '-md', 'sha256', '-signer', isds.certifikat, '-inkey', isds.klicPodpisu], obsah).stdout;
+  for (const [popis, zfo] of [['streamed', proudem], ['definite', dobra]]) {
+    isds.zfo.set('1002', zfo);
+    const prijata = await api('/api/isds/zfo', { metoda: 'POST', telo: { login: JAN, id: '1002' } });
+    assert.equal(prijata.zfoSigner, 'Zkusebni podpis datovych zprav', popis);
+    assert.ok(fs.readFileSync(najdiZfo('1002')[0]).equals(zfo), popis);
+  }
+  const [ulozena] = najdiZfo('1002');
+  assert.deepEqual(pravaSlozkyDatovek(), []);
+
+  // A stored original changed on disk is no longer handed out as the original.
+  const bajty = fs.readFileSync(ulozena);
+  fs.writeFileSync(ulozena, Buffer.from(bajty.toString('latin1').replace('Faktura', 'Fiktura'), 'latin1'));
+  const podvrh = await zadost(`/api/isds/dokument?${q({ login: JAN, id: '1002', index: -1 })}`);
+  assert.equal(podvrh.status, 422);
+  assert.equal(podvrh.json.kod, 'isds.zfoPoskozeny');
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1002' } });
+  assert.equal(detail.zfo, false);
+  assert.match(detail.zfoProblem, /neodpovídá svému podpisu/);
+  await api('/api/isds/zfo', { metoda: 'POST', telo: { login: JAN, id: '1002' } });
+  assert.equal((await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '1002' } })).zfo, true);
+});
+
+test('a sent message whose signed original does not verify keeps no documents from it', async () => {
+  isds.zpravy.out.push({ ...isds.zpravy.out[0], dmID: '2002', dmAnnotation: 'Doplnění žádosti' });
+  await api('/api/isds/fetch', { metoda: 'POST', telo: { login: JAN } });
+  const dobra = isds.podepsana('2002');
+  isds.zfo.set('2002', Buffer.from(dobra.toString('latin1').replace('JN-1', 'JN-7'), 'latin1'));
+  try {
+    const o = await post('/api/isds/message', { login: JAN, id: '2002' });
+    assert.equal(o.status, 502);
+    assert.equal(o.json.kod, 'isds.zfoNesedi');
+    assert.deepEqual(najdiZfo('2002'), []);
+    assert.equal((await zadost(`/api/isds/dokument?${q({ login: JAN, id: '2002', index: 0 })}`)).status, 404);
+  } finally {
+    isds.zfo.set('2002', dobra);
+  }
+  const detail = await api('/api/isds/message', { metoda: 'POST', telo: { login: JAN, id: '2002' } });
+  assert.deepEqual([detail.documents.map((d) => d.filename), detail.zfo], [['žádost.pdf'], true]);
 });
 
 test('the signed original is stored under its DZ_ name, byte for byte', async () => {
@@ -238,6 +353,9 @@ test('sending refuses what cannot go, with the reason', async () => {
     [{ recipientId: 'mvcr7a' }, 400, /sedm písmen nebo číslic/],
     [{ recipientId: 'mv-cr7a' }, 400, /sedm písmen nebo číslic/],
     [{ subject: '  ' }, 400, /Chybí věc/],
+    [{ subject: 'ř'.repeat(256) }, 400, /nejvýš 255/],
+    [{ subject: '😀'.repeat(255), recipientId: 'mzd4xyz' }, 422, /nemůže přijímat zprávy/],
+    [{ senderRefNumber: 'x'.repeat(51) }, 400, /nejvýš 50/],
     [{ text: ' ', documents: [] }, 400, /aspoň jeden dokument nebo text/],
     [{ documents: [{ filename: 'a.bin', base64: 'není base64!' }] }, 400, /není platně zakódovaný/],
     [{ recipientId: 'mzd4xyz' }, 422, /nemůže přijímat zprávy/],
@@ -249,6 +367,15 @@ test('sending refuses what cannot go, with the reason', async () => {
     assert.match(o.json.error, text);
   }
   assert.equal(isds.odeslane.length, 1);
+});
+
+test('every request the engine sent and every answer the stand-in gave is valid by the official schemas', async () => {
+  assert.deepEqual(isds.neplatne, []);
+  const operace = ['GetOwnerInfoFromLogin', 'GetPasswordInfo', 'GetListOfReceivedMessages', 'GetListOfSentMessages', 'MessageDownload',
+    'SignedMessageDownload', 'SignedSentMessageDownload', 'MarkMessageAsDownloaded', 'ISDSSearch2', 'CreateMessage'];
+  assert.deepEqual(operace.flatMap((o) => [o, `${o}Response`]).filter((o) => !isds.overene.has(o)), []);
+  // What the signed originals hold is itself the service's answer.
+  for (const id of ['1001', '2001']) assert.equal(await isds.overObsahPodepsane(id), null, id);
 });
 
 test('removing a login removes its messages and files', async () => {

@@ -7,7 +7,7 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { vTransakci } = require('../uloziste.cjs');
 const protokol = require('../protokol.cjs');
 const { SluzbaIsds, zakladSluzby, dokumentyZDm } = require('./sluzba_isds.cjs');
-const { zpravaZeZfo } = require('./zfo.cjs');
+const { overZfo, zpravaZObsahu } = require('./zfo.cjs');
 
 const DRUH_HESLA = 'isds';
 // The service refuses larger messages; checked here first so nothing is uploaded in vain.
@@ -33,8 +33,9 @@ function jmenoZfo(id) {
   return `DZ_${cisteId(id)}.zfo`;
 }
 
+// Only the user may read the messages: folders are made private as they are created.
 function zapisAtomicky(cil, bajty) {
-  fs.mkdirSync(path.dirname(cil), { recursive: true });
+  fs.mkdirSync(path.dirname(cil), { recursive: true, mode: 0o700 });
   const docasny = `${cil}.${process.pid}.${crypto.randomBytes(4).toString('hex')}.tmp`;
   fs.writeFileSync(docasny, bajty, { mode: 0o600 });
   fs.renameSync(docasny, cil);
@@ -192,6 +193,7 @@ class Datovky {
     return popis;
   }
 
+  // Only a ZFO whose signature was checked (overZfo) comes here.
   ulozZfo(login, id, bajty) {
     zapisAtomicky(path.join(this.slozkaZpravy(login, id), jmenoZfo(id)), bajty);
     this.db.prepare('UPDATE isds_zpravy SET zfo = 1 WHERE login = ? AND id = ?').run(login, id);
@@ -206,7 +208,7 @@ class Datovky {
       if (z.smer === 'out') {
         // Sent messages come only signed; the original is kept as it is.
         const zfo = await s.stahniPodepsanou(z.id, 'out');
-        const dokumenty = dokumentyZDm(zpravaZeZfo(zfo));
+        const dokumenty = dokumentyZDm(zpravaZObsahu(overZfo(zfo).obsah));
         this.ulozZfo(r.login, z.id, zfo);
         this.ulozDokumenty(r.login, z.id, dokumenty);
       } else {
@@ -220,10 +222,12 @@ class Datovky {
       }
       z = this.zprava(r.login, id);
     }
+    const podpis = z.zfo ? this.podpisUlozene(r.login, z) : null;
     return {
       documents: JSON.parse(z.dokumenty).map((d, index) => ({ index, ...d })),
-      zfo: Boolean(z.zfo),
+      zfo: Boolean(podpis && podpis.zfoSigner != null),
       zfoName: jmenoZfo(z.id),
+      ...podpis,
     };
   }
 
@@ -231,8 +235,37 @@ class Datovky {
     const r = this.radek(login);
     const z = this.zprava(r.login, id);
     const s = await this.sluzba(r.login);
-    this.ulozZfo(r.login, z.id, await s.stahniPodepsanou(z.id, z.smer));
-    return { ok: true, filename: jmenoZfo(z.id) };
+    const zfo = await s.stahniPodepsanou(z.id, z.smer);
+    const { podepsal } = overZfo(zfo);
+    this.ulozZfo(r.login, z.id, zfo);
+    return { ok: true, filename: jmenoZfo(z.id), zfoSigner: podepsal };
+  }
+
+  // The stored original is checked again whenever it is shown or handed out: a file changed on disk
+  // is no longer the original, and the detail offers to download it again.
+  overUlozene(login, z) {
+    const cesta = path.join(this.slozkaZpravy(login, z.id), jmenoZfo(z.id));
+    let bajty;
+    try {
+      bajty = fs.readFileSync(cesta);
+    } catch {
+      bajty = null;
+    }
+    try {
+      if (!bajty) throw new Error('chybí');
+      return { bajty, podepsal: overZfo(bajty).podepsal };
+    } catch {
+      protokol.chyba('uložený podepsaný originál datové zprávy neprošel kontrolou podpisu');
+      throw new ChybaPozadavku(422, 'Uložený podepsaný originál neodpovídá svému podpisu nebo chybí — stáhni ho ze schránky znovu.', 'isds.zfoPoskozeny');
+    }
+  }
+
+  podpisUlozene(login, z) {
+    try {
+      return { zfoSigner: this.overUlozene(login, z).podepsal };
+    } catch (err) {
+      return { zfoProblem: err.message };
+    }
   }
 
   // index -1 is the signed original.
@@ -243,7 +276,7 @@ class Datovky {
     const i = index === '' || index == null ? NaN : Number(index);
     if (i === -1) {
       if (!z.zfo) throw new ChybaPozadavku(404, 'Podepsaná zpráva ještě není stažená.', 'isds.zfoChybi');
-      return { jmeno: jmenoZfo(z.id), typ: 'application/octet-stream', cesta: path.join(slozka, jmenoZfo(z.id)) };
+      return { jmeno: jmenoZfo(z.id), typ: 'application/octet-stream', cesta: path.join(slozka, jmenoZfo(z.id)), overene: this.overUlozene(r.login, z).bajty };
     }
     const dokumenty = z.dokumenty ? JSON.parse(z.dokumenty) : [];
     if (!Number.isInteger(i) || i < 0 || i >= dokumenty.length) throw new ChybaPozadavku(404, 'Takový dokument zpráva nemá.', 'isds.dokumentNenalezen');
@@ -251,6 +284,7 @@ class Datovky {
   }
 
   bajty(soubor) {
+    if (soubor.overene) return soubor.overene;
     try {
       return fs.readFileSync(soubor.cesta);
     } catch {
@@ -271,6 +305,11 @@ class Datovky {
     if (!/^[A-Za-z0-9]{7}$/.test(recipientId)) throw spatne('ID datové schránky adresáta má sedm písmen nebo číslic.');
     const subject = String(telo.subject || '').trim();
     if (!subject) throw spatne('Chybí věc zprávy.');
+    // The service counts characters, not UTF-16 units.
+    const znaku = (text) => [...text].length;
+    if (znaku(subject) > 255) throw spatne(`Věc zprávy má ${znaku(subject)} znaků — datová zpráva jich dovolí nejvýš 255.`);
+    const senderRefNumber = String(telo.senderRefNumber || '').trim();
+    if (znaku(senderRefNumber) > 50) throw spatne(`Spisová značka má ${znaku(senderRefNumber)} znaků — datová zpráva jich dovolí nejvýš 50.`);
     const dokumenty = [];
     for (const d of Array.isArray(telo.documents) ? telo.documents : []) {
       const b64 = typeof d.base64 === 'string' ? d.base64 : '';
@@ -290,7 +329,6 @@ class Datovky {
       throw new ChybaPozadavku(413, `Zpráva je příliš velká (${Math.ceil(velikost / 1048576)} MB) — datová zpráva smí mít nejvýš ${NEJVETSI_ZPRAVA / 1048576} MB.`, 'isds.velka');
     }
     const s = await this.sluzba(login);
-    const senderRefNumber = String(telo.senderRefNumber || '').trim();
     const { id } = await s.odesli({ recipientId, subject, senderRefNumber, dokumenty });
     if (id) this.zapamatujOdeslanou(s.login, id, { recipientId, recipientName: String(telo.recipientName || '').trim(), subject, senderRefNumber }, dokumenty);
     return { id };

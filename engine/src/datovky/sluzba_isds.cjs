@@ -62,13 +62,29 @@ function zaznamZpravy(r, smer) {
   };
 }
 
+// A document comes either base64-encoded or as XML written straight into the message.
+function bajtyDokumentu(f) {
+  if (f.dmXMLContent != null) return Buffer.from(txt(f.dmXMLContent).trim(), 'utf8');
+  return Buffer.from(txt(f.dmEncodedContent).replace(/\s+/g, ''), 'base64');
+}
+
 function dokumentyZDm(dm) {
   const soubory = (dm && dm.dmFiles && dm.dmFiles.dmFile) || [];
   return soubory.map((f, i) => ({
     filename: txt(f['@_dmFileDescr']) || `dokument-${i + 1}`,
-    mimeType: txt(f['@_dmMimeType']) || 'application/octet-stream',
-    bajty: Buffer.from(txt(f.dmEncodedContent).replace(/\s+/g, ''), 'base64'),
+    mimeType: txt(f['@_dmMimeType']) || (f.dmXMLContent != null ? 'application/xml' : 'application/octet-stream'),
+    bajty: bajtyDokumentu(f),
   }));
+}
+
+// CreateMessage's envelope: every element of the schema's sequence, in its order, each one present;
+// what we do not set goes as nil.
+const OBALKA_ODESILANE = ['dmSenderOrgUnit', 'dmSenderOrgUnitNum', 'dbIDRecipient', 'dmRecipientOrgUnit', 'dmRecipientOrgUnitNum',
+  'dmToHands', 'dmAnnotation', 'dmRecipientRefNumber', 'dmSenderRefNumber', 'dmRecipientIdent', 'dmSenderIdent', 'dmLegalTitleLaw',
+  'dmLegalTitleYear', 'dmLegalTitleSect', 'dmLegalTitlePar', 'dmLegalTitlePoint', 'dmPersonalDelivery', 'dmAllowSubstDelivery'];
+
+function obalkaOdesilane(hodnoty) {
+  return Object.fromEntries(OBALKA_ODESILANE.map((p) => [p, hodnoty[p] != null && hodnoty[p] !== '' ? hodnoty[p] : PRAZDNY]));
 }
 
 class SluzbaIsds {
@@ -155,23 +171,20 @@ class SluzbaIsds {
     const vysledky = (o.dbResults && o.dbResults.dbResult) || [];
     return vysledky.map((r) => {
       const moznosti = txt(r.dbSendOptions).toUpperCase();
-      const aktivni = !['false', '0'].includes(txt(r.active));
       return {
         id: txt(r.dbID),
         name: txt(r.dbName),
         type: txt(r.dbType),
         detail: txt(r.dbAddress),
-        canReceive: aktivni && moznosti !== 'NONE' && moznosti !== 'DISABLED',
+        canReceive: moznosti !== 'NONE' && moznosti !== 'DISABLED',
       };
     });
   }
 
   // dokumenty: [{filename, mimeType, bajty}], the first is the main document.
   async odesli({ recipientId, subject, senderRefNumber, dokumenty }) {
-    const obalkaZpravy = { dbIDRecipient: recipientId, dmAnnotation: subject };
-    if (senderRefNumber) obalkaZpravy.dmSenderRefNumber = senderRefNumber;
     const o = overStav(await this.volej('operace', 'CreateMessage', {
-      dmEnvelope: obalkaZpravy,
+      dmEnvelope: obalkaOdesilane({ dbIDRecipient: recipientId, dmAnnotation: subject, dmSenderRefNumber: senderRefNumber }),
       dmFiles: {
         dmFile: dokumenty.map((d, i) => ({
           '@_dmMimeType': d.mimeType,
@@ -185,4 +198,4 @@ class SluzbaIsds {
   }
 }
 
-module.exports = { SluzbaIsds, zakladSluzby, zaznamZpravy, dokumentyZDm, ZAKLADY, CESTY };
+module.exports = { SluzbaIsds, zakladSluzby, zaznamZpravy, dokumentyZDm, obalkaOdesilane, ZAKLADY, CESTY };

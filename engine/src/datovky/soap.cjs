@@ -26,6 +26,10 @@ const ctenar = lina(() => new (xml().XMLParser)({
   parseTagValue: false,
   parseAttributeValue: false,
   trimValues: true,
+  // The service writes many characters as references (&#xED;): every one is decoded, once.
+  htmlEntities: true,
+  // A document sent as XML is kept as the XML it is, not taken apart.
+  stopNodes: ['*.dmXMLContent'],
   isArray: (jmeno) => SEZNAMY.has(jmeno),
 }));
 

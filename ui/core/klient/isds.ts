@@ -11,8 +11,10 @@ export const isds = {
   isdsCheck: (login: string) => post<unknown>('/api/isds/check', { login }),
   isdsMessages: (login: string) => get<Zaznam[]>('/api/isds/messages', { login }),
   isdsFetch: (login: string) => post<{ pocet: number; odeslanych: number; nove: number; potiz?: unknown }>('/api/isds/fetch', { login }),
-  isdsMessage: (login: string, id: string) => post<{ documents: Zaznam[]; zfo?: unknown }>('/api/isds/message', { login, id }),
-  isdsStahniZfo: (login: string, id: string) => post<unknown>('/api/isds/zfo', { login, id }),
+  /** `zfoSigner`: whose signature the stored original carries (checked); `zfoProblem`: why a stored one is no longer valid. */
+  isdsMessage: (login: string, id: string) =>
+    post<{ documents: Zaznam[]; zfo?: unknown; zfoSigner?: string; zfoProblem?: string }>('/api/isds/message', { login, id }),
+  isdsStahniZfo: (login: string, id: string) => post<{ zfoSigner?: string }>('/api/isds/zfo', { login, id }),
   /** `q` of at least 3 characters. */
   isdsSearch: (login: string, q: string) => get<{ id: string; name: string }[]>('/api/isds/search', { login, q }),
   isdsSend: (login: string, zprava: Zaznam) => post<{ id: string }>('/api/isds/send', { login, ...zprava }),

@@ -738,6 +738,7 @@ export const cs = {
   "isds.zfoGet": "Stáhnout",
   "isds.zfoConfirm": "Stáhnout z datové schránky podepsaný originál (ZFO) téhle zprávy?",
   "isds.zfoConfirmYes": "Stáhnout",
+  "isds.zfoVerified": "Podpis ověřen: {signer}",
   "isds.keepUntil": "Ve schránce do {date}",
   "isds.deletesOn": "smaže se {date}",
   "isds.onlyOnServer": "Jen v datové schránce",

@@ -738,6 +738,7 @@ export const de = {
   "isds.zfoGet": "Herunterladen",
   "isds.zfoConfirm": "Das signierte Original (ZFO) dieser Nachricht aus der Datenbox herunterladen?",
   "isds.zfoConfirmYes": "Herunterladen",
+  "isds.zfoVerified": "Signatur geprüft: {signer}",
   "isds.keepUntil": "In der Box bis {date}",
   "isds.deletesOn": "wird am {date} gelöscht",
   "isds.onlyOnServer": "Nur in der Datenbox",

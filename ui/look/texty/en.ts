@@ -738,6 +738,7 @@ export const en = {
   "isds.zfoGet": "Download",
   "isds.zfoConfirm": "Download the signed original (ZFO) of this message from the data box?",
   "isds.zfoConfirmYes": "Download",
+  "isds.zfoVerified": "Signature verified: {signer}",
   "isds.keepUntil": "Kept in the box until {date}",
   "isds.deletesOn": "deleted on {date}",
   "isds.onlyOnServer": "Only in the data box",

@@ -738,6 +738,7 @@ export const es = {
   "isds.zfoGet": "Descargar",
   "isds.zfoConfirm": "¿Descargar del buzón de datos el original firmado (ZFO) de este mensaje?",
   "isds.zfoConfirmYes": "Descargar",
+  "isds.zfoVerified": "Firma verificada: {signer}",
   "isds.keepUntil": "En el buzón hasta el {date}",
   "isds.deletesOn": "se borra el {date}",
   "isds.onlyOnServer": "Solo en el buzón de datos",

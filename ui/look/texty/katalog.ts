@@ -701,7 +701,7 @@ export const KLICE = [
   'znacka.zadna',
   'znacka.dulezite',
   'znacka.hotovo',
-  // isds. (74)
+  // isds. (75)
   'isds.newMessage',
   'isds.searchBox',
   'isds.searchDo',
@@ -772,6 +772,7 @@ export const KLICE = [
   'isds.zfoGet',
   'isds.zfoConfirm',
   'isds.zfoConfirmYes',
+  'isds.zfoVerified',
   'isds.keepUntil',
   'isds.deletesOn',
   'isds.onlyOnServer',

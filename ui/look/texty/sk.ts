@@ -738,6 +738,7 @@ export const sk = {
   "isds.zfoGet": "Stiahnuť",
   "isds.zfoConfirm": "Stiahnuť z dátovej schránky podpísaný originál (ZFO) tejto správy?",
   "isds.zfoConfirmYes": "Stiahnuť",
+  "isds.zfoVerified": "Podpis overený: {signer}",
   "isds.keepUntil": "V schránke do {date}",
   "isds.deletesOn": "vymaže sa {date}",
   "isds.onlyOnServer": "Len v dátovej schránke",

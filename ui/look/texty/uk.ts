@@ -738,6 +738,7 @@ export const uk = {
   "isds.zfoGet": "Завантажити",
   "isds.zfoConfirm": "Завантажити з датової скриньки підписаний оригінал (ZFO) цього повідомлення?",
   "isds.zfoConfirmYes": "Завантажити",
+  "isds.zfoVerified": "Підпис перевірено: {signer}",
   "isds.keepUntil": "У скриньці до {date}",
   "isds.deletesOn": "буде видалено {date}",
   "isds.onlyOnServer": "Лише в датовій скриньці",

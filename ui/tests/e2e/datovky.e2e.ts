@@ -90,13 +90,14 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
     await v.getByRole('button', { name: 'Check the box', exact: true }).click();
     await page.locator('.kx-dialog-pozadi').getByRole('button', { name: 'Check it' }).click();
     await v.getByRole('button', { name: /Rozhodnutí o žádosti/ }).click();
-    await v.getByText('rozhodnuti.pdf').waitFor();
-    const dokument = await stahni(page, () => v.locator('.dokumenty li', { hasText: 'rozhodnuti.pdf' }).getByRole('button', { name: 'Save' }).click());
-    expect(dokument.jmeno).toBe('rozhodnuti.pdf');
+    await v.getByText('rozhodnutí.pdf').waitFor();
+    const dokument = await stahni(page, () => v.locator('.dokumenty li', { hasText: 'rozhodnutí.pdf' }).getByRole('button', { name: 'Save' }).click());
+    expect(dokument.jmeno).toBe('rozhodnutí.pdf');
     expect(dokument.obsah.toString()).toContain('%PDF-1.4 rozhodnutí');
 
     await v.locator('.zfo').getByRole('button', { name: 'Download' }).click();
     await page.locator('.kx-dialog-pozadi').getByRole('button', { name: 'Download' }).click();
+    await v.locator('.zfo').getByText('Signature verified: Zkusebni podpis datovych zprav').waitFor();
     const zfo = await stahni(page, () => v.locator('.zfo').getByRole('button', { name: 'Save' }).click());
     expect(zfo.jmeno).toBe('DZ_1001.zfo');
     expect(zfo.obsah.length).toBeGreaterThan(100);
