@@ -1223,8 +1223,9 @@ export const KLICE = [
   'osplan.limit',
   'osplan.unsupported',
   'osplan.failed',
-  // keyring. (1)
+  // keyring. (2)
   'keyring.unavailable',
+  'keyring.notRunning',
   // backup. (19)
   'backup.title',
   'backup.intro',
