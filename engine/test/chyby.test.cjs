@@ -1,6 +1,12 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { AsyncEntry } = require('@napi-rs/keyring');
+const { SLUZBA } = require('../src/ucty/klicenka.cjs');
 const { chybaSpojeni, odmitnutiServeru } = require('../src/imap/chyby.cjs');
 const { spustMotor } = require('./pomocnik.cjs');
 
@@ -36,15 +42,44 @@ test('mail-server failures in the form the page reads', () => {
   assert.deepEqual([odmitnuti.status, odmitnuti.kod, odmitnuti.message], [409, 'serverOdmitl', 'server odmítl smazat složku: Mailbox has children']);
 });
 
-test('without a reachable keyring an account is refused with keyring.unavailable and not stored', async () => {
-  const m = await spustMotor({ env: { DBUS_SESSION_BUS_ADDRESS: 'unix:path=/nonexistent/korvelin-bus' } });
+// A session bus of its own on which nobody offers or can start the Secret Service.
+async function sbernicBezKlicenky() {
+  const slozka = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-sbernice-'));
+  fs.writeFileSync(path.join(slozka, 'bus.conf'), `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:path=${slozka}/sock</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`);
+  const d = spawn('dbus-daemon', [`--config-file=${slozka}/bus.conf`, '--nofork', '--print-address'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const adresa = await new Promise((hotovo, chyba) => {
+    const t = setTimeout(() => chyba(new Error('dbus-daemon did not start')), 5000);
+    d.stdout.once('data', (b) => { clearTimeout(t); hotovo(b.toString().trim()); });
+  });
+  return { adresa, zavri: () => { d.kill(); fs.rmSync(slozka, { recursive: true, force: true }); } };
+}
+
+test('without a running keyring no login is saved, the answer says why, and no password stays behind', async () => {
+  const sbernice = await sbernicBezKlicenky();
+  const kernel = (jmeno) => new AsyncEntry(SLUZBA, jmeno, { linux: { store: 'keyutils' } }).getPassword().catch(() => null);
   try {
-    const o = await m.zadost('/api/accounts', { metoda: 'POST', telo: { user: 'a@example.cz', pass: 'tajne-heslo-1', host: '127.0.0.1', port: 993 } });
-    assert.equal(o.status, 503);
-    assert.equal(o.json.error, 'keyring.unavailable');
-    assert.deepEqual(await m.api('/api/accounts'), []);
-    assert.ok(!m.vystup().includes('tajne-heslo-1'));
+    for (const [nazev, bus] of [['no session bus', 'unix:path=/nonexistent/korvelin-bus'], ['a bus without a Secret Service', sbernice.adresa]]) {
+      const m = await spustMotor({ env: { DBUS_SESSION_BUS_ADDRESS: bus } });
+      try {
+        const ucet = await m.zadost('/api/accounts', { metoda: 'POST', telo: { user: 'a@example.cz', pass: 'tajne-heslo-1', host: '127.0.0.1', port: 993 } });
+        const schranka = await m.zadost('/api/isds/accounts', { metoda: 'POST', telo: { login: 'jan.novak', password: 'tajne-heslo-2' } });
+        for (const o of [ucet, schranka]) {
+          assert.equal(o.status, 503, nazev);
+          assert.equal(o.json.kod, 'keyring.notRunning', nazev);
+          assert.match(o.json.error, /Neběží žádná klíčenka.*restartu počítače/, nazev);
+        }
+        assert.deepEqual(await m.api('/api/accounts'), [], nazev);
+        assert.deepEqual(await m.api('/api/isds/accounts'), [], nazev);
+        assert.equal(await kernel('isds:jan.novak'), null, nazev);
+        assert.ok(!/tajne-heslo/.test(m.vystup()), nazev);
+      } finally {
+        await m.zastav();
+      }
+    }
   } finally {
-    await m.zastav();
+    sbernice.zavri();
   }
 });

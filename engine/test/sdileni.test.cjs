@@ -3,6 +3,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
+const { spawn } = require('node:child_process');
 const path = require('node:path');
 const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { jeZakazana, overNazev, stahni } = require('../src/sdileni/bezpecne_stahovani.cjs');
@@ -38,6 +39,26 @@ describe('one-time addresses and fetching from the web', () => {
     assert.equal((await fetch(`${m.zaklad}/tisk/vymysleny-token-0000000000`)).status, 404);
     // The one-time path gives nothing else away without the key.
     assert.equal((await fetch(`${m.zaklad}/api/accounts`)).status, 401);
+  });
+
+  // The address is on the browser's command line, readable by every local user in /proc.
+  test('a one-time address is of no use to another local user, and stays valid for this one', { skip: process.getuid?.() !== 0 && 'needs root to act as another user' }, async () => {
+    const { url } = await m.api('/api/print-sheet', { metoda: 'POST', telo: { html: '<p>jen pro mě</p>' } });
+    const jakoNikdo = () => new Promise((hotovo, chyba) => {
+      const p = spawn(process.execPath, ['-e', `fetch(process.argv[1]).then((o) => console.log(o.status), () => console.log('chyba'))`, m.zaklad + url],
+        { uid: 65534, gid: 65534, cwd: '/', env: {}, stdio: ['ignore', 'pipe', 'inherit'] });
+      let vystup = '';
+      p.stdout.on('data', (b) => { vystup += b; });
+      const t = setTimeout(() => p.kill(), 10000);
+      p.on('error', chyba);
+      p.on('close', () => { clearTimeout(t); hotovo(vystup.trim()); });
+    });
+    assert.equal(await jakoNikdo(), '404');
+    assert.equal(await jakoNikdo(), '404');
+    const moje = await fetch(m.zaklad + url);
+    assert.equal(moje.status, 200);
+    assert.equal(await moje.text(), '<p>jen pro mě</p>');
+    assert.equal((await fetch(m.zaklad + url)).status, 404);
   });
 
   test('previews and pictures refuse loopback, private and link-local addresses, also behind a name', async () => {

@@ -5,9 +5,16 @@
 #include <libsoup/soup.h>
 #include <sodium.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <map>
@@ -45,7 +52,9 @@ struct KeyPair {
     raw.insert(raw.end(), pk, pk + 32);
     return b64("untrusted comment: minisign public key\n" + b64(raw) + "\n");
   }
-  std::string sign(const std::string& data, bool prehashed = true) const {
+  // The trusted comment names the release, as the release tooling writes it with `minisign -t`.
+  std::string sign(const std::string& data, bool prehashed = true,
+                   const std::string& comment = "timestamp:1 file:korvelin.tar.gz version:1.8.0") const {
     std::vector<uint8_t> msg(data.begin(), data.end());
     if (prehashed) {
       msg.assign(crypto_generichash_BYTES_MAX, 0);
@@ -56,7 +65,6 @@ struct KeyPair {
     std::vector<uint8_t> line{'E', prehashed ? uint8_t('D') : uint8_t('d')};
     line.insert(line.end(), id, id + 8);
     line.insert(line.end(), sig, sig + 64);
-    const std::string comment = "timestamp:1 file:korvelin.tar.gz";
     std::vector<uint8_t> global_msg(sig, sig + 64);
     global_msg.insert(global_msg.end(), comment.begin(), comment.end());
     uint8_t global[64];
@@ -177,6 +185,70 @@ class LocalServer {
   guint port_ = 0;
   std::mutex mutex_;
   std::map<std::string, Reply> replies_;
+};
+
+// A bare HTTP server on 127.0.0.1 that sends a fixed head and then its body piece by piece with
+// a pause between pieces, for servers that send too much or too slowly. Bounded by the body.
+class TrickleServer {
+ public:
+  TrickleServer(std::string head, std::string body, size_t piece, std::chrono::milliseconds pause)
+      : head_(std::move(head)), body_(std::move(body)), piece_(piece), pause_(pause) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~TrickleServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  bool wait(int fd, short events) {
+    while (!stop_) {
+      pollfd p{fd, events, 0};
+      int n = ::poll(&p, 1, 50);
+      if (n > 0) return true;
+      if (n < 0) return false;
+    }
+    return false;
+  }
+  void serve() {
+    while (wait(listener_, POLLIN)) {
+      int c = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      std::string request;
+      char buf[4096];
+      while (request.find("\r\n\r\n") == std::string::npos && wait(c, POLLIN)) {
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<size_t>(n));
+      }
+      bool open = ::send(c, head_.data(), head_.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head_.size());
+      for (size_t at = 0; open && at < body_.size() && !stop_; at += piece_) {
+        size_t n = std::min(piece_, body_.size() - at);
+        open = ::send(c, body_.data() + at, n, MSG_NOSIGNAL) == static_cast<ssize_t>(n);
+        std::this_thread::sleep_for(pause_);
+      }
+      ::close(c);
+    }
+  }
+
+  std::string head_, body_;
+  size_t piece_;
+  std::chrono::milliseconds pause_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 std::string read_all(const fs::path& p) {
@@ -309,6 +381,89 @@ TEST_F(UpdaterTest, RefusedDownloadsWriteNothing) {
   }
 }
 
+TEST_F(UpdaterTest, OnlyTheSignedNewerVersionIsInstalled) {
+  // The manifest is not signed: an attacker who serves it can offer an old, validly signed package
+  // under a newer version number.
+  const std::string package = tar_gz({{"korvelin", "#!/bin/sh\necho zranitelna\n"}});
+  server.set("/balik.tar.gz", {package});
+  struct Case {
+    const char* name;
+    const char* offered;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"old package under a newer manifest", "1.8.0", "timestamp:1 file:korvelin.tar.gz version:1.6.0"},
+      {"signed comment without a version", "1.8.0", "timestamp:1 file:korvelin.tar.gz"},
+      {"two versions in the signed comment", "1.8.0", "version:1.8.0 version:1.6.0"},
+      {"empty version in the signed comment", "1.8.0", "version: file:korvelin.tar.gz"},
+      {"older release signed as such", "1.6.0", "timestamp:1 version:1.6.0"},
+      {"the running version again", "1.7.1", "timestamp:1 version:1.7.1"},
+      {"a pre-release of the running version", "1.7.1-rc.1", "version:1.7.1-rc.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    up::Release r{c.offered, "", "", server.url("/balik.tar.gz"), keys.sign(package, true, c.comment)};
+    bool stopped = false;
+    auto ok = up::download_and_install(settings, r, {}, [&] { stopped = true; }, [] {});
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(stopped);
+    expect_old_program_untouched();
+  }
+
+  // Through the manifest as well: the rollback it offers is found but never installed.
+  server.set("/aktualizace.json",
+             {manifest("1.9.0", server.url("/balik.tar.gz"), keys.sign(package, true, "version:1.6.0"))});
+  auto found = up::check(settings);
+  ASSERT_TRUE(found) << found.error();
+  ASSERT_TRUE(found->has_value());
+  auto ok = up::download_and_install(settings, **found, {}, [] {}, [] {});
+  ASSERT_FALSE(ok);
+  EXPECT_NE(ok.error().find("1.6.0"), std::string::npos) << ok.error();
+  expect_old_program_untouched();
+
+  // The same version written another way is the same release.
+  up::Release same{"v1.8.0", "", "", server.url("/balik.tar.gz"), keys.sign(package, true, "version:1.8.0")};
+  EXPECT_TRUE(up::download_and_install(settings, same, {}, [] {}, [] {}));
+}
+
+TEST_F(UpdaterTest, DownloadsStopAtTheAnnouncedLengthAndTheDeadline) {
+  const std::string package = tar_gz({{"korvelin", kNewProgram}, {"resources/data.txt", std::string(300000, 'y')}});
+  settings.download_deadline = std::chrono::seconds(1);
+
+  // Announced larger than the manifest says: refused before anything is written.
+  server.set("/velky.tar.gz", {package});
+  // Sent without a length, and more of it than the manifest says.
+  TrickleServer endless("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n",
+                        std::string(4 << 20, 'z'), 64 << 10, std::chrono::milliseconds(0));
+  // One byte at a time: each read is quick enough for the socket timeouts, the whole is not.
+  TrickleServer slow("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(package.size()) + "\r\n\r\n", package, 1,
+                     std::chrono::milliseconds(100));
+  struct Case {
+    const char* name;
+    std::string url;
+    uint64_t length;
+  };
+  const Case cases[] = {
+      {"announced larger than the manifest", server.url("/velky.tar.gz"), 1000},
+      {"sent without a length, past the manifest's", endless.url("/balik.tar.gz"), 1000},
+      {"trickling past the deadline", slow.url("/balik.tar.gz"), package.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    up::Release r{"1.8.0", "", "", c.url, keys.sign(package), c.length};
+    const auto start = std::chrono::steady_clock::now();
+    auto ok = up::download_and_install(settings, r, {}, [] {}, [] {});
+    EXPECT_FALSE(ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    expect_old_program_untouched();
+  }
+
+  // A package of the announced length goes through.
+  up::Release exact{"1.8.0", "", "", server.url("/velky.tar.gz"), keys.sign(package), package.size()};
+  settings.download_deadline = std::chrono::seconds(30);
+  EXPECT_TRUE(up::download_and_install(settings, exact, {}, [] {}, [] {}));
+}
+
 TEST_F(UpdaterTest, FailedInstallKeepsTheOldProgramAndRestartsTheEngine) {
   // A package that cannot be unpacked although it is signed.
   const std::string package = "not a tar archive at all";
@@ -377,9 +532,34 @@ TEST(UpdaterRules, ManifestAndKeyMistakesAreReported) {
                                "linux-x86_64");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->url, "u");
+  EXPECT_EQ(ok->length, 0u);
+  for (const char* length : {R"("12")", "-1", "0", "1.5", "1099511627776"})
+    EXPECT_FALSE(up::parse_manifest(std::string(R"({"version":"1.8.0","platforms":{"linux-x86_64":{"url":"u","signature":"s","length":)") +
+                                        length + "}}}",
+                                    "linux-x86_64"))
+        << length;
+  auto sized = up::parse_manifest(R"({"version":"1.8.0","platforms":{"linux-x86_64":{"url":"u","signature":"s","length":4096}}})",
+                                  "linux-x86_64");
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->length, 4096u);
   KeyPair k;
   EXPECT_TRUE(up::parse_public_key(k.public_text()));
   EXPECT_FALSE(up::parse_public_key("bm90IGEga2V5"));
+}
+
+TEST(UpdaterRules, PlainSignaturesAreNotCheckedOnHugeFiles) {
+  // The plain form signs the whole file and is checked in memory: a huge package must be refused
+  // by its size, not read.
+  KeyPair k;
+  auto key = up::parse_public_key(k.public_text());
+  ASSERT_TRUE(key);
+  const fs::path file = fs::temp_directory_path() / ("korvelin-updater-plain-" + std::to_string(::getpid()));
+  write_file(file, "");
+  fs::resize_file(file, up::kPlainSignatureLimit + 1);  // sparse: takes no disk space
+  auto ok = up::verify_file(*key, k.sign("", false), file);
+  fs::remove(file);
+  ASSERT_FALSE(ok);
+  EXPECT_NE(ok.error().find("příliš velký"), std::string::npos) << ok.error();
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ describe('answers and errors', () => {
     ['overload with account', 503, { kod: 'server.pretizeni', ucet: 'Práce' }, 'error.pretizeni {"ucet":"Práce"}'],
     ['overload without account', 503, { kod: 'server.pretizeni' }, '«error.offline»'],
     ['keyring code', 500, { error: 'keyring.unavailable' }, '«keyring.unavailable»'],
+    ['no keyring running', 503, { error: 'Neběží žádná klíčenka …', kod: 'keyring.notRunning' }, '«keyring.notRunning»'],
     ['refused move', 409, { error: 'move.refused' }, '«move.refused»'],
     ['ready text', 400, { error: 'Složka už existuje', kod: 'serverOdmitl' }, 'Složka už existuje'],
     ['no text', 404, { kod: 'x' }, 'HTTP 404'],

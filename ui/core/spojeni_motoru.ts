@@ -156,6 +156,7 @@ function zpravaChyby(data: DataChyby, status: number): string {
       : t('error.offline');
   }
   if (data.error === 'keyring.unavailable' || data.error === 'move.refused') return t(data.error);
+  if (data.kod === 'keyring.notRunning') return t('keyring.notRunning');
   if (typeof data.error === 'string' && data.error !== '') return data.error;
   return `HTTP ${status}`;
 }

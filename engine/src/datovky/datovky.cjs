@@ -72,9 +72,15 @@ class Datovky {
       throw new ChybaPozadavku(409, `Přihlášení „${login}“ už je přidané.`, 'isds.existuje');
     }
     await this.klicenka.uloz(login, heslo, DRUH_HESLA);
-    const poradi = this.db.prepare('SELECT COALESCE(MAX(poradi), -1) + 1 AS p FROM isds_ucty').get().p;
-    this.db.prepare('INSERT INTO isds_ucty (login, poradi, label, base) VALUES (?, ?, ?, ?)')
-      .run(login, poradi, typeof telo.label === 'string' ? telo.label.trim() : '', base);
+    try {
+      const poradi = this.db.prepare('SELECT COALESCE(MAX(poradi), -1) + 1 AS p FROM isds_ucty').get().p;
+      this.db.prepare('INSERT INTO isds_ucty (login, poradi, label, base) VALUES (?, ?, ?, ?)')
+        .run(login, poradi, typeof telo.label === 'string' ? telo.label.trim() : '', base);
+    } catch (err) {
+      // A login that was not saved keeps no password.
+      await this.klicenka.smaz(login, DRUH_HESLA);
+      throw err;
+    }
     return { ok: true };
   }
 

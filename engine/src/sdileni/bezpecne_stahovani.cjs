@@ -2,11 +2,11 @@
 // Fetching from the web on the page's behalf (link previews, pictures). The engine runs on the user's
 // machine: an address that leads into it or its network (loopback, private, link-local, …) is refused
 // after name resolution and at every redirect, and the connection goes to the address that was checked.
-const dns = require('node:dns');
 const http = require('node:http');
 const https = require('node:https');
 const net = require('node:net');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
+const { najdiAdresy } = require('./hledani_nazvu.cjs');
 
 const ZAKAZANE = new net.BlockList();
 for (const [adresa, prefix] of [
@@ -87,7 +87,8 @@ function zkontrolujUrl(text) {
 }
 
 // Resolves the name and refuses it when any of its addresses is off limits. → the address to connect to.
-async function overNazev(hostname, { resolve = dns.promises.lookup, zakazana = jeZakazana } = {}) {
+// `signal` ends the lookup itself, not only the wait for it.
+async function overNazev(hostname, { resolve = najdiAdresy, zakazana = jeZakazana, signal } = {}) {
   const holy = hostname.replace(/^\[|\]$/g, '');
   if (net.isIP(holy)) {
     if (zakazana(holy)) throw odmitnuto();
@@ -95,7 +96,7 @@ async function overNazev(hostname, { resolve = dns.promises.lookup, zakazana = j
   }
   let adresy;
   try {
-    adresy = await resolve(holy, { all: true, verbatim: true });
+    adresy = await resolve(holy, { signal });
   } catch {
     throw new ChybaPozadavku(502, `Server ${holy} se nepodařilo najít.`, 'web.nenalezen');
   }
@@ -144,8 +145,8 @@ function duvodPreruseni(signal) {
     : new ChybaPozadavku(499, 'načítání bylo zrušeno', 'web.zruseno');
 }
 
-// Runs `krok` unless the fetch was stopped; a step that cannot be cancelled (name resolution)
-// is left to finish on its own while the fetch answers at once.
+// Runs `krok` unless the fetch was stopped; the fetch answers at once, and the step, told by the
+// same signal, ends on its own.
 function dokudBezi(signal, krok) {
   if (signal.aborted) return Promise.reject(duvodPreruseni(signal));
   return new Promise((hotovo, chyba) => {
@@ -168,7 +169,7 @@ async function stahni(adresa, { nejvic = 1024 * 1024, resolve, zakazana, signal,
     else signal.addEventListener('abort', () => zastav(), { once: true });
   }
   for (let i = 0; i <= NEJVIC_PRESMEROVANI; i++) {
-    const cil = await dokudBezi(ovladac.signal, () => overNazev(url.hostname, { resolve, zakazana }));
+    const cil = await dokudBezi(ovladac.signal, () => overNazev(url.hostname, { resolve, zakazana, signal: ovladac.signal }));
     const o = await dokudBezi(ovladac.signal, () => jedenPozadavek(url, cil, nejvic, ovladac.signal));
     if (!o.presmerovani) return { ...o, url: url.href };
     url = zkontrolujUrl(new URL(o.presmerovani, url).href);

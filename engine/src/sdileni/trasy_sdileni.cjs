@@ -6,6 +6,8 @@ const { ChybaPozadavku, ZAKLADNI_HLAVICKY } = require('../http/odpovedi.cjs');
 const { posliBajty, typProZobrazeni } = require('../posta/bezpecny_obsah.cjs');
 const { stahni } = require('./bezpecne_stahovani.cjs');
 const p = require('../http/parametry.cjs');
+const protokol = require('../protokol.cjs');
+const { jeTentyzUzivatel } = require('../http/vlastnik_spojeni.cjs');
 
 const PLATNOST_TISKU_MS = 2 * 60 * 1000;
 const PLATNOST_ODKAZU_MS = 5 * 60 * 1000;
@@ -70,7 +72,13 @@ function trasySdileni(s, verejne, { ucty, zpravy, jednorazove }) {
     return { url: `/odkaz/${token}` };
   });
 
-  const jednou = ({ parametry, res }) => {
+  // The address is on the opening program's command line, which every local user can read: only a
+  // process of this user redeems it, and anyone else's attempt leaves it valid.
+  const jednou = async ({ parametry, req, res }) => {
+    if (!(await jeTentyzUzivatel(req.socket))) {
+      protokol.info('jednorázovou adresu chtěl proces jiného uživatele; odmítnuto');
+      throw new ChybaPozadavku(404, 'odkaz už neplatí', 'odkaz.neplatny');
+    }
     const obsluha = jednorazove.vezmi(parametry.token);
     if (!obsluha) throw new ChybaPozadavku(404, 'odkaz už neplatí', 'odkaz.neplatny');
     return obsluha(res);

@@ -95,7 +95,8 @@ function zaznam(imap, smtp, zdroj) {
 
 async function jedenDokument(url, domena, adresa, stahni, casMs) {
   try {
-    const o = await sCasem(stahni(url, { nejvic: NEJVETSI_DOKUMENT }), casMs);
+    // The fetch's own deadline ends its name lookup too; the outer limit only guards a stand-in.
+    const o = await sCasem(stahni(url, { nejvic: NEJVETSI_DOKUMENT, celkemMs: casMs }), casMs);
     if (o.status !== 200 || o.useknuto) return null;
     return ctiDokument(o.telo.toString('utf8'), domena, adresa);
   } catch {

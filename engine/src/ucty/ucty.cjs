@@ -98,7 +98,12 @@ class Ucty {
     const id = crypto.randomBytes(8).toString('hex');
     // The password first: an account whose secret could not be kept is not created.
     if (typeof formular.pass === 'string' && formular.pass) await this.klicenka.uloz(id, formular.pass);
-    this.q.vloz.run(id, JSON.stringify({ ...data, hesloZastaveno: false }));
+    try {
+      this.q.vloz.run(id, JSON.stringify({ ...data, hesloZastaveno: false }));
+    } catch (err) {
+      await this.klicenka.smaz(id);
+      throw err;
+    }
     return { id };
   }
 

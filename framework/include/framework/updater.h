@@ -3,6 +3,7 @@
 // downloaded beside the program's folder, its Ed25519 signature checked, and the folder swapped.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,8 +25,13 @@ Result<PublicKey> parse_public_key(std::string_view text);
 
 // Checks a file against a minisign signature given the same way (base64 of the signature file's
 // text, or the text itself). Both the pre-hashed (BLAKE2b-512) and the plain form are verified,
-// together with the signature over the trusted comment.
-Result<void> verify_file(const PublicKey& key, std::string_view signature, const std::filesystem::path& file);
+// together with the signature over the trusted comment, which is the answer. The plain form is
+// checked in memory, so only for files up to `kPlainSignatureLimit`.
+inline constexpr uint64_t kPlainSignatureLimit = 64ull << 20;
+Result<std::string> verify_file(const PublicKey& key, std::string_view signature, const std::filesystem::path& file);
+// The release a trusted comment vouches for: its `version:<version>` field (fields are separated
+// by white space, as minisign writes them). None when the comment names no version or two.
+std::optional<std::string> signed_version(std::string_view trusted_comment);
 
 // The release the manifest offers for this platform.
 struct Release {
@@ -34,7 +40,10 @@ struct Release {
   std::string date;
   std::string url;
   std::string signature;
+  uint64_t length = 0;  // the package's size in bytes; 0 when the manifest does not say
 };
+// No package may be larger, whatever the manifest says.
+inline constexpr uint64_t kPackageLimit = 512ull << 20;
 // `target` is the platform key, e.g. "linux-x86_64".
 Result<Release> parse_manifest(std::string_view json, std::string_view target);
 // This machine's platform key.
@@ -42,6 +51,7 @@ std::string current_target();
 
 // Semantic-version order of dotted versions; a pre-release ("-beta") sorts before its release.
 bool is_newer(std::string_view candidate, std::string_view current);
+bool same_version(std::string_view a, std::string_view b);
 
 // Only HTTPS, except plain HTTP to a loopback address when `allow_loopback_http` (test builds).
 Result<void> check_url(std::string_view url, bool allow_loopback_http);
@@ -52,11 +62,18 @@ struct Progress {
   std::function<void(uint64_t chunk_length)> chunk;
   std::function<void()> finished;
 };
-Result<std::string> fetch_text(const std::string& url, bool allow_loopback_http, std::size_t limit = 1 << 20);
-// Writes into `file` (created fresh); fails and removes it when the transfer breaks off or is
-// shorter than the length the server announced.
+// Every read ends by its `deadline`, however slowly the server sends.
+Result<std::string> fetch_text(const std::string& url, bool allow_loopback_http, std::size_t limit = 1 << 20,
+                               std::chrono::seconds deadline = std::chrono::seconds(60));
+// Writes into `file` (created fresh, readable only by the user); fails and removes it when the
+// transfer breaks off, is shorter than the length the server announced, grows past `limit` bytes
+// or runs past `deadline`.
+struct DownloadLimits {
+  uint64_t limit = kPackageLimit;
+  std::chrono::seconds deadline = std::chrono::minutes(30);
+};
 Result<void> download(const std::string& url, bool allow_loopback_http, const std::filesystem::path& file,
-                      const Progress& progress);
+                      const Progress& progress, const DownloadLimits& limits = {});
 
 // Unpacks a .tar.gz package into a prepared folder beside `program_dir` and swaps it in by renames.
 // The old folder stays as `<program_dir>.old` until the new program has started
@@ -72,11 +89,13 @@ struct Settings {
   std::string current_version;
   std::filesystem::path program_dir;
   bool allow_loopback_http = false;
+  std::chrono::seconds download_deadline = std::chrono::minutes(30);
 };
 // None when no newer release is offered.
 Result<std::optional<Release>> check(const Settings& settings);
 // Downloads into a file beside the program's folder and checks its signature; a package that does
-// not verify is removed at once. The caller installs the file with `install_package` and removes it.
+// not verify, or whose signed version is not the release's or not newer than the running one, is
+// removed at once. The manifest is not signed, so only the signed version counts. The caller installs the file with `install_package` and removes it.
 Result<std::filesystem::path> download_verified(const Settings& settings, const Release& release,
                                                const Progress& progress);
 // Downloads beside the program's folder, verifies, then installs. The package file is removed

@@ -121,6 +121,10 @@ Result<std::optional<Release>> check(const Settings& s) {
 }
 
 Result<fs::path> download_verified(const Settings& s, const Release& release, const Progress& progress) {
+  // An older release, even one signed in its day, would bring back what later ones fixed.
+  if (!is_newer(release.version, s.current_version))
+    return error("verze " + release.version + " není novější než nainstalovaná " + s.current_version);
+  if (release.length > kPackageLimit) return error("balíček aktualizace je příliš velký");
   auto key = parse_public_key(s.pubkey);
   if (!key) return error(key.error());
   if (sodium_init() < 0) return error("knihovnu pro podpisy nelze spustit");
@@ -130,12 +134,27 @@ Result<fs::path> download_verified(const Settings& s, const Release& release, co
   char hex[17];
   sodium_bin2hex(hex, sizeof hex, rnd, sizeof rnd);
   const fs::path package = sibling(s.program_dir, (std::string(".update-") + hex + ".tar.gz").c_str());
-  if (auto ok = download(release.url, s.allow_loopback_http, package, progress); !ok) return error(ok.error());
-  if (auto ok = verify_file(*key, release.signature, package); !ok) {
+  DownloadLimits limits;
+  limits.limit = release.length ? release.length : kPackageLimit;
+  limits.deadline = s.download_deadline;
+  if (auto ok = download(release.url, s.allow_loopback_http, package, progress, limits); !ok) return error(ok.error());
+  auto refuse = [&](std::string why) -> Result<fs::path> {
     std::error_code ec;
     fs::remove(package, ec);
-    return error(ok.error());
-  }
+    return error(std::move(why));
+  };
+  std::error_code ec;
+  if (release.length && fs::file_size(package, ec) != release.length)
+    return refuse("stahování se přerušilo: balíček není celý");
+  auto comment = verify_file(*key, release.signature, package);
+  if (!comment) return refuse(comment.error());
+  // The manifest is not signed: what the package is comes only from the signed comment.
+  auto version = signed_version(*comment);
+  if (!version) return refuse("podpis aktualizace neuvádí verzi");
+  if (!same_version(*version, release.version))
+    return refuse("podepsaný balíček je verze " + *version + ", ne ohlášená " + release.version);
+  if (!is_newer(*version, s.current_version))
+    return refuse("verze " + *version + " není novější než nainstalovaná " + s.current_version);
   return package;
 }
 

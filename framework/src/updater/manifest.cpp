@@ -79,6 +79,8 @@ bool is_newer(std::string_view candidate, std::string_view current) {
   return compare_pre(a.pre, b.pre) > 0;
 }
 
+bool same_version(std::string_view a, std::string_view b) { return !is_newer(a, b) && !is_newer(b, a); }
+
 std::string current_target() {
 #if defined(__x86_64__)
   return "linux-x86_64";
@@ -104,6 +106,11 @@ Result<Release> parse_manifest(std::string_view json, std::string_view target) {
   r.url = text_of(*p, "url");
   r.signature = text_of(*p, "signature");
   if (r.url.empty() || r.signature.empty()) return error("seznam aktualizací má neznámý tvar");
+  if (auto len = p->find("length"); len != p->end()) {
+    if (!len->is_number_unsigned() || len->get<uint64_t>() == 0) return error("seznam aktualizací má neznámý tvar");
+    r.length = len->get<uint64_t>();
+    if (r.length > kPackageLimit) return error("balíček aktualizace je příliš velký");
+  }
   return r;
 }
 

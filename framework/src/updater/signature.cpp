@@ -67,7 +67,7 @@ Result<PublicKey> parse_public_key(std::string_view text) {
   return k;
 }
 
-Result<void> verify_file(const PublicKey& key, std::string_view signature, const std::filesystem::path& file) {
+Result<std::string> verify_file(const PublicKey& key, std::string_view signature, const std::filesystem::path& file) {
   if (!sodium_ready()) return error("knihovnu pro podpisy nelze spustit");
   auto lines = lines_of(unwrap(signature));
   // untrusted comment, signature, trusted comment, global signature
@@ -82,6 +82,10 @@ Result<void> verify_file(const PublicKey& key, std::string_view signature, const
   if (!std::equal(key.key_id.begin(), key.key_id.end(), sig->begin() + 2))
     return error("aktualizace je podepsaná jiným klíčem");
 
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return error("stažený balíček nelze přečíst");
+  if (!prehashed && size > kPlainSignatureLimit) return error("balíček je na podpis starého tvaru příliš velký");
   std::ifstream in(file, std::ios::binary);
   if (!in) return error("stažený balíček nelze přečíst");
   std::vector<uint8_t> message;
@@ -108,7 +112,23 @@ Result<void> verify_file(const PublicKey& key, std::string_view signature, const
   signed_comment.insert(signed_comment.end(), comment.begin(), comment.end());
   if (crypto_sign_verify_detached(global->data(), signed_comment.data(), signed_comment.size(), key.key.data()) != 0)
     return error("podpis aktualizace nesouhlasí");
-  return {};
+  return comment;
+}
+
+std::optional<std::string> signed_version(std::string_view comment) {
+  std::optional<std::string> found;
+  size_t i = 0;
+  while (i < comment.size()) {
+    size_t end = comment.find_first_of(" \t", i);
+    if (end == std::string_view::npos) end = comment.size();
+    std::string_view field = comment.substr(i, end - i);
+    if (field.rfind("version:", 0) == 0) {
+      if (found || field.size() == 8) return std::nullopt;
+      found = std::string(field.substr(8));
+    }
+    i = end + 1;
+  }
+  return found;
 }
 
 }  // namespace framework::updater

@@ -1162,6 +1162,7 @@ export const cs = {
   "osplan.unsupported": "Tenhle systém nedovoluje odesílat, když je {brand} zavřený.",
   "osplan.failed": "Systém nedovolil naplánovanou úlohu nastavit.",
   "keyring.unavailable": "Systémové úložiště hesel není dostupné, takže heslo nejde bezpečně uložit.",
+  "keyring.notRunning": "Neběží žádná klíčenka (služba Secret Service), takže heslo nejde uložit ani přečíst — bez ní by se hesla po restartu počítače ztratila. Spusť klíčenku (např. GNOME Keyring nebo KWallet) a zkus to znovu.",
   "backup.title": "Záloha",
   "backup.intro": "Uloží všechny zprávy účtu na tvůj disk, takže je budeš mít i bez serveru.",
   "backup.noAccount": "Vyber účet, který chceš zálohovat.",

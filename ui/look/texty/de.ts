@@ -1162,6 +1162,7 @@ export const de = {
   "osplan.unsupported": "Dieses System erlaubt kein Senden, während {brand} geschlossen ist.",
   "osplan.failed": "Das System hat die geplante Aufgabe nicht zugelassen.",
   "keyring.unavailable": "Der Passwortspeicher des Systems ist nicht verfügbar, daher lässt sich das Passwort nicht sicher speichern.",
+  "keyring.notRunning": "Es läuft kein Schlüsselbund (der Secret Service), daher lässt sich das Passwort weder speichern noch lesen — ohne ihn gingen Passwörter beim Neustart des Computers verloren. Starte einen Schlüsselbund (z. B. GNOME Keyring oder KWallet) und versuch es noch einmal.",
   "backup.title": "Sicherung",
   "backup.intro": "Speichert alle Nachrichten eines Kontos auf deine Festplatte, damit du sie auch ohne Server hast.",
   "backup.noAccount": "Wähle ein Konto, das gesichert werden soll.",

@@ -1162,6 +1162,7 @@ export const en = {
   "osplan.unsupported": "This system doesn't allow sending while {brand} is closed.",
   "osplan.failed": "The system didn't allow the scheduled task to be set up.",
   "keyring.unavailable": "The system's password store isn't available, so the password can't be saved safely.",
+  "keyring.notRunning": "No keyring is running (the Secret Service), so the password can't be saved or read — without one, passwords would be lost when the computer restarts. Start a keyring (e.g. GNOME Keyring or KWallet) and try again.",
   "backup.title": "Backup",
   "backup.intro": "Saves all messages of an account to your disk, so you have them even without the server.",
   "backup.noAccount": "Pick an account to back it up.",

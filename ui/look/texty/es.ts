@@ -1162,6 +1162,7 @@ export const es = {
   "osplan.unsupported": "Este sistema no permite enviar con {brand} cerrado.",
   "osplan.failed": "El sistema no ha permitido crear la tarea programada.",
   "keyring.unavailable": "El almacén de contraseñas del sistema no está disponible, así que la contraseña no se puede guardar de forma segura.",
+  "keyring.notRunning": "No hay ningún llavero en ejecución (el Secret Service), así que la contraseña no se puede guardar ni leer: sin él, las contraseñas se perderían al reiniciar el equipo. Inicia un llavero (p. ej., GNOME Keyring o KWallet) e inténtalo de nuevo.",
   "backup.title": "Copia de seguridad",
   "backup.intro": "Guarda todos los mensajes de una cuenta en tu disco, para que los tengas incluso sin el servidor.",
   "backup.noAccount": "Elige una cuenta para hacer su copia.",

@@ -1227,8 +1227,9 @@ export const KLICE = [
   'osplan.limit',
   'osplan.unsupported',
   'osplan.failed',
-  // keyring. (1)
+  // keyring. (2)
   'keyring.unavailable',
+  'keyring.notRunning',
   // backup. (19)
   'backup.title',
   'backup.intro',

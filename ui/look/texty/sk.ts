@@ -1162,6 +1162,7 @@ export const sk = {
   "osplan.unsupported": "Tento systém nedovoľuje odosielať, keď je {brand} zatvorený.",
   "osplan.failed": "Systém nedovolil naplánovanú úlohu nastaviť.",
   "keyring.unavailable": "Systémové úložisko hesiel nie je dostupné, takže heslo sa nedá bezpečne uložiť.",
+  "keyring.notRunning": "Nebeží žiadna kľúčenka (služba Secret Service), takže heslo sa nedá uložiť ani prečítať — bez nej by sa heslá po reštarte počítača stratili. Spusti kľúčenku (napr. GNOME Keyring alebo KWallet) a skús to znova.",
   "backup.title": "Záloha",
   "backup.intro": "Uloží všetky správy účtu na tvoj disk, takže ich budeš mať aj bez servera.",
   "backup.noAccount": "Vyber účet, ktorý chceš zálohovať.",
