@@ -25,6 +25,11 @@ while [ $i -lt 50 ] && ! dbus-send --session --print-reply --dest=org.freedeskto
   sleep 0.1; i=$((i + 1))
 done
 set +e
-"$NODE" --disable-warning=ExperimentalWarning --test --test-concurrency=2 "$@" "test/**/*.test.cjs"
+# Named test files run alone; otherwise every test file runs.
+case "$*" in
+  *.test.cjs*) ;;
+  *) set -- "$@" "test/**/*.test.cjs" ;;
+esac
+"$NODE" --disable-warning=ExperimentalWarning --test --test-concurrency=2 "$@"
 VYSLEDEK=$?
 exit $VYSLEDEK
