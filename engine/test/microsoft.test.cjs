@@ -6,7 +6,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spustMotor } = require('./pomocnik.cjs');
+const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
 const { spustSink } = require('./smtp_sink.cjs');
 const { spustAutorizaci } = require('./falesna_autorizace.cjs');
@@ -226,6 +226,23 @@ describe('a Microsoft account signed in through the stand-in authorization serve
       for (const t of tokeny) assert.ok(!obsah.includes(t), `${path.relative(m.data, soubor)} holds a token`);
     }
     for (const t of tokeny) assert.ok(!m.vystup().includes(t), 'the log holds a token');
+  });
+
+  test('a settings file carries the account but no token; the account it makes asks for a new sign-in', async () => {
+    const kam = path.join(docasnaSlozka(), 'nastaveni.kvln');
+    await m.api('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: 'heslo-souboru-9Xq' } });
+    const jinde = await spustMotor({ env: env() });
+    try {
+      const hotovo = await jinde.api('/api/prenos/pouzij', { metoda: 'POST', telo: { odkud: kam, heslo: 'heslo-souboru-9Xq' } });
+      assert.equal(hotovo.vysledek.uctyPridane, 1);
+      const [prevzaty] = await jinde.api('/api/accounts');
+      assert.deepEqual([prevzaty.user, prevzaty.auth], [EMAIL, 'microsoft']);
+      const o = await jinde.zadost(`/api/messages?${q({ account: prevzaty.id, folder: 'INBOX' })}`);
+      assert.equal(o.status, 409);
+      assert.match(o.json.error, /přihlas se znovu/);
+    } finally {
+      await jinde.zastav();
+    }
   });
 
   test('a redirect without the sign-in state is turned away and the sign-in keeps waiting', async () => {

@@ -94,14 +94,17 @@ class Ucty {
     return ucet.label || ucet.user;
   }
 
-  async pridej(formular) {
+  // prevzaty: an account from a settings file; a Microsoft one comes without its tokens (they never leave
+  // the Secret Service) and waits for a new sign-in in the account form.
+  async pridej(formular, { prevzaty = false } = {}) {
     const data = zkontrolujFormular(formular);
     const microsoft = data.auth === 'microsoft';
     if (!microsoft && (typeof formular.pass !== 'string' || !formular.pass)) throw spatne('heslo');
     const id = crypto.randomBytes(8).toString('hex');
     // The secret first: an account whose secret could not be kept is not created.
-    if (microsoft) await this.ulozPrihlaseni(id, data);
-    else await this.klicenka.uloz(id, formular.pass);
+    if (microsoft && !prevzaty) await this.ulozPrihlaseni(id, data);
+    else if (!microsoft) await this.klicenka.uloz(id, formular.pass);
+    delete data.oauthId;
     this.q.vloz.run(id, JSON.stringify({ ...data, hesloZastaveno: false }));
     return { id };
   }
