@@ -23,10 +23,6 @@ class PrihlaseniMicrosoft {
     this.prihlaseni = new Map(); // id → {stav, email, chyba, tokeny, presmerovani, casovac}
   }
 
-  dostupne() {
-    return !this.nastaveni.chyba;
-  }
-
   async start() {
     const n = this.nastaveni;
     if (n.chyba) throw new ChybaPozadavku(503, n.chyba, 'oauth.nedostupne');
