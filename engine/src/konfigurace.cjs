@@ -1,6 +1,8 @@
 'use strict';
 // What the program hands the engine at start: the environment of the child process.
 
+const { nastaveniMicrosoft } = require('./ucty/oauth/nastaveni_microsoft.cjs');
+
 // The one origin our embedded pages run on; CORS is answered for it alone.
 const PUVOD_STRANEK = 'korvelin://app.localhost';
 
@@ -26,6 +28,8 @@ function nactiKonfiguraci(env = process.env) {
     rodic,
     // The company register's address; tests point it at a local fake.
     rejstrik: env.KORVELIN_REJSTRIK || null,
+    // The Microsoft sign-in: the maker's application ID and, for tests, other endpoints.
+    microsoft: nastaveniMicrosoft(env),
   };
 }
 

@@ -11,6 +11,10 @@ const { Volby, trasyVoleb } = require('./volby.cjs');
 const { Klicenka } = require('./ucty/klicenka.cjs');
 const { Ucty } = require('./ucty/ucty.cjs');
 const { trasyUctu } = require('./ucty/trasy_uctu.cjs');
+const { nastaveniMicrosoft } = require('./ucty/oauth/nastaveni_microsoft.cjs');
+const { PrihlaseniMicrosoft } = require('./ucty/oauth/prihlaseni_microsoft.cjs');
+const { TokenyUctu } = require('./ucty/oauth/tokeny_uctu.cjs');
+const { trasyOauth } = require('./ucty/oauth/trasy_oauth.cjs');
 const { SpravaSpojeni } = require('./imap/spojeni.cjs');
 const { Slozky } = require('./imap/slozky.cjs');
 const { Synchronizace } = require('./imap/synchronizace.cjs');
@@ -68,7 +72,10 @@ function sestavMotor(konfigurace) {
   const k = { konfigurace, db, udalosti, cestaDb: path.join(konfigurace.data, 'mail.db') };
   k.volby = new Volby(db);
   k.klicenka = new Klicenka();
-  k.ucty = new Ucty(db, k.klicenka);
+  k.tokenyUctu = new TokenyUctu(k);
+  k.prihlaseniMicrosoft = new PrihlaseniMicrosoft({ nastaveni: konfigurace.microsoft || nastaveniMicrosoft() });
+  k.ucty = new Ucty(db, k.klicenka, { prihlaseni: k.prihlaseniMicrosoft, tokeny: k.tokenyUctu });
+  k.ucty.priOdebrani((id) => k.tokenyUctu.smaz(id));
   k.spojeni = new SpravaSpojeni(k);
   k.sklad = new SkladZprav(db);
   k.slozky = new Slozky(k);
@@ -127,6 +134,7 @@ function sestavMotor(konfigurace) {
   smerovac.get('/api/health', () => ({ ok: true }));
   trasyVoleb(smerovac, k);
   trasyUctu(smerovac, k);
+  trasyOauth(smerovac, k);
   trasyPosty(smerovac, k);
   trasyHledani(smerovac, k);
   trasyOdesilani(smerovac, k);
@@ -175,6 +183,7 @@ function sestavMotor(konfigurace) {
     k.prestavbaHledani.zastav();
     await k.doplneniHledani.zastav();
     k.hlidani.zastav();
+    k.prihlaseniMicrosoft.zavri();
     await k.spojeni.zavri();
     udalosti.zavri();
     await new Promise((hotovo) => {

@@ -1,6 +1,6 @@
 'use strict';
 // Services this build cannot reach from the user's machine (translation models, the hosted edition's AI
-// consent, the hosted service and account transfer, Microsoft sign-in).
+// consent, the hosted service and account transfer).
 // Each answers in the shape the page already treats as "not available": never a pretended success.
 const crypto = require('node:crypto');
 const { ChybaPozadavku } = require('./http/odpovedi.cjs');
@@ -12,7 +12,6 @@ function nedostupne(kod, text) {
 const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
-const OAUTH = 'Přihlášení účtem Microsoft tahle verze neumí — použij heslo aplikace.';
 
 function trasyNedostupnych(s, { db }) {
   // The installation's identifier: made once, kept in the store.
@@ -60,9 +59,6 @@ function trasyNedostupnych(s, { db }) {
   s.get('/api/prihlaseni/prohlizece', () => []);
   s.post('/api/prihlaseni/prohlizece/zapomen', () => ({ ok: true }));
   s.post('/api/prihlaseni/odhlasit-vsude', () => ({ ok: true }));
-
-  s.post('/api/oauth/microsoft/start', nedostupne('oauth.nedostupne', OAUTH));
-  s.get('/api/oauth/microsoft/stav/:id', () => ({ stav: 'chyba', chyba: OAUTH }));
 
   s.get('/api/autoodpoved', () => ({ zapnuto: false, dostupne: false }));
   s.put('/api/autoodpoved', nedostupne('autoodpoved.nedostupna', 'Automatickou odpověď nastav u svého poskytovatele pošty.'));

@@ -37,7 +37,9 @@ function cekejNaPort(port, casMs = 10000) {
   });
 }
 
-async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena' }], maxSpojeni = 50 } = {}) {
+// introspekce: an authorization server's introspection address; users then also sign in with its bearer
+// tokens (XOAUTH2, OAUTHBEARER), the token's `email` naming the user.
+async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena' }], maxSpojeni = 50, introspekce = null } = {}) {
   if (!DOVECOT) throw new Error('dovecot není nainstalován (balíček dovecot-imapd)');
   const slozka = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-dovecot-'));
   const port = await volnyPort();
@@ -58,13 +60,18 @@ async function spustDovecot({ uzivatele = [{ jmeno: 'alena', heslo: 'heslo-alena
     gid = Number(execFileSync('id', ['-g', 'mail'], { encoding: 'utf8' }));
     fs.chownSync(path.join(slozka, 'mail'), uid, gid);
   }
-  const sablona = fs.readFileSync(path.join(__dirname, 'dovecot', 'dovecot.conf'), 'utf8');
-  const conf = sablona
+  const vyplnit = (soubor) => fs.readFileSync(path.join(__dirname, 'dovecot', soubor), 'utf8')
     .replaceAll('@SLOZKA@', slozka).replaceAll('@TESTY@', __dirname)
     .replaceAll('@PORT_TLS@', String(portTls)).replaceAll('@PORT@', String(port))
     .replaceAll('@UZIVATEL@', uzivatel).replaceAll('@INTERNI@', interni).replaceAll('@INTERNI_SKUPINA@', interniSkupina)
-    .replaceAll('@MAX_SPOJENI@', String(maxSpojeni)).replaceAll('@UID@', String(uid)).replaceAll('@GID@', String(gid));
-  fs.writeFileSync(path.join(slozka, 'dovecot.conf'), conf);
+    .replaceAll('@MAX_SPOJENI@', String(maxSpojeni)).replaceAll('@UID@', String(uid)).replaceAll('@GID@', String(gid))
+    .replaceAll('@MECHANISMY@', introspekce ? 'plain login xoauth2 oauthbearer' : 'plain login')
+    .replaceAll('@INTROSPEKCE@', String(introspekce));
+  fs.writeFileSync(path.join(slozka, 'dovecot.conf'), vyplnit('dovecot.conf'));
+  if (introspekce) {
+    fs.writeFileSync(path.join(slozka, 'oauth2.conf'), vyplnit('oauth2.conf'));
+    fs.writeFileSync(path.join(slozka, 'oauth2.conf.ext'), vyplnit('oauth2.conf.ext'));
+  }
   const ulozUzivatele = () => fs.writeFileSync(path.join(slozka, 'users'), uzivatele.map((u) => `${u.jmeno}:{PLAIN}${u.heslo}::::::\n`).join(''));
   ulozUzivatele();
   const proces = spawn(DOVECOT, ['-F', '-c', path.join(slozka, 'dovecot.conf')], { stdio: ['ignore', 'pipe', 'pipe'] });

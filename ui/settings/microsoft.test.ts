@@ -26,9 +26,12 @@ describe('the Microsoft sign-in', () => {
     expect(klient.oauthMicrosoftStav).toHaveBeenCalledTimes(NEJDELE_MS / KROK_MS);
   });
 
+  // The engine's own texts: a sign-in declined in the browser, and an engine without the application ID (503).
+  const ODMITNUTO = 'Přihlášení odmítnuto: The user has denied access to the scope requested by the client application.';
+  const NENASTAVENO = 'Přihlášení účtem Microsoft není nastavené: chybí ID aplikace (KORVELIN_MICROSOFT_KLIENT) — zatím použij heslo aplikace.';
   it.each([
-    ['a refused sign-in', { oauthMicrosoftStart: async () => ({ id: 'x', url: 'u', servery }), oauthMicrosoftStav: async () => ({ stav: 'chyba', chyba: 'zamítnuto' }) }, 'zamítnuto'],
-    ['an engine without the service', { oauthMicrosoftStart: async () => { throw new Error('není dostupné'); }, oauthMicrosoftStav: async () => ({ stav: '' }) }, 'není dostupné'],
+    ['a refused sign-in', { oauthMicrosoftStart: async () => ({ id: 'x', url: 'u', servery }), oauthMicrosoftStav: async () => ({ stav: 'chyba', chyba: ODMITNUTO }) }, ODMITNUTO],
+    ['an engine without the application ID', { oauthMicrosoftStart: async () => { throw new Error(NENASTAVENO); }, oauthMicrosoftStav: async () => ({ stav: 'ceka' }) }, NENASTAVENO],
   ])('%s ends with its message', async (_, klient, zprava) => {
     const h = hodiny();
     expect(await prihlasMicrosoft(klient, () => {}, h.cekej, h.ted)).toEqual({ chyba: zprava });

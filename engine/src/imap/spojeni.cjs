@@ -7,14 +7,15 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
 const { Zdravi } = require('./zdravi.cjs');
 
-function volbyImap(ucet, heslo) {
+// `tajemstvi`: the password, or the access token of an account signed in through Microsoft (XOAUTH2).
+function volbyImap(ucet, tajemstvi) {
   return {
     host: ucet.host,
     port: ucet.port,
     secure: ucet.secure !== false,
     // Without implicit TLS the password still never travels in the clear.
     doSTARTTLS: ucet.secure === false ? true : undefined,
-    auth: { user: ucet.user, pass: heslo },
+    auth: ucet.auth === 'microsoft' ? { user: ucet.user, accessToken: tajemstvi } : { user: ucet.user, pass: tajemstvi },
     logger: false,
     emitLogs: false,
     connectionTimeout: 15000,
@@ -28,15 +29,21 @@ function volbyImap(ucet, heslo) {
 const nejvyssi = (uidy) => uidy.reduce((a, b) => (b > a ? b : a), 0);
 
 class SpravaSpojeni {
-  constructor({ ucty, klicenka }) {
+  constructor({ ucty, klicenka, tokenyUctu = null }) {
     this.ucty = ucty;
     this.klicenka = klicenka;
+    this.tokeny = tokenyUctu;
     this.spojeni = new Map(); // ucetId → Promise<ImapFlow>
     this.zdravi = new Zdravi();
     ucty.priZmene((id) => { this.zahod(id); this.zdravi.zapomen(id); });
   }
 
+  // The password, or for a Microsoft account a current access token (renewed when it is about to run out).
   async heslo(ucet) {
+    if (ucet.auth === 'microsoft') {
+      if (!this.tokeny) throw new ChybaPozadavku(503, 'Přihlášení účtem Microsoft tu není k dispozici.', 'oauth.nedostupne');
+      return this.tokeny.token(ucet);
+    }
     const heslo = await this.klicenka.nacti(ucet.id);
     if (heslo == null) throw new ChybaPozadavku(409, `k účtu ${this.ucty.nazev(ucet)} chybí heslo — zadej ho v nastavení účtu`, 'heslo.chybi');
     return heslo;
@@ -48,12 +55,15 @@ class SpravaSpojeni {
     if (ucet.hesloZastaveno) {
       throw this.zaznamenej(ucet.id, new ChybaPozadavku(409, `Server odmítl heslo k účtu ${this.ucty.nazev(ucet)} — přihlašování je zastavené, dokud ho nezkusíš znovu.`, 'heslo.zastaveno'));
     }
-    const klient = new (imapflow().ImapFlow)(volbyImap(ucet, await this.heslo(ucet)));
-    klient.on('error', (err) => protokol.chyba(`spojení účtu ${ucet.id} hlásí chybu`, err));
+    let klient;
     try {
-      await klient.connect();
+      klient = await this.prihlas(ucet);
     } catch (err) {
-      klient.close();
+      if (err instanceof ChybaPozadavku) {
+        // A refresh token the provider no longer takes: asking again would only be refused again.
+        if (err.prihlaseniOdmitnuto) this.ucty.nastavZastaveno(ucet.id, true);
+        throw this.zaznamenej(ucet.id, err);
+      }
       if (druhChyby(err) === 'heslo') {
         // Repeating a refused password can lock the mailbox at the provider: stop until the user retries.
         this.ucty.nastavZastaveno(ucet.id, true);
@@ -66,6 +76,28 @@ class SpravaSpojeni {
     }
     this.zdravi.uspech(ucet.id);
     return klient;
+  }
+
+  async prihlas(ucet) {
+    const zkus = async () => {
+      const klient = new (imapflow().ImapFlow)(volbyImap(ucet, await this.heslo(ucet)));
+      klient.on('error', (err) => protokol.chyba(`spojení účtu ${ucet.id} hlásí chybu`, err));
+      try {
+        await klient.connect();
+        return klient;
+      } catch (err) {
+        klient.close();
+        throw err;
+      }
+    };
+    try {
+      return await zkus();
+    } catch (err) {
+      // An access token refused before its stated expiry (revoked, or the clocks differ) is renewed once.
+      if (ucet.auth !== 'microsoft' || !this.tokeny || druhChyby(err) !== 'heslo') throw err;
+      this.tokeny.zahodPristup(ucet.id);
+      return zkus();
+    }
   }
 
   // Options for a connection of a worker thread's own (the password stays in memory).

@@ -58,8 +58,7 @@ class Odesilani {
     let zprava = await sestavZpravu(msg, ucet, { messageId, datum });
     // Asked to be signed: signed, or not sent at all.
     if (msg.podepsat === true) zprava = await this.podpis.podepisZpravu(ucetId, zprava);
-    const heslo = await this.spojeni.heslo(ucet);
-    await odesliSmtp(ucet, heslo, zprava);
+    await this.posliSmtp(ucet, zprava);
     // Sent: the message has left; a failed copy is logged, never reported as a failed send.
     try {
       await this.pripoj(ucetId, '\\Sent', zprava.kopie, ['\\Seen']);
@@ -69,6 +68,30 @@ class Odesilani {
     const koncept = mistoKonceptu(msg.koncept);
     if (koncept) this.akce.smazNatrvalo(ucetId, koncept.folder, [koncept.uid]).catch(() => {});
     return { messageId: zprava.messageId, obrazkyOdkazem: zprava.obrazkyOdkazem };
+  }
+
+  async posliSmtp(ucet, zprava) {
+    if (ucet.auth !== 'microsoft') return odesliSmtp(ucet, await this.spojeni.heslo(ucet), zprava);
+    const sTokenem = async () => {
+      let token;
+      try {
+        token = await this.spojeni.heslo(ucet);
+      } catch (err) {
+        // Not renewed: later when the sign-in server is away, never when it refused the sign-in.
+        if (err instanceof ChybaPozadavku && err.kod === 'spojeni') throw new ChybaOdeslani('nedostupny', err.message, err);
+        if (err instanceof ChybaPozadavku && err.kod === 'prihlaseni') throw new ChybaOdeslani('odmitnuto', err.message, err);
+        throw err;
+      }
+      return odesliSmtp(ucet, token, zprava);
+    };
+    try {
+      return await sTokenem();
+    } catch (err) {
+      // A token refused before its stated expiry is renewed once; the refusal came before any data went out.
+      if (!(err instanceof ChybaOdeslani) || err.druh !== 'odmitnuto' || !err.pricina || err.pricina.code !== 'EAUTH') throw err;
+      this.spojeni.tokeny.zahodPristup(ucet.id);
+      return sTokenem();
+    }
   }
 
   // A check before queueing: a message that can never be built is refused now, not in the outbox.

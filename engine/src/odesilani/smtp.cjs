@@ -17,14 +17,16 @@ class ChybaOdeslani extends Error {
   }
 }
 
-function prenosProUcet(ucet, heslo, { primo = primoTls(ucet), ...volby } = {}) {
+// `tajemstvi`: the password, or the access token of an account signed in through Microsoft (XOAUTH2).
+function prenosProUcet(ucet, tajemstvi, { primo = primoTls(ucet), ...volby } = {}) {
   return nodemailer().createTransport({
     host: ucet.smtpHost,
     port: ucet.smtpPort || 465,
     secure: primo,
     // Without implicit TLS the password still never travels in the clear.
     requireTLS: !primo,
-    auth: { user: ucet.user, pass: heslo },
+    // The token alone: it is renewed by the engine, never by the transport.
+    auth: ucet.auth === 'microsoft' ? { type: 'OAuth2', user: ucet.user, accessToken: tajemstvi } : { user: ucet.user, pass: tajemstvi },
     connectionTimeout: 15000,
     greetingTimeout: 15000,
     socketTimeout: 60000,
@@ -65,11 +67,11 @@ async function sPrenosem(ucet, heslo, fn, volby = {}) {
   }
 }
 
-function roztrid(err, predano, host) {
+function roztrid(err, predano, host, microsoft = false) {
   const kod = Number(err && err.responseCode);
   if (kod >= 500) return new ChybaOdeslani('odmitnuto', `Server ${host} zprávu odmítl: ${String(err.response || err.message).slice(0, 300)}`, err);
   if (kod >= 400) return new ChybaOdeslani(predano ? 'mozna' : 'docasne', `Server ${host} zprávu teď nepřijal: ${String(err.response || err.message).slice(0, 300)}`, err);
-  if (druhChyby(err) === 'heslo' || (err && err.code === 'EAUTH')) return new ChybaOdeslani('odmitnuto', `Server ${host} odmítl přihlášení k odesílání — zkontroluj heslo.`, err);
+  if (druhChyby(err) === 'heslo' || (err && err.code === 'EAUTH')) return new ChybaOdeslani('odmitnuto', `Server ${host} odmítl přihlášení k odesílání — ${microsoft ? 'přihlas se znovu účtem Microsoft v nastavení účtu' : 'zkontroluj heslo'}.`, err);
   if (predano) return new ChybaOdeslani('mozna', `Spojení se serverem ${host} se přerušilo během odesílání — zpráva možná odešla.`, err);
   const certifikat = druhCertifikatu(err);
   if (certifikat) return new ChybaOdeslani('odmitnuto', TEXTY_CERTIFIKATU[certifikat](host), err);
@@ -95,7 +97,7 @@ async function odesliSmtp(ucet, heslo, { raw, envelope }) {
       }
     });
   } catch (err) {
-    throw roztrid(err, Boolean(err && err.predano), ucet.smtpHost);
+    throw roztrid(err, Boolean(err && err.predano), ucet.smtpHost, ucet.auth === 'microsoft');
   }
 }
 

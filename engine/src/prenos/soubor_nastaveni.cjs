@@ -159,7 +159,7 @@ class SouborNastaveni {
           v.uctyAktualizovane++;
           mapaUctu.set(u.puvodniId, tu.id);
         } else {
-          const { id } = await this.ucty.pridej({ ...u.zaznam, pass: u.heslo || undefined });
+          const { id } = await this.ucty.pridej({ ...u.zaznam, pass: u.heslo || undefined }, { prevzaty: true });
           v.uctyPridane++;
           mapaUctu.set(u.puvodniId, id);
         }

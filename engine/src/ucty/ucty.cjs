@@ -54,9 +54,11 @@ function zkontrolujFormular(f, predchozi = {}) {
 }
 
 class Ucty {
-  constructor(db, klicenka) {
+  // oauth: {prihlaseni, tokeny} for accounts signed in through Microsoft (ucty/oauth/).
+  constructor(db, klicenka, oauth = null) {
     this.db = db;
     this.klicenka = klicenka;
+    this.oauth = oauth;
     this.q = {
       vsechny: db.prepare('SELECT id, data FROM ucty ORDER BY poradi, id'),
       jeden: db.prepare('SELECT id, data FROM ucty WHERE id = ?'),
@@ -92,29 +94,50 @@ class Ucty {
     return ucet.label || ucet.user;
   }
 
-  async pridej(formular) {
+  // prevzaty: an account from a settings file; a Microsoft one comes without its tokens (they never leave
+  // the Secret Service) and waits for a new sign-in in the account form.
+  async pridej(formular, { prevzaty = false } = {}) {
     const data = zkontrolujFormular(formular);
-    if (data.auth !== 'microsoft' && (typeof formular.pass !== 'string' || !formular.pass)) throw spatne('heslo');
+    const microsoft = data.auth === 'microsoft';
+    if (!microsoft && (typeof formular.pass !== 'string' || !formular.pass)) throw spatne('heslo');
     const id = crypto.randomBytes(8).toString('hex');
-    // The password first: an account whose secret could not be kept is not created.
-    if (typeof formular.pass === 'string' && formular.pass) await this.klicenka.uloz(id, formular.pass);
+    // The secret first: an account whose secret could not be kept is not created.
+    if (microsoft && !prevzaty) await this.ulozPrihlaseni(id, data);
+    else if (!microsoft) await this.klicenka.uloz(id, formular.pass);
+    delete data.oauthId;
     try {
       this.q.vloz.run(id, JSON.stringify({ ...data, hesloZastaveno: false }));
     } catch (err) {
-      await this.klicenka.smaz(id);
+      if (microsoft) await this.oauth?.tokeny.smaz(id);
+      else await this.klicenka.smaz(id);
       throw err;
     }
     return { id };
+  }
+
+  // The tokens of the finished sign-in the form names go to the Secret Service under the account;
+  // the sign-in's id is spent and not kept in the record.
+  async ulozPrihlaseni(id, data) {
+    if (!this.oauth) throw new ChybaPozadavku(503, 'Přihlášení účtem Microsoft tu není k dispozici.', 'oauth.nedostupne');
+    const oauthId = data.oauthId;
+    await this.oauth.tokeny.uloz(id, this.oauth.prihlaseni.tokeny(oauthId));
+    this.oauth.prihlaseni.zapomen(oauthId);
+    delete data.oauthId;
   }
 
   async zmen(id, zmeny) {
     const ucet = this.najdi(id);
     const { id: _, ...predchozi } = ucet;
     const data = zkontrolujFormular(zmeny, predchozi);
-    if (typeof zmeny.pass === 'string' && zmeny.pass) {
+    if (data.auth === 'microsoft' && typeof zmeny.oauthId === 'string') {
+      await this.ulozPrihlaseni(id, data);
+      data.hesloZastaveno = false;
+    } else if (typeof zmeny.pass === 'string' && zmeny.pass) {
       await this.klicenka.uloz(id, zmeny.pass);
       data.hesloZastaveno = false;
     }
+    delete data.oauthId;
+    if (predchozi.auth === 'microsoft' && data.auth !== 'microsoft' && this.oauth) await this.oauth.tokeny.smaz(id);
     this.q.zmen.run(JSON.stringify(data), id);
     this.oznam(id);
     return { id, ...data };
