@@ -26,6 +26,8 @@ function nactiKonfiguraci(env = process.env) {
     rodic,
     // The company register's address; tests point it at a local fake.
     rejstrik: env.KORVELIN_REJSTRIK || null,
+    // The local model server for translations; only an address on this computer is used.
+    ollama: env.KORVELIN_OLLAMA || null,
   };
 }
 
