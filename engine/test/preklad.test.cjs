@@ -47,7 +47,7 @@ test('HTML keeps every tag and attribute; only readable text is replaced, escape
     '<script>var s = "Dobrý den";</script><pre>řádek 1\n  řádek 2</pre><code>faktura()</code>' +
     '<!-- Dobrý den --><p>12 345</p><img src="x.png" alt="Dobrý den"></body></html>';
   const seznam = useky(html);
-  assert.deepEqual(seznam.map((u) => u.text), ['Dobrý den, ', 'faktura', ' je v\u00a0příloze.', 'řádek 1\n  řádek 2']);
+  assert.deepEqual(seznam.map((u) => [u.text, u.pre]), [['Dobrý den, ', false], ['faktura', false], [' je v\u00a0příloze.', false], ['řádek 1\n  řádek 2', true]]);
   const vysledek = vlozPreklady(html, seznam, ['Good day <x>', 'invoice', 'is in attachment & more', null]);
   assert.equal(
     vysledek,
@@ -137,12 +137,12 @@ test('translation through the local model server, end to end', async (t) => {
   assert.equal((await m.api('/api/preklad/stav')).pohony[1].podrobnost, 'gemma3:4b');
 
   // HTML: the markup stays the sender's, the model sees text only.
-  const html = '<div style="color:#333"><p>Dobrý den,</p><p>faktura je <a href="https://example.cz/f/1">v příloze</a>.</p><script>alert("Dobrý den")</script></div>';
+  const html = '<div style="color:#333"><p>Dobrý den,</p><p>faktura je <a href="https://example.cz/f/1">v příloze</a>.</p><pre>Dobrý den\n  S pozdravem</pre><script>alert("Dobrý den")</script></div>';
   const pred = ollama.stav.chaty.length;
   o = await preloz({ text: html, z: 'cs', do: 'en', html: true });
   assert.equal(o.status, 200, o.text);
   assert.deepEqual(o.json, {
-    text: '<div style="color:#333"><p>Good day,</p><p>invoice is <a href="https://example.cz/f/1">in attachment</a>.</p><script>alert("Dobrý den")</script></div>',
+    text: '<div style="color:#333"><p>Good day,</p><p>invoice is <a href="https://example.cz/f/1">in attachment</a>.</p><pre>Good day\n  With regards</pre><script>alert("Dobrý den")</script></div>',
     jeHtml: true,
     pohon: 'ollama',
   });

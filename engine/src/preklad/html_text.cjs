@@ -8,10 +8,14 @@ const { Parser } = require('htmlparser2');
 const BEZ_PREKLADU = new Set(['script', 'style', 'head', 'title', 'template', 'code', 'kbd', 'samp', 'svg', 'math', 'textarea']);
 const MA_PISMENO = /\p{L}/u;
 
-/** The runs of text worth translating: {od, do} (raw range, end exclusive) and the decoded text. */
+/**
+ * The runs of text worth translating: {od, do} (raw range, end exclusive), the decoded text and
+ * whether its line breaks show (`pre`).
+ */
 function useky(html) {
   const vysledek = [];
   let skryto = 0;
+  let predformat = 0;
   let bezny = null;
   const uzavri = () => {
     if (bezny && MA_PISMENO.test(bezny.text)) vysledek.push(bezny);
@@ -22,10 +26,12 @@ function useky(html) {
       onopentagname(nazev) {
         uzavri();
         if (BEZ_PREKLADU.has(nazev)) skryto++;
+        if (nazev === 'pre') predformat++;
       },
       onclosetag(nazev) {
         uzavri();
         if (BEZ_PREKLADU.has(nazev) && skryto > 0) skryto--;
+        if (nazev === 'pre' && predformat > 0) predformat--;
       },
       oncomment() { uzavri(); },
       onprocessinginstruction() { uzavri(); },
@@ -39,7 +45,7 @@ function useky(html) {
           bezny.text += text;
         } else {
           uzavri();
-          bezny = { od, do: konec, text };
+          bezny = { od, do: konec, text, pre: predformat > 0 };
         }
       },
     },

@@ -172,7 +172,8 @@ class Preklad {
 
   async #prelozHtml(html, ctx) {
     const seznam = useky(html);
-    const jadra = seznam.map((u) => okraje(u.text).jadro.replace(/\s+/g, ' '));
+    // Line breaks of the source only wrap the text, except in preformatted blocks.
+    const jadra = seznam.map((u) => (u.pre ? okraje(u.text).jadro : okraje(u.text).jadro.replace(/\s+/g, ' ')));
     if (jadra.reduce((s, j) => s + j.length, 0) > NEJDELSI_TEXT) throw prilisDlouhy();
     const preklady = new Array(seznam.length).fill(null);
     let davka = [];
