@@ -26,7 +26,8 @@ const VYCHOZI_MODELY = [
 ];
 
 async function spustFalesnouOllamu({ modely = VYCHOZI_MODELY } = {}) {
-  const stav = { rezim: 'normalni', modely, dotazy: [], chaty: [] };
+  // `preruseneChaty`: answers whose connection the engine closed before the answer ended.
+  const stav = { rezim: 'normalni', modely, dotazy: [], chaty: [], preruseneChaty: 0 };
   const server = http.createServer((req, res) => {
     const kusy = [];
     req.on('data', (k) => kusy.push(k));
@@ -65,6 +66,7 @@ async function spustFalesnouOllamu({ modely = VYCHOZI_MODELY } = {}) {
       }
       const kostra = () => ({ model: telo.model, created_at: new Date().toISOString() });
       if (telo.stream === false) return json(200, { ...kostra(), message: { role: 'assistant', content: odpoved }, done: true, done_reason: 'stop' });
+      res.on('close', () => { if (!res.writableFinished) stav.preruseneChaty++; });
       res.writeHead(200, { 'Content-Type': 'application/x-ndjson' });
       const radek = (o) => res.write(`${JSON.stringify(o)}\n`);
       const tokeny = odpoved.match(/[\s\S]{1,5}/g) ?? [];

@@ -167,6 +167,22 @@ test('translation through the local model server, end to end', async (t) => {
     assert.equal((await preloz(telo)).status, 400, JSON.stringify(telo));
   }
 
+  // A page that goes away while the model works stops the model's work too.
+  ollama.stav.rezim = 'ticho';
+  const predOdchodem = ollama.stav.chaty.length;
+  const odchod = new AbortController();
+  const marne = fetch(`${m.zaklad}/api/preklad`, {
+    method: 'POST', signal: odchod.signal,
+    headers: { Authorization: `Bearer ${m.klic}`, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ text: 'Dobrý den, děkuji za vaši zprávu a prosím o odpověď.', z: 'cs', do: 'en' }),
+  }).catch(() => null);
+  for (let i = 0; i < 100 && ollama.stav.chaty.length === predOdchodem; i++) await new Promise((h) => setTimeout(h, 20));
+  assert.equal(ollama.stav.preruseneChaty, 0);
+  odchod.abort();
+  await marne;
+  for (let i = 0; i < 100 && ollama.stav.preruseneChaty === 0; i++) await new Promise((h) => setTimeout(h, 20));
+  assert.equal(ollama.stav.preruseneChaty, 1);
+
   // The server stops in the middle of an answer, then is not there at all.
   ollama.stav.rezim = 'pad';
   o = await preloz({ text: 'Dobrý den, děkuji za vaši zprávu a prosím o odpověď.', z: 'cs', do: 'en' });
