@@ -8,7 +8,7 @@ const http = require('node:http');
 const SLOVNIK = {
   dobrý: 'good', den: 'day', děkuji: 'thank you', za: 'for', vaši: 'your', zprávu: 'message', faktura: 'invoice',
   je: 'is', v: 'in', příloze: 'attachment', s: 'with', pozdravem: 'regards', prosím: 'please', o: 'about', odpověď: 'reply',
-  zítra: 'tomorrow', schůzka: 'meeting', bude: 'will be', ve: 'at', kanceláři: 'office', a: 'and', to: 'it',
+  zítra: 'tomorrow', služby: 'services', schůzka: 'meeting', bude: 'will be', ve: 'at', kanceláři: 'office', a: 'and', to: 'it',
 };
 
 function prelozSlova(text) {

@@ -5,12 +5,12 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { flushSync, mount, tick, unmount } from 'svelte';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { randomBytes } from 'node:crypto';
 import { volnyPort } from './motor_dvojnik';
+import { spustFalesnouOllamu, type FalesnaOllama } from './zprava_k_prekladu';
 import { klientMotoru } from '../core/klient_motoru';
 import { hlasky } from '../core/hlasky.svelte';
 import { jazyk, lokal, t } from '../look/texty';
@@ -20,10 +20,6 @@ import PrekladPsani from '../writing/PrekladPsani.svelte';
 import type { StavPrekladu } from '../writing/preklad_psani';
 import ZalozkaPreklad from '../settings/ZalozkaPreklad.svelte';
 
-const require = createRequire(import.meta.url);
-const { spustFalesnouOllamu } = require('../../engine/test/falesna_ollama.cjs') as {
-  spustFalesnouOllamu: () => Promise<{ adresa: string; stav: { rezim: string; chaty: unknown[] }; zavri: () => Promise<void> }>;
-};
 
 const koren = join(dirname(fileURLToPath(import.meta.url)), '../..');
 const MOTOR = process.env.KORVELIN_MOTOR ?? join(koren, 'engine/server.cjs');
@@ -35,7 +31,7 @@ const CESKY = 'Dobrý den, děkuji za vaši zprávu. Faktura je v příloze a pr
 const ANGLICKY = 'Good day, thank you for your message. Invoice is in attachment and please about reply tomorrow.';
 
 let motor: ChildProcess | undefined;
-let ollama: Awaited<ReturnType<typeof spustFalesnouOllamu>>;
+let ollama: FalesnaOllama;
 let data = '';
 let komponenty: Record<string, unknown>[] = [];
 
