@@ -30,6 +30,8 @@ function nactiKonfiguraci(env = process.env) {
     rejstrik: env.KORVELIN_REJSTRIK || null,
     // The Microsoft sign-in: the maker's application ID and, for tests, other endpoints.
     microsoft: nastaveniMicrosoft(env),
+    // The local model server for translations; only an address on this computer is used.
+    ollama: env.KORVELIN_OLLAMA || null,
   };
 }
 

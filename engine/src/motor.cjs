@@ -49,6 +49,7 @@ const { trasyKalendare } = require('./kalendar/trasy_kalendare.cjs');
 const { Zaznamy, trasyZasob } = require('./zaznamy/zaznamy.cjs');
 const { Kontakty, trasyKontaktu } = require('./zaznamy/kontakty.cjs');
 const { trasyNedostupnych } = require('./nedostupne.cjs');
+const { Preklad, trasyPrekladu } = require('./preklad/preklad.cjs');
 const { SouborNastaveni, trasyPrenosu } = require('./prenos/soubor_nastaveni.cjs');
 const { Zaloha, trasyZalohy } = require('./zaloha/zaloha.cjs');
 const { Udrzba, trasyUdrzby } = require('./udrzba/udrzba.cjs');
@@ -127,6 +128,7 @@ function sestavMotor(konfigurace) {
   k.navrhyKontaktu = new NavrhyKontaktu(k);
   k.firma = new Firma(konfigurace.rejstrik ? { adresa: konfigurace.rejstrik } : {});
   k.datovky = new Datovky(k);
+  k.preklad = new Preklad({ volby: k.volby, adresa: konfigurace.ollama });
   // Bodies are indexed after each sync, in the background.
   k.synchronizace.poSynchronizaci((ucetId, slozka) => { k.hledani.doplnTela(ucetId, slozka); });
 
@@ -150,6 +152,7 @@ function sestavMotor(konfigurace) {
   k.nastroje = new Nastroje(k, smerovac);
   const mcp = trasyAi(smerovac, k);
   trasyNedostupnych(smerovac, k);
+  trasyPrekladu(smerovac, k);
   trasyPrenosu(smerovac, k);
   trasyZalohy(smerovac, k);
   trasyUdrzby(smerovac, k);

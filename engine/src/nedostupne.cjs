@@ -9,7 +9,6 @@ function nedostupne(kod, text) {
   return () => { throw new ChybaPozadavku(503, text, kod); };
 }
 
-const PREKLAD = 'Překladové modely v této verzi nejsou k dispozici.';
 const AI = 'Propojení s AI nástroji tahle verze nenabízí.';
 const SLUZBA = 'Synchronizace přes službu korvelin v této verzi není k dispozici.';
 
@@ -31,12 +30,6 @@ function trasyNedostupnych(s, { db }) {
   s.post('/api/ocr/server/priprav', nedostupne('ocr.nedostupne', 'Rozpoznávání textu na straně enginu tahle verze nemá.'));
   s.post('/api/ocr/server/strana', nedostupne('ocr.nedostupne', 'Rozpoznávání textu na straně enginu tahle verze nemá.'));
   s.post('/api/ocr/server/uklid', () => ({ ok: true }));
-
-  s.get('/api/preklad/stav', () => ({ kDispozici: false, stahuje: null, stazene: [], pohony: [] }));
-  s.post('/api/preklad', nedostupne('preklad.nedostupne', PREKLAD));
-  s.post('/api/preklad/stahni', nedostupne('preklad.nedostupne', PREKLAD));
-  s.post('/api/preklad/smaz', () => ({ ok: true }));
-  s.post('/api/preklad/rejstrik', () => ({ ok: true }));
 
   s.get('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));
   s.post('/api/ai-souhlas/:id', nedostupne('ai.nedostupne', AI));

@@ -7,7 +7,7 @@ const VYCHOZI_NASTAVENI = Object.freeze({
   bodyCap: 2000,
   suggestRules: true,
   prilohyDoHledani: true,
-  prekladZapnut: false,
+  prekladZapnut: true,
   prekladPohon: 'auto',
   prekladOllamaZapnut: false,
   prekladOllamaModel: '',

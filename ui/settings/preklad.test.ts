@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { nabizeneZdroje, nazevJazyka, velikostModelu } from './preklad';
+import { nabizeneZdroje, nazevJazyka, smeryKeStazeni, velikostModelu } from './preklad';
 
 const MB = 1_048_576;
 
@@ -14,6 +14,16 @@ describe('translation tab', () => {
   it('offers the sources into the interface language that are not downloaded', () => {
     const stazene = [{ klic: 'frcs', z: 'fr', do: 'cs', bajtu: 1, uplny: false }];
     expect(nabizeneZdroje(['encs', 'decs', 'csen', 'frcs'], 'cs', stazene)).toEqual(['en', 'de']);
+  });
+
+  it('offers for download only the pairs of the built-in translator, not the local model server\'s', () => {
+    const pohony = [
+      { klic: 'bergamot', smery: [] },
+      { klic: 'ollama', smery: ['encs', 'decs'] },
+    ];
+    expect(nabizeneZdroje(smeryKeStazeni(['encs', 'decs'], pohony), 'cs', [])).toEqual([]);
+    expect(smeryKeStazeni(['encs'], [{ klic: 'bergamot', smery: ['frcs'] }])).toEqual(['frcs']);
+    expect(smeryKeStazeni(['encs'], undefined)).toEqual(['encs']);
   });
 
   it('names languages in the interface language and falls back to the code', () => {

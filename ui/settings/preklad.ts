@@ -21,6 +21,15 @@ export function nabizeneZdroje(smery: readonly string[], jazyk: string, stazene:
   return smery.filter((s) => s.length === 4 && s.slice(2) === jazyk && !mame.has(s)).map((s) => s.slice(0, 2));
 }
 
+/**
+ * The pairs that can be downloaded: the built-in translator's, when the engine lists it; the
+ * local model server's pairs need no download and are not offered as such.
+ */
+export function smeryKeStazeni(smery: readonly string[], pohony: readonly { klic: string; smery?: string[] }[] | undefined): string[] {
+  const vestaveny = pohony?.find((p) => p.klic === 'bergamot');
+  return vestaveny ? (vestaveny.smery ?? []) : [...smery];
+}
+
 export const maSmerDo = (smery: readonly string[], jazyk: string) => smery.some((s) => s.length === 4 && s.slice(2) === jazyk);
 
 /** The language's name in the interface language, else the code. */

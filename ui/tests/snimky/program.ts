@@ -12,6 +12,7 @@ import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { KOREN } from '../e2e/motor';
 import { ALENA, BOHDAN, spustKlicenku, spustServer } from '../posta_na_serveru';
+import { spustFalesnouOllamu } from '../zprava_k_prekladu';
 import { motorProgramu, over, pockejNaKonecMotoru, spustOvladac } from '../webdriver/ovladac';
 import { ZASTAVENI } from './obrazovky';
 import { naVelikost, snimek, type KontextPruchodu } from './pruchod';
@@ -58,9 +59,11 @@ async function main() {
   mkdirSync(VYSTUP, { recursive: true });
   const klicenka = await spustKlicenku();
   const server = await spustServer([ALENA, BOHDAN]);
+  const ollama = await spustFalesnouOllamu();
   const ovladac = await spustOvladac({
     DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS,
     NODE_EXTRA_CA_CERTS: server.certifikat,
+    KORVELIN_OLLAMA: ollama.adresa,
     // the driver's screenshots wait for composited frames
     KORVELIN_GPU_COMPOSITING: '1',
   });
@@ -118,6 +121,7 @@ async function main() {
     await pockejNaKonecMotoru(port);
     await ovladac.zastav();
     await server.zastav();
+    await ollama.zavri();
     await klicenka.zastav();
   }
 }
