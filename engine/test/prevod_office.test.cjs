@@ -63,6 +63,18 @@ describe('office documents to PDF', () => {
     assert.equal(fs.existsSync(docasna), false);
   });
 
+  test('a converter still running when the engine exits ends with it', async () => {
+    const s = docasnaSlozka();
+    const program = falesnyPrevadec(s, `echo $$ > "${s}/hlavni"; sleep 30`);
+    const modul = path.join(__dirname, '../src/posta/prevod_office.cjs');
+    await new Promise((hotovo, chyba) => execFile(process.execPath, ['-e', `
+      const { prevedNaPdf } = require(${JSON.stringify(modul)});
+      prevedNaPdf(${JSON.stringify(program)}, Buffer.from('x'), 'a.odt').catch(() => {});
+      setInterval(() => { if (require('node:fs').existsSync(${JSON.stringify(path.join(s, 'hlavni'))})) process.exit(0); }, 20);
+    `], { timeout: 10_000 }, (err) => (err ? chyba(err) : hotovo())));
+    assert.equal(zije(Number(fs.readFileSync(path.join(s, 'hlavni'), 'utf8'))), false);
+  });
+
   test('one conversion runs at a time, and only a few wait', async () => {
     const s = docasnaSlozka();
     const program = falesnyPrevadec(s, `echo "zacatek $$" >> "${s}/poradi"; sleep 0.3; echo "konec $$" >> "${s}/poradi"; printf '%%PDF' > "$out/dokument.pdf"`);

@@ -112,6 +112,14 @@ async function ukonciSkupinu(pgid) {
   while (skupinaZije(pgid) && Date.now() < konec) await new Promise((r) => setTimeout(r, 50));
 }
 
+// A converter runs in a group of its own, so it would outlive the engine: the engine ends it on its way out.
+const bezici = new Set();
+process.once('exit', () => {
+  for (const pgid of bezici) {
+    try { process.kill(-pgid, 'SIGKILL'); } catch { /* already gone */ }
+  }
+});
+
 function spustPrevod(program, obsah, jmeno, { casMs, bezSite }) {
   const slozka = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-office-'));
   const vstup = path.join(slozka, `dokument.${pripona(jmeno)}`);
@@ -123,6 +131,7 @@ function spustPrevod(program, obsah, jmeno, { casMs, bezSite }) {
   const [prikaz, ...pred] = bezSite ? [...bezSite, program] : [program];
   return new Promise((hotovo, chyba) => {
     const dite = spawn(prikaz, [...pred, ...argumenty], { detached: true, stdio: 'ignore', env: prostredi(slozka) });
+    if (dite.pid) bezici.add(dite.pid);
     let vyprselo = false;
     let skonceno = false;
     const casovac = setTimeout(() => {
@@ -133,7 +142,10 @@ function spustPrevod(program, obsah, jmeno, { casMs, bezSite }) {
       if (skonceno) return;
       skonceno = true;
       clearTimeout(casovac);
-      if (dite.pid) await ukonciSkupinu(dite.pid);
+      if (dite.pid) {
+        await ukonciSkupinu(dite.pid);
+        bezici.delete(dite.pid);
+      }
       try {
         const vystup = path.join(slozka, 'dokument.pdf');
         if (!err && !vyprselo && fs.existsSync(vystup)) return hotovo(fs.readFileSync(vystup));
