@@ -120,13 +120,26 @@ process.once('exit', () => {
   }
 });
 
+function smaz(slozka) {
+  try {
+    fs.rmSync(slozka, { recursive: true, force: true });
+  } catch (err) {
+    protokol.chyba(`office: dočasnou složku ${slozka} se nepodařilo smazat`, err);
+  }
+}
+
 function spustPrevod(program, obsah, jmeno, { casMs, bezSite }) {
   const slozka = fs.mkdtempSync(path.join(os.tmpdir(), 'korvelin-office-'));
   const vstup = path.join(slozka, `dokument.${pripona(jmeno)}`);
-  fs.writeFileSync(vstup, obsah, { mode: 0o600 });
   const profil = path.join(slozka, 'profil');
-  fs.mkdirSync(path.join(profil, 'user'), { recursive: true, mode: 0o700 });
-  fs.writeFileSync(path.join(profil, 'user', 'registrymodifications.xcu'), NASTAVENI_PROFILU, { mode: 0o600 });
+  try {
+    fs.writeFileSync(vstup, obsah, { mode: 0o600 });
+    fs.mkdirSync(path.join(profil, 'user'), { recursive: true, mode: 0o700 });
+    fs.writeFileSync(path.join(profil, 'user', 'registrymodifications.xcu'), NASTAVENI_PROFILU, { mode: 0o600 });
+  } catch {
+    smaz(slozka);
+    return Promise.reject(new Error('dokument se nepodařilo převést'));
+  }
   const argumenty = [`-env:UserInstallation=${pathToFileURL(profil).href}`, '--headless', '--norestore', '--nologo', '--convert-to', 'pdf', '--outdir', slozka, vstup];
   const [prikaz, ...pred] = bezSite ? [...bezSite, program] : [program];
   return new Promise((hotovo, chyba) => {
@@ -153,7 +166,7 @@ function spustPrevod(program, obsah, jmeno, { casMs, bezSite }) {
       } catch {
         chyba(new Error('dokument se nepodařilo převést'));
       } finally {
-        fs.rmSync(slozka, { recursive: true, force: true });
+        smaz(slozka);
       }
     };
     dite.once('error', dokonci);
