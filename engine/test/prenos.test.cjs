@@ -55,7 +55,7 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
     const nahled = await b.api('/api/prenos/nahled', { metoda: 'POST', telo: { odkud: kam } });
     assert.equal(nahled.shrnuti.hesla, true);
     assert.deepEqual([nahled.shrnuti.ucty, nahled.shrnuti.pravidla, nahled.shrnuti.kontakty], [1, 1, 1]);
-    assert.deepEqual(nahled.plan, [{ adresa: 'alena@example.cz', server: 'imap.example.cz', jeTu: false }]);
+    assert.deepEqual(nahled.plan, [{ adresa: 'alena@example.cz', server: 'imaps://imap.example.cz:993', jeTu: false }]);
 
     const spatne = await b.api('/api/prenos/pouzij', { metoda: 'POST', telo: { odkud: kam, heslo: 'jine heslo souboru' } });
     assert.equal(spatne.chyba, 'spatneHeslo');
@@ -82,6 +82,83 @@ test('a settings file moves accounts, rules, labels and records to a fresh engin
   } finally {
     await a.zastav();
     await b.zastav();
+  }
+});
+
+// A settings file as someone other than the program writes it: the format is no secret, so whoever
+// chooses the password can write any clear part and any content.
+const kanonicky = (v) => (Array.isArray(v) ? `[${v.map(kanonicky).join(',')}]`
+  : v && typeof v === 'object' ? `{${Object.keys(v).sort().map((k) => `${JSON.stringify(k)}:${kanonicky(v[k])}`).join(',')}}` : JSON.stringify(v));
+
+function ciziSoubor({ verze, obsah, plan, heslo, N = 1 << 15, r = 8, p = 1, delkaTagu = 16 }) {
+  const crypto = require('node:crypto');
+  const sul = crypto.randomBytes(16);
+  const iv = crypto.randomBytes(12);
+  const k = crypto.scryptSync(heslo, sul, 32, { N: 1 << 15, r: 8, p: 1, maxmem: 64 * 1024 * 1024 });
+  const soubor = {
+    format: 'korvelin-nastaveni', verze, vytvoreno: new Date().toISOString(),
+    shrnuti: { ucty: obsah.ucty.length, pravidla: 0, stitky: 0, volby: 0, datovky: 0, kalendar: 0, kontakty: 0, kabatky: 0, suplik: 0, hesla: true },
+    plan,
+    sifra: { kdf: { nazev: 'scrypt', N, r, p, sul: sul.toString('base64') }, iv: iv.toString('base64') },
+  };
+  if (verze >= 2) soubor.sifra.kontrola = crypto.createHmac('sha256', k).update('korvelin-nastaveni: heslo').digest('base64');
+  const sifra = crypto.createCipheriv('aes-256-gcm', k, iv);
+  if (verze >= 2) sifra.setAAD(Buffer.from(kanonicky(soubor)));
+  const data = Buffer.concat([sifra.update(JSON.stringify(obsah)), sifra.final()]);
+  soubor.sifra.tag = sifra.getAuthTag().subarray(0, delkaTagu).toString('base64');
+  soubor.sifra.data = data.toString('base64');
+  return JSON.stringify(soubor);
+}
+
+test('a settings file is trusted only as a whole: no changed clear part, short tag, costly derivation or hidden server', async () => {
+  const HESLO = 'heslo souboru 2026';
+  const m = await spustMotor();
+  try {
+    const { id } = await m.api('/api/accounts', { metoda: 'POST', telo: { user: 'alena@example.cz', pass: 'heslo-uctu-1', host: 'imap.example.cz', port: 993, smtpHost: 'smtp.example.cz', smtpPort: 465 } });
+    const obsahS = (zaznam) => ({ ucty: [{ puvodniId: 'x', zaznam: { user: 'alena@example.cz', port: 993, secure: true, ...zaznam }, heslo: 'heslo-uctu-1', certifikat: null }], pravidla: [], stitky: [], blokovane: [], kabatky: [], suplik: [], kontakty: [], kalendar: [], volby: {} });
+    const zly = obsahS({ host: 'zly.example.net' });
+    const pouzij = (obsah, heslo = HESLO) => m.api('/api/prenos/pouzij-obsah', { metoda: 'POST', telo: { obsah, heslo, prepsatExistujici: true } });
+    const nahled = async (obsah) => (await m.api('/api/prenos/nahled-obsahu', { metoda: 'POST', telo: { obsah } })).plan;
+
+    // The program's own file, exported here, then changed by someone without the password.
+    const kam = path.join(docasnaSlozka(), 'nastaveni.kvln');
+    fs.writeFileSync(kam, 'stary obsah', { mode: 0o644 });
+    await m.api('/api/prenos/vyvez', { metoda: 'POST', telo: { kam, heslo: HESLO } });
+    assert.equal(fs.statSync(kam).mode & 0o777, 0o600);
+    const vlastni = fs.readFileSync(kam, 'utf8');
+    const zmeneny = (fn) => { const s = JSON.parse(vlastni); fn(s); return JSON.stringify(s); };
+
+    const pripady = [
+      { co: 'a clear plan that hides a server change', obsah: ciziSoubor({ verze: 2, obsah: zly, plan: [{ adresa: 'alena@example.cz', server: 'imaps://imap.example.cz:993 smtps://smtp.example.cz:465' }], heslo: HESLO }), chyba: 'pozmeneny' },
+      { co: 'an old-format file that hides a server change', obsah: ciziSoubor({ verze: 1, obsah: zly, plan: [{ adresa: 'alena@example.cz', server: 'imap.example.cz' }], heslo: HESLO }), chyba: 'pozmeneny' },
+      { co: 'the program\'s file with its summary changed', obsah: zmeneny((s) => { s.shrnuti.ucty = 0; }), chyba: 'pozmeneny' },
+      { co: 'the program\'s file with its plan changed', obsah: zmeneny((s) => { s.plan[0].server = 'imaps://imap.example.cz:993'; }), chyba: 'pozmeneny' },
+      { co: 'the program\'s file turned into the old format', obsah: zmeneny((s) => { s.verze = 1; }), chyba: 'spatneHeslo' },
+      ...[12, 8, 4].map((delkaTagu) => ({ co: `a tag cut to ${delkaTagu} bytes`, obsah: ciziSoubor({ verze: 1, obsah: zly, plan: [{ adresa: 'alena@example.cz', server: 'zly.example.net' }], heslo: HESLO, delkaTagu }), chyba: 'nelzeCist' })),
+      ...[{ N: 1 << 20 }, { N: 1 << 15, r: 16 }, { N: 1 << 15, p: 4 }, { N: 1000 }].map((kdf) => ({ co: `key derivation ${JSON.stringify(kdf)}`, obsah: ciziSoubor({ verze: 1, obsah: zly, plan: [{ adresa: 'alena@example.cz', server: 'zly.example.net' }], heslo: HESLO, ...kdf }), chyba: 'nelzeCist' })),
+    ];
+    for (const { co, obsah, chyba } of pripady) assert.equal((await pouzij(obsah)).chyba, chyba, co);
+    assert.equal((await pouzij(vlastni, 'jine heslo souboru')).chyba, 'spatneHeslo');
+    assert.deepEqual((await m.api('/api/accounts')).map((u) => [u.host, u.smtpHost]), [['imap.example.cz', 'smtp.example.cz']]);
+
+    // Where the password would go shows in the preview, outgoing server included.
+    const jinySmtp = ciziSoubor({ verze: 2, obsah: obsahS({ host: 'imap.example.cz', smtpHost: 'zly.example.net', smtpPort: 465 }), plan: [{ adresa: 'alena@example.cz', server: 'imaps://imap.example.cz:993 smtps://zly.example.net:465' }], heslo: HESLO });
+    assert.deepEqual(await nahled(jinySmtp), [{ adresa: 'alena@example.cz', server: 'imaps://imap.example.cz:993 smtps://zly.example.net:465', jeTu: true, dosavadniServer: 'imaps://imap.example.cz:993 smtps://smtp.example.cz:465' }]);
+
+    // A file of the previous format still imports; its preview named only the incoming server, so
+    // the rest of where the password goes stays as it is here.
+    const stary = ciziSoubor({ verze: 1, obsah: obsahS({ host: 'imap.example.cz', smtpHost: 'zly.example.net', label: 'Ze starého souboru' }), plan: [{ adresa: 'alena@example.cz', server: 'imap.example.cz' }], heslo: HESLO });
+    assert.deepEqual(await nahled(stary), [{ adresa: 'alena@example.cz', server: 'imap.example.cz', jeTu: true }]);
+    assert.equal((await pouzij(stary)).vysledek.uctyAktualizovane, 1);
+    const [ucet] = await m.api('/api/accounts');
+    assert.deepEqual([ucet.id, ucet.label, ucet.host, ucet.smtpHost], [id, 'Ze starého souboru', 'imap.example.cz', 'smtp.example.cz']);
+
+    // The derivation runs beside the engine's other work, not in its way.
+    const pomale = Array.from({ length: 4 }, () => pouzij(vlastni, 'jine heslo souboru').then(() => 'import'));
+    assert.equal(await Promise.race([...pomale, m.api('/api/accounts').then(() => 'ucty')]), 'ucty');
+    await Promise.all(pomale);
+  } finally {
+    await m.zastav();
   }
 });
 

@@ -34,4 +34,9 @@ describe('file names of saved messages', () => {
     expect(bezpecnyNazev('a:b*c?\t"d"<e>|f\u0001g   h')).toBe('a_b_c_d_e_f_g_h');
     expect(bezpecnyNazev('..._Re: plán_...')).toBe('Re_plán');
   });
+
+  it('turns direction overrides, C1 controls and line separators of a subject into underscores', () => {
+    expect(bezpecnyNazev('Faktura\u202efdp.exe')).toBe('Faktura_fdp.exe');
+    expect(bezpecnyNazev('a\u2066b\u2028c\u009bd\u200fe')).toBe('a_b_c_d_e');
+  });
 });

@@ -2,11 +2,19 @@
 // file system accepts (no reserved device names, no separators, nothing invisible).
 
 const NEJDELSI = 60;
+// Controls (C0, DEL, C1), direction marks, overrides and isolates, line and paragraph separators:
+// "faktura\u202efdp.exe" would read as "fakturaexe.pdf".
+const KLAMAVE_ZNAKY = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u2028\u2029\u202a-\u202e\u2066-\u2069]/g;
+
+/** A sender's attachment name as offered for saving: every character that could disguise it becomes "_". */
+export function jmenoKUlozeni(jmeno: string | null | undefined): string {
+  return String(jmeno ?? '').replace(KLAMAVE_ZNAKY, '_');
+}
 const REZERVOVANE = /^(con|prn|aux|nul|com[1-9]|lpt[1-9])$/i;
 
 export function bezpecnyNazev(text: string, nejvic = NEJDELSI): string {
   let s = String(text ?? '')
-    .replace(/[\u0000-\u001f\u007f]/g, '_')
+    .replace(KLAMAVE_ZNAKY, '_')
     .replace(/[\\/:*?"<>|]/g, '_')
     .replace(/\s+/g, '_')
     .replace(/_+/g, '_')

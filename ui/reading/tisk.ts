@@ -10,7 +10,7 @@ import { ulozitPdf } from '../core/prikazy';
 import { otevriOdkaz } from '../core/pomocnici_mostu';
 import { escapujHtml } from './html_pomocnici';
 import { ocistiHtml } from './ocisteni_html';
-import { nazevSouboru } from './nazvy_souboru';
+import { jmenoKUlozeni, nazevSouboru } from './nazvy_souboru';
 import { vytvorTiskovyRamec } from './tiskovy_ramec';
 import { dokumentDoHtml } from './dokument_do_html';
 
@@ -355,10 +355,10 @@ function stahniOdkazem(adresa: string, nazev: string): void {
 export async function ulozPrilohu(k: KontextPriloh, p: PrilohaZpravy): Promise<string | null> {
   const { index, nested } = adresaPrilohy([...k.cesta, p.index]);
   if (!veShellu()) {
-    stahniOdkazem(klientMotoru.attachmentUrl(k.account, k.folder, k.uid, index, nested), p.filename);
+    stahniOdkazem(klientMotoru.attachmentUrl(k.account, k.folder, k.uid, index, nested), jmenoKUlozeni(p.filename));
     return null;
   }
-  const kam = await dialogy.uloz({ defaultPath: p.filename });
+  const kam = await dialogy.uloz({ defaultPath: jmenoKUlozeni(p.filename) });
   if (!kam) return null;
   return (await klientMotoru.saveAttachment(k.account, k.folder, k.uid, index, { path: kam }, nested)).path;
 }

@@ -33,6 +33,7 @@ describe('settings file', () => {
   it('turns known error words into texts and shows others as they are', () => {
     expect(chybaPrenosu('spatneHeslo')).toEqual({ klic: 'prenos.wrongPassword' });
     expect(chybaPrenosu('novejsi')).toEqual({ klic: 'prenos.newer' });
+    expect(chybaPrenosu('pozmeneny')).toEqual({ klic: 'prenos.tampered' });
     expect(chybaPrenosu('disk plný')).toEqual({ text: 'disk plný' });
   });
 });

@@ -31,6 +31,7 @@ const SLOVA_CHYB: Record<string, string> = {
   novejsi: 'prenos.newer',
   prazdny: 'prenos.empty',
   nelzeCist: 'prenos.unreadable',
+  pozmeneny: 'prenos.tampered',
   spatneHeslo: 'prenos.wrongPassword',
   chybiHeslo: 'prenos.needPassword',
 };

@@ -25,8 +25,12 @@ function typProZobrazeni(deklarovany, bajty) {
   return podpis && podpis.sedi(bajty) ? typ : null;
 }
 
+// Control characters (C0, DEL, C1), direction overrides and marks, and line separators become "_":
+// "faktura\u202efdp.exe" would otherwise show as "fakturaexe.pdf".
+const ZAKAZANE_ZNAKY = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u2028\u2029\u202a-\u202e\u2066-\u2069"\\/]/g;
+
 function bezpecneJmeno(jmeno, nahradni = 'priloha') {
-  const t = String(jmeno || '').replace(/[\u0000-\u001f\u007f"\\/]/g, '_').trim();
+  const t = String(jmeno || '').replace(ZAKAZANE_ZNAKY, '_').trim();
   return t || nahradni;
 }
 

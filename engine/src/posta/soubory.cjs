@@ -63,10 +63,11 @@ const { O_WRONLY, O_CREAT, O_TRUNC, O_EXCL, O_NOFOLLOW, O_NONBLOCK, O_NOCTTY } =
 // The file the user chose is written in place, but never through a symbolic link planted there;
 // a free name in a folder is created new (O_EXCL), so nothing that appeared meanwhile is overwritten.
 // The open never blocks (a FIFO without a reader would hold the engine), and only a regular file is written.
-function zapis(cesta, bajty, { novy = false } = {}) {
+// A private file is made 0600 before anything is written, also when it replaces an existing one.
+function zapis(cesta, bajty, { novy = false, soukromy = false } = {}) {
   let fd;
   try {
-    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (novy ? O_EXCL : O_TRUNC), 0o644);
+    fd = fs.openSync(cesta, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (novy ? O_EXCL : O_TRUNC), soukromy ? 0o600 : 0o644);
   } catch (err) {
     if (err.code === 'ENXIO') throw new ChybaPozadavku(409, `${cesta} není obyčejný soubor`, 'soubor.zapis');
     if (err.code === 'ELOOP') throw new ChybaPozadavku(409, `${cesta} je symbolický odkaz — neukládám přes něj`, 'soubor.odkaz');
@@ -75,6 +76,7 @@ function zapis(cesta, bajty, { novy = false } = {}) {
   }
   try {
     if (!fs.fstatSync(fd).isFile()) throw new ChybaPozadavku(409, `${cesta} není obyčejný soubor`, 'soubor.zapis');
+    if (soukromy) fs.fchmodSync(fd, 0o600);
     fs.writeFileSync(fd, bajty);
   } catch (err) {
     if (err instanceof ChybaPozadavku) throw err;

@@ -4,41 +4,131 @@
 // summary (counts, account addresses and servers, for the preview) is encrypted with AES-256-GCM under a
 // key derived from the user's password by scrypt.
 const crypto = require('node:crypto');
+const { promisify } = require('node:util');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
 const { prectiSoubor, ChybaCteni } = require('../posta/cteni_souboru.cjs');
 const { kontaktProVyvoz } = require('../zaznamy/kontakty.cjs');
 
 const FORMAT = 'korvelin-nastaveni';
-const VERZE = 1;
+// 2: the clear part is bound to the cipher as associated data. Files of 1 are still read: their clear
+// part is checked against the decrypted content before anything is applied.
+const VERZE = 2;
 const NEJKRATSI_HESLO = 10;
 const NEJVETSI_SOUBOR = 100 * 1024 * 1024;
-const SCRYPT = { N: 1 << 15, r: 8, p: 1, maxmem: 64 * 1024 * 1024 };
+const SCRYPT = { N: 1 << 15, r: 8, p: 1 };
+// What a file may ask of the key derivation: a stranger's file must not stall or exhaust the engine.
+const NEJMENSI_N = 1 << 14;
+const NEJVETSI_N = 1 << 16;
+const DELKA_TAGU = 16;
+const scrypt = promisify(crypto.scrypt);
 
-function klic(heslo, sul, parametry = SCRYPT) {
-  return crypto.scryptSync(heslo, sul, 32, parametry);
+// Runs on the thread pool, so a slow derivation never holds the engine's other requests.
+function klic(heslo, sul, { N, r, p }) {
+  return scrypt(heslo, sul, 32, { N, r, p, maxmem: 256 * N * r + 1024 * 1024 });
 }
 
-function zasifruj(obsah, heslo) {
+function base64(v, delka) {
+  if (typeof v !== 'string' || !/^[A-Za-z0-9+/]*={0,2}$/.test(v)) return null;
+  const b = Buffer.from(v, 'base64');
+  return delka === undefined || b.length === delka ? b : null;
+}
+
+// The file's own key-derivation choice, only within the bounds above; otherwise null.
+function parametryKdf(kdf) {
+  if (!kdf || kdf.nazev !== 'scrypt') return null;
+  const { N, r, p } = kdf;
+  if (!Number.isInteger(N) || N < NEJMENSI_N || N > NEJVETSI_N || (N & (N - 1)) !== 0) return null;
+  if (r !== 8 || p !== 1) return null;
+  const sul = base64(kdf.sul, 16);
+  return sul ? { N, r, p, sul } : null;
+}
+
+// JSON with the keys of every object in sorted order: the same bytes however the file orders them.
+function kanonicky(v) {
+  if (Array.isArray(v)) return `[${v.map(kanonicky).join(',')}]`;
+  if (v && typeof v === 'object') return `{${Object.keys(v).sort().map((k) => `${JSON.stringify(k)}:${kanonicky(v[k])}`).join(',')}}`;
+  return JSON.stringify(v) ?? 'null';
+}
+
+// Everything in the file but the tag and the ciphertext is bound to them.
+function pridanaData(soubor) {
+  const { tag, data, ...sifra } = soubor.sifra;
+  return Buffer.from(kanonicky({ ...soubor, sifra }), 'utf8');
+}
+
+// Tells a wrong password from a file changed after it was written; costs a guesser no less than the tag.
+function kontrolaHesla(k) {
+  return crypto.createHmac('sha256', k).update('korvelin-nastaveni: heslo').digest();
+}
+
+async function zasifruj(soubor, obsah, heslo) {
   const sul = crypto.randomBytes(16);
   const iv = crypto.randomBytes(12);
-  const sifra = crypto.createCipheriv('aes-256-gcm', klic(heslo, sul), iv);
+  const k = await klic(heslo, sul, SCRYPT);
+  soubor.sifra = {
+    kdf: { nazev: 'scrypt', N: SCRYPT.N, r: SCRYPT.r, p: SCRYPT.p, sul: sul.toString('base64') },
+    iv: iv.toString('base64'),
+    kontrola: kontrolaHesla(k).toString('base64'),
+  };
+  const sifra = crypto.createCipheriv('aes-256-gcm', k, iv, { authTagLength: DELKA_TAGU });
+  sifra.setAAD(pridanaData(soubor));
   const data = Buffer.concat([sifra.update(JSON.stringify(obsah), 'utf8'), sifra.final()]);
-  return { kdf: { nazev: 'scrypt', N: SCRYPT.N, r: SCRYPT.r, p: SCRYPT.p, sul: sul.toString('base64') }, iv: iv.toString('base64'), tag: sifra.getAuthTag().toString('base64'), data: data.toString('base64') };
+  soubor.sifra.tag = sifra.getAuthTag().toString('base64');
+  soubor.sifra.data = data.toString('base64');
+  return soubor;
 }
 
-// → the content, or null for a wrong password (the tag does not match).
-function rozsifruj(s, heslo) {
-  const { kdf } = s;
-  if (!kdf || kdf.nazev !== 'scrypt' || !(kdf.N <= 1 << 20) || !(kdf.r <= 16) || !(kdf.p <= 4)) return undefined;
+// → {obsah}, or {chyba}: nelzeCist for a file the engine will not try (odd parameters, a short tag),
+// spatneHeslo, or pozmeneny for a file changed since it was written (the tag does not match).
+async function rozsifruj(soubor, heslo) {
+  const s = soubor.sifra;
+  const kdf = parametryKdf(s.kdf);
+  const iv = base64(s.iv, 12);
+  const tag = base64(s.tag, DELKA_TAGU);
+  const data = base64(s.data);
+  const kontrola = soubor.verze >= 2 ? base64(s.kontrola, 32) : undefined;
+  if (!kdf || !iv || !tag || !data || kontrola === null) return { chyba: 'nelzeCist' };
+  const k = await klic(heslo, kdf.sul, kdf);
+  if (kontrola && !crypto.timingSafeEqual(kontrola, kontrolaHesla(k))) return { chyba: 'spatneHeslo' };
   try {
-    const desifra = crypto.createDecipheriv('aes-256-gcm', klic(heslo, Buffer.from(kdf.sul, 'base64'), { N: kdf.N, r: kdf.r, p: kdf.p, maxmem: 256 * 1024 * 1024 }), Buffer.from(s.iv, 'base64'));
-    desifra.setAuthTag(Buffer.from(s.tag, 'base64'));
-    const text = Buffer.concat([desifra.update(Buffer.from(s.data, 'base64')), desifra.final()]).toString('utf8');
-    return JSON.parse(text);
+    const desifra = crypto.createDecipheriv('aes-256-gcm', k, iv, { authTagLength: DELKA_TAGU });
+    if (soubor.verze >= 2) desifra.setAAD(pridanaData(soubor));
+    desifra.setAuthTag(tag);
+    const text = Buffer.concat([desifra.update(data), desifra.final()]).toString('utf8');
+    return { obsah: JSON.parse(text) };
   } catch {
-    return null;
+    return { chyba: kontrola ? 'pozmeneny' : 'spatneHeslo' };
   }
+}
+
+// Where a password kept for the account goes: incoming and outgoing server, port and encryption.
+function popisServeru(z, verze = VERZE) {
+  if (verze < 2) return z.host;
+  const imap = `${z.secure === false ? 'imap' : 'imaps'}://${z.host}:${z.port || 993}`;
+  if (!z.smtpHost) return imap;
+  const smtpPort = z.smtpPort || 465;
+  return `${imap} ${(z.smtpSecure ?? smtpPort === 465) ? 'smtps' : 'smtp'}://${z.smtpHost}:${smtpPort}`;
+}
+
+function shrnuti(obsah) {
+  const pocet = (x) => (Array.isArray(x) ? x.length : 0);
+  return {
+    ucty: pocet(obsah.ucty), pravidla: pocet(obsah.pravidla), stitky: pocet(obsah.stitky), volby: Object.keys(obsah.volby || {}).length,
+    datovky: 0, kalendar: pocet(obsah.kalendar), kontakty: pocet(obsah.kontakty), kabatky: pocet(obsah.kabatky), suplik: pocet(obsah.suplik),
+    hesla: true,
+  };
+}
+
+function planUctu(ucty, verze = VERZE) {
+  return ucty.map((u) => ({ adresa: u.zaznam.user, server: popisServeru(u.zaznam, verze) }));
+}
+
+// The preview was shown from the clear part; it must say what the encrypted part does.
+function souhlasi(soubor, obsah) {
+  if (!obsah || typeof obsah !== 'object' || !Array.isArray(obsah.ucty) || !obsah.ucty.every((u) => u && u.zaznam && typeof u.zaznam === 'object')) return false;
+  return kanonicky(soubor.plan) === kanonicky(planUctu(obsah.ucty, soubor.verze))
+    && kanonicky(soubor.shrnuti) === kanonicky(shrnuti(obsah));
 }
 
 // The file's text → {soubor} or {chyba} with the words the page translates.
@@ -51,9 +141,18 @@ function prectiText(text) {
     return { chyba: 'cizi' };
   }
   if (!soubor || soubor.format !== FORMAT) return { chyba: 'cizi' };
-  if (!(soubor.verze <= VERZE)) return { chyba: 'novejsi' };
-  if (!soubor.sifra || !soubor.shrnuti) return { chyba: 'nelzeCist' };
+  if (Number.isInteger(soubor.verze) && soubor.verze > VERZE) return { chyba: 'novejsi' };
+  if (!Number.isInteger(soubor.verze) || soubor.verze < 1) return { chyba: 'nelzeCist' };
+  if (!soubor.sifra || typeof soubor.sifra !== 'object' || !soubor.shrnuti || typeof soubor.shrnuti !== 'object' || !Array.isArray(soubor.plan)) return { chyba: 'nelzeCist' };
   return { soubor };
+}
+
+// An older file's preview named only the incoming server: the rest of where the password goes is
+// kept as it is here unless that server changes, which the preview showed.
+function zaznamKPrepsani(zaznam, tu, verze) {
+  if (verze >= 2 || zaznam.host !== tu.host) return zaznam;
+  const { port, secure, smtpHost, smtpPort, smtpSecure, ...zbytek } = zaznam;
+  return zbytek;
 }
 
 class SouborNastaveni {
@@ -94,20 +193,16 @@ class SouborNastaveni {
       kalendar: telo.kalendar === false ? [] : this.kalendar.vse(),
       volby: telo.volby && typeof telo.volby === 'object' && !Array.isArray(telo.volby) ? telo.volby : {},
     };
-    const soubor = {
+    const soubor = await zasifruj({
       format: FORMAT,
       verze: VERZE,
       vytvoreno: new Date().toISOString(),
-      shrnuti: {
-        ucty: ucty.length, pravidla: pravidla.length, stitky: obsah.stitky.length, volby: Object.keys(obsah.volby).length,
-        datovky: 0, kalendar: obsah.kalendar.length, kontakty: obsah.kontakty.length, kabatky: obsah.kabatky.length, suplik: obsah.suplik.length,
-        hesla: true,
-      },
-      plan: ucty.map((u) => ({ adresa: u.zaznam.user, server: u.zaznam.host })),
-      sifra: zasifruj(obsah, heslo),
-    };
+      shrnuti: shrnuti(obsah),
+      plan: planUctu(ucty),
+    }, obsah, heslo);
     const bajty = Buffer.from(JSON.stringify(soubor), 'utf8');
-    zapis(kam, bajty);
+    // Account passwords are inside: the file is the user's alone, like the data folder.
+    zapis(kam, bajty, { soukromy: true });
     const podpisyBezCertifikatu = telo.certifikaty ? ucty.filter((u) => u.zaznam && this.ucty.najdi(u.puvodniId).signing && !u.certifikat).length : 0;
     return { cesta: kam, velikost: bajty.length, podpisyBezCertifikatu };
   }
@@ -134,7 +229,8 @@ class SouborNastaveni {
     if (chyba) return { chyba };
     const plan = (soubor.plan || []).map((x) => {
       const tu = this.mistniUcet({ user: x.adresa });
-      return { adresa: x.adresa, server: x.server, jeTu: Boolean(tu), ...(tu && tu.host !== x.server ? { dosavadniServer: tu.host } : {}) };
+      const tady = tu && popisServeru(tu, soubor.verze);
+      return { adresa: x.adresa, server: x.server, jeTu: Boolean(tu), ...(tu && tady !== x.server ? { dosavadniServer: tady } : {}) };
     });
     return { shrnuti: soubor.shrnuti, plan };
   }
@@ -143,9 +239,9 @@ class SouborNastaveni {
     const { soubor, chyba } = await this.precti(telo, zObsahu);
     if (chyba) return { chyba };
     if (typeof telo.heslo !== 'string' || !telo.heslo) return { chyba: 'chybiHeslo' };
-    const obsah = rozsifruj(soubor.sifra, telo.heslo);
-    if (obsah === undefined) return { chyba: 'nelzeCist' };
-    if (obsah === null) return { chyba: 'spatneHeslo' };
+    const { obsah, chyba: chybaSifry } = await rozsifruj(soubor, telo.heslo);
+    if (chybaSifry) return { chyba: chybaSifry };
+    if (!souhlasi(soubor, obsah)) return { chyba: 'pozmeneny' };
     const v = { uctyPridane: 0, uctyAktualizovane: 0, uctyPreskocene: 0, uctyNezalozene: 0, pravidla: 0, stitky: 0, datovkyPridane: 0, udalostiPridane: 0, kontaktyPridane: 0, kontaktyAktualizovane: 0, kabatky: 0, suplik: 0, podpisyNeprenesene: 0 };
     const mapaUctu = new Map();
     for (const u of obsah.ucty || []) {
@@ -155,7 +251,7 @@ class SouborNastaveni {
           v.uctyPreskocene++;
           mapaUctu.set(u.puvodniId, tu.id);
         } else if (tu) {
-          await this.ucty.zmen(tu.id, { ...u.zaznam, ...(u.heslo ? { pass: u.heslo } : {}) });
+          await this.ucty.zmen(tu.id, { ...zaznamKPrepsani(u.zaznam, tu, soubor.verze), ...(u.heslo ? { pass: u.heslo } : {}) });
           v.uctyAktualizovane++;
           mapaUctu.set(u.puvodniId, tu.id);
         } else {

@@ -379,6 +379,7 @@ export const cs = {
   "prenos.newer": "Soubor je z novější verze {brandGen}. Nejdřív aktualizuj a pak ho načti.",
   "prenos.empty": "Soubor je prázdný.",
   "prenos.unreadable": "Soubor nejde přečíst — možná je poškozený.",
+  "prenos.tampered": "Soubor byl po uložení změněn nebo nesouhlasí s tím, co ukazuje — nic z něj nepoužiju.",
   "prenos.overwrite": "Přepsat účty, které už tu mám",
   "prenos.alreadyHere": "už tu je",
   "prenos.newServer": "změna serveru: {z} → {na}",

@@ -379,6 +379,7 @@ export const de = {
   "prenos.newer": "Diese Datei stammt aus einer neueren Version von {brand}. Aktualisiere zuerst und lade sie dann.",
   "prenos.empty": "Die Datei ist leer.",
   "prenos.unreadable": "Die Datei lässt sich nicht lesen — vielleicht ist sie beschädigt.",
+  "prenos.tampered": "Die Datei wurde nach dem Speichern geändert oder passt nicht zu dem, was sie anzeigt — nichts daraus wird übernommen.",
   "prenos.overwrite": "Konten überschreiben, die schon hier sind",
   "prenos.alreadyHere": "schon hier",
   "prenos.newServer": "Serverwechsel: {z} → {na}",

@@ -379,6 +379,7 @@ export const en = {
   "prenos.newer": "This file comes from a newer version of {brand}. Update first, then load it.",
   "prenos.empty": "The file is empty.",
   "prenos.unreadable": "The file can't be read — it may be damaged.",
+  "prenos.tampered": "The file was changed after it was saved or does not match what it shows — nothing from it is used.",
   "prenos.overwrite": "Overwrite the accounts I already have here",
   "prenos.alreadyHere": "already here",
   "prenos.newServer": "server changes: {z} → {na}",

@@ -379,6 +379,7 @@ export const es = {
   "prenos.newer": "Este archivo procede de una versión más reciente de {brand}. Actualiza primero y luego cárgalo.",
   "prenos.empty": "El archivo está vacío.",
   "prenos.unreadable": "No se puede leer el archivo; puede que esté dañado.",
+  "prenos.tampered": "El archivo se modificó después de guardarlo o no coincide con lo que muestra; no se usa nada de él.",
   "prenos.overwrite": "Sobrescribir las cuentas que ya tengo aquí",
   "prenos.alreadyHere": "ya está aquí",
   "prenos.newServer": "cambio de servidor: {z} → {na}",

@@ -395,6 +395,7 @@ export const KLICE = [
   'prenos.newer',
   'prenos.empty',
   'prenos.unreadable',
+  'prenos.tampered',
   'prenos.overwrite',
   'prenos.alreadyHere',
   'prenos.newServer',

@@ -379,6 +379,7 @@ export const sk = {
   "prenos.newer": "Súbor je z novšej verzie {brandGen}. Najprv aktualizuj a potom ho načítaj.",
   "prenos.empty": "Súbor je prázdny.",
   "prenos.unreadable": "Súbor sa nedá prečítať — možno je poškodený.",
+  "prenos.tampered": "Súbor bol po uložení zmenený alebo nesúhlasí s tým, čo ukazuje — nič z neho nepoužijem.",
   "prenos.overwrite": "Prepísať účty, ktoré už tu mám",
   "prenos.alreadyHere": "už tu je",
   "prenos.newServer": "zmena servera: {z} → {na}",

@@ -9,6 +9,8 @@ import { join } from 'node:path';
 import { otevriZpravu, programSeServerem } from './se_serverem';
 import { ALENA } from '../posta_na_serveru';
 import { pdfSTextem } from '../pdf_s_textem';
+import { utils, write } from '@e965/xlsx';
+import { unzipSync, zipSync } from 'fflate';
 
 const PREDMET = 'Sken faktury k proplacení';
 const TELO = 'Dobrý den, v příloze posílám sken faktury za servis.';
@@ -34,6 +36,45 @@ function zpravaSeSkenem(): string {
     'Content-Disposition: attachment; filename="faktura.pdf"',
     '',
     pdfSTextem(['INVOICE 4711', 'TOTAL 980 EUR']).toString('base64'),
+    '--hranice--',
+    '',
+  ].join('\r\n');
+}
+
+const PREDMET_TABULEK = 'Rozpočet a jeho nafouknutá kopie';
+
+/** A spreadsheet, and the same one whose sheet inflates to 64 MB from a few hundred kilobytes. */
+function zpravaSTabulkami(): string {
+  const wb = utils.book_new();
+  utils.book_append_sheet(wb, utils.aoa_to_sheet([['Položka', 'Částka'], ['Občerstvení', 4500]]), 'Rozpočet');
+  const xlsx = new Uint8Array(write(wb, { type: 'array', bookType: 'xlsx' }) as ArrayBuffer);
+  const casti = unzipSync(xlsx);
+  const list = new Uint8Array(64 * 1024 * 1024).fill(0x20);
+  list.set(casti['xl/worksheets/sheet1.xml']!);
+  const bomba = zipSync({ ...casti, 'xl/worksheets/sheet1.xml': list }, { level: 9 });
+  const priloha = (jmeno: string, bajty: Uint8Array) => [
+    '--hranice',
+    `Content-Type: application/vnd.openxmlformats-officedocument.spreadsheetml.sheet; name="${jmeno}"`,
+    'Content-Transfer-Encoding: base64',
+    `Content-Disposition: attachment; filename="${jmeno}"`,
+    '',
+    Buffer.from(bajty).toString('base64').replace(/.{76}/g, '$&\r\n'),
+  ];
+  return [
+    'From: Účtárna <ucetni@example.cz>',
+    'To: alena@example.cz',
+    `Subject: =?UTF-8?B?${Buffer.from(PREDMET_TABULEK).toString('base64')}?=`,
+    'Date: Wed, 11 Feb 2026 09:00:00 +0100',
+    'Message-ID: <tabulky-1@example.cz>',
+    'MIME-Version: 1.0',
+    'Content-Type: multipart/mixed; boundary="hranice"',
+    '',
+    '--hranice',
+    'Content-Type: text/plain; charset=utf-8',
+    '',
+    'Rozpocet v priloze.',
+    ...priloha('rozpocet.xlsx', xlsx),
+    ...priloha('nafouknuty.xlsx', bomba),
     '--hranice--',
     '',
   ].join('\r\n');
@@ -72,7 +113,10 @@ describe('attachments and saving in the real program', () => {
 
   beforeAll(async () => {
     slozka = mkdtempSync(join(tmpdir(), 'korvelin-pdf-'));
-    await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zpravaSeSkenem()));
+    await program.server.dovecot.sNim('alena', async (k) => {
+      await k.append('INBOX', zpravaSeSkenem());
+      await k.append('INBOX', zpravaSTabulkami());
+    });
     const d = program.d;
     await program.zacniVeSchrance(ALENA, 'Alena');
     await otevriZpravu(d, PREDMET);
@@ -161,5 +205,29 @@ describe('attachments and saving in the real program', () => {
     await ulozPodSave(d, /\.eml/, cil);
     await d.wait(async () => existsSync(cil) && readFileSync(cil, 'latin1').includes('faktura.pdf'), 30_000, 'the .eml was not written');
     expect(readFileSync(cil, 'latin1')).toMatch(/^Subject: /m);
+  });
+  it('previews a spreadsheet as a table, and refuses one that inflates past the cap', async () => {
+    const d = program.d;
+    await otevriZpravu(d, PREDMET_TABULEK);
+    const nahled = async (jmeno: string) => {
+      await d.executeScript((j: string) => {
+        const radek = [...document.querySelectorAll<HTMLElement>('.kx-prilohy-zpravy .kx-radek-prilohy')].find((r) => r.querySelector('.kx-jmeno')?.textContent === j);
+        radek?.querySelector<HTMLElement>('.kx-nahled')?.click();
+      }, jmeno);
+      return d.wait(
+        async () =>
+          d.executeScript<string | null>(() => {
+            const oblast = document.querySelector('.kx-oblast-nahledu');
+            if (!oblast) return null;
+            if (oblast.querySelector('.kx-chyba')) return 'chyba';
+            return oblast.querySelector('.kx-ramec-dokumentu')?.getAttribute('srcdoc') ?? null;
+          }),
+        20_000,
+        `no preview of ${jmeno}`,
+      );
+    };
+    expect(await nahled('rozpocet.xlsx')).toContain('Občerstvení');
+    await d.executeScript(() => document.querySelector<HTMLElement>('.kx-oblast-nahledu header button')?.click());
+    expect(await nahled('nafouknuty.xlsx')).toBe('chyba');
   });
 });
