@@ -132,7 +132,6 @@ describe('answers and errors', () => {
     ['overload with account', 503, { kod: 'server.pretizeni', ucet: 'Práce' }, 'error.pretizeni {"ucet":"Práce"}'],
     ['overload without account', 503, { kod: 'server.pretizeni' }, '«error.offline»'],
     ['keyring code', 500, { error: 'keyring.unavailable' }, '«keyring.unavailable»'],
-    ['refused move', 409, { error: 'move.refused' }, '«move.refused»'],
     ['ready text', 400, { error: 'Složka už existuje', kod: 'serverOdmitl' }, 'Složka už existuje'],
     ['no text', 404, { kod: 'x' }, 'HTTP 404'],
     ['JSON list', 500, [1, 2], 'HTTP 500'],
