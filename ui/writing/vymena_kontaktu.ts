@@ -1,5 +1,5 @@
 import { prilohy } from '../core/klient/prilohy';
-import { ukazHlasku } from '../core/hlasky.svelte';
+import { ukazHlasku, zavriHlasku } from '../core/hlasky.svelte';
 import { ukazVeSlozce } from '../core/pomocnici_mostu';
 import { t } from '../look/texty';
 import { SOUBOR_VYVOZU } from './pohled_adresare';
@@ -14,9 +14,14 @@ import { skladKontaktu } from './sklad_kontaktu.svelte';
  */
 export async function importujVybranySoubor(vstup: HTMLInputElement): Promise<number | null> {
   const soubor = vstup.files?.[0];
+  // a big address book takes a while: the toast counts the cards until the outcome replaces it
+  let prubeh: number | null = null;
   try {
     if (!soubor) return null;
-    const n = await skladKontaktu.importuj(await soubor.text());
+    const n = await skladKontaktu.importuj(await soubor.text(), (hotovo, celkem) => {
+      if (prubeh !== null) zavriHlasku(prubeh);
+      prubeh = hotovo < celkem ? ukazHlasku(t('contacts.importing', { hotovo, celkem }), 'info', 0) : null;
+    });
     // a file without a single readable card is not a vCard file
     if (n === 0) ukazHlasku(t('contacts.importFailed'), 'error');
     else ukazHlasku(t('contacts.imported', { n }));
@@ -25,6 +30,7 @@ export async function importujVybranySoubor(vstup: HTMLInputElement): Promise<nu
     ukazHlasku(t('contacts.importFailed'), 'error');
     return null;
   } finally {
+    if (prubeh !== null) zavriHlasku(prubeh);
     vstup.value = '';
   }
 }

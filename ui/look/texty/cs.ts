@@ -1334,6 +1334,7 @@ export const cs = {
   "contacts.merge": "Sloučit",
   "contacts.keepSeparate": "Nechat zvlášť",
   "contacts.merged": "Sloučeno do {name}.",
+  "contacts.importing": "Importuji kontakty… {hotovo} z {celkem}",
   "addrmenu.copy": "Kopírovat adresu",
   "addrmenu.copyWithName": "Kopírovat i se jménem",
   "addrmenu.copyFailed": "Do schránky se to nepodařilo zkopírovat.",

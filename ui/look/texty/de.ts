@@ -1334,6 +1334,7 @@ export const de = {
   "contacts.merge": "Zusammenführen",
   "contacts.keepSeparate": "Getrennt lassen",
   "contacts.merged": "Zusammengeführt zu {name}.",
+  "contacts.importing": "Kontakte werden importiert … {hotovo} von {celkem}",
   "addrmenu.copy": "Adresse kopieren",
   "addrmenu.copyWithName": "Mit Namen kopieren",
   "addrmenu.copyFailed": "Kopieren in die Zwischenablage hat nicht geklappt.",

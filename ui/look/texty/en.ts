@@ -1334,6 +1334,7 @@ export const en = {
   "contacts.merge": "Merge",
   "contacts.keepSeparate": "Keep separate",
   "contacts.merged": "Merged into {name}.",
+  "contacts.importing": "Importing contacts… {hotovo} of {celkem}",
   "addrmenu.copy": "Copy address",
   "addrmenu.copyWithName": "Copy with name",
   "addrmenu.copyFailed": "Couldn't copy to the clipboard.",

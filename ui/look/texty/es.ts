@@ -1334,6 +1334,7 @@ export const es = {
   "contacts.merge": "Fusionar",
   "contacts.keepSeparate": "Mantener separados",
   "contacts.merged": "Fusionados en {name}.",
+  "contacts.importing": "Importando contactos… {hotovo} de {celkem}",
   "addrmenu.copy": "Copiar la dirección",
   "addrmenu.copyWithName": "Copiar con el nombre",
   "addrmenu.copyFailed": "No se ha podido copiar al portapapeles.",

@@ -1334,6 +1334,7 @@ export const sk = {
   "contacts.merge": "Zlúčiť",
   "contacts.keepSeparate": "Nechať zvlášť",
   "contacts.merged": "Zlúčené do {name}.",
+  "contacts.importing": "Importujem kontakty… {hotovo} z {celkem}",
   "addrmenu.copy": "Kopírovať adresu",
   "addrmenu.copyWithName": "Kopírovať aj s menom",
   "addrmenu.copyFailed": "Do schránky sa to nepodarilo skopírovať.",

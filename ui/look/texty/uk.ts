@@ -1334,6 +1334,7 @@ export const uk = {
   "contacts.merge": "Об’єднати",
   "contacts.keepSeparate": "Залишити окремо",
   "contacts.merged": "Об’єднано в {name}.",
+  "contacts.importing": "Імпортую контакти… {hotovo} з {celkem}",
   "addrmenu.copy": "Копіювати адресу",
   "addrmenu.copyWithName": "Копіювати з ім’ям",
   "addrmenu.copyFailed": "Не вдалося скопіювати в буфер обміну.",
