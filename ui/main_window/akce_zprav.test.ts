@@ -369,6 +369,8 @@ describe('labels, star and bringing back', () => {
     expect(unsnooze.mock.calls).toEqual([['a', 'Snoozed', [4, 5]]]);
     expect(odebrane).toEqual(['a|Snoozed|4', 'a|Snoozed|5']);
     expect(hlasky.map((h) => h.text)).toEqual([t('snooze.backDone', { n: 2 })]);
+    // the engine returns each message to the folder it was snoozed from, not to the Inbox
+    expect(hlasky[0].text.toLowerCase()).not.toContain(t('folders.inbox').toLowerCase());
   });
 });
 

@@ -5,6 +5,7 @@ import { t } from '../look/texty';
 import { CitacGeneraci } from '../core/spojeni_motoru';
 import { ProudUdalosti, type UpozorneniNaPostu, type UpozorneniNaReakci, type VytvorProud } from '../core/proud_udalosti';
 import type { StavIndexu } from './prubeh_indexu';
+import { zobrazovaciJmeno } from './radky_seznamu';
 
 export const INDEX_KAZDYCH_MS = 4000;
 export const FRONTY_KAZDYCH_MS = 30_000;
@@ -26,7 +27,7 @@ export interface TextOznameni {
 }
 
 export function textNovePosty(d: UpozorneniNaPostu, ucty: readonly { id: string; label?: string }[]): TextOznameni {
-  const od = (d.from ?? '').trim();
+  const od = zobrazovaciJmeno(d.from ?? '') || (d.from ?? '').replace(/[<>]/g, '').trim();
   const predmet = (d.subject ?? '').trim();
   const detail = od && predmet ? t('newmail.detail', { from: od, subject: predmet }) : od || predmet;
   const ucet = ucty.find((u) => u.id === d.account);

@@ -3,7 +3,7 @@ import { ukazHlasku, zavriHlasku } from '../core/hlasky.svelte';
 import { ukazVeSlozce } from '../core/pomocnici_mostu';
 import { t } from '../look/texty';
 import { SOUBOR_VYVOZU } from './pohled_adresare';
-import { skladKontaktu } from './sklad_kontaktu.svelte';
+import { DAVKA_IMPORTU, skladKontaktu } from './sklad_kontaktu.svelte';
 
 // vCard import and export as the address book and the settings offer them: the page's contact
 // list takes the cards, and the user learns the outcome from a toast.
@@ -19,6 +19,8 @@ export async function importujVybranySoubor(vstup: HTMLInputElement): Promise<nu
   try {
     if (!soubor) return null;
     const n = await skladKontaktu.importuj(await soubor.text(), (hotovo, celkem) => {
+      // a file of one batch is done before a count could be read
+      if (celkem <= DAVKA_IMPORTU) return;
       if (prubeh !== null) zavriHlasku(prubeh);
       prubeh = hotovo < celkem ? ukazHlasku(t('contacts.importing', { hotovo, celkem }), 'info', 0) : null;
     });

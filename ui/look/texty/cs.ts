@@ -663,7 +663,7 @@ export const cs = {
   "snooze.done": "Odloženo do {when} ({n})",
   "snooze.failed": "Odložit se nepodařilo: {err}",
   "snooze.back": "Vrátit hned",
-  "snooze.backDone": "Zpátky v doručené poště: {n}",
+  "snooze.backDone": "Zpátky ve svých složkách: {n}",
   "snooze.until": "odloženo do {when}",
   "snooze.folderHint": "Odložené zprávy tu čekají a ve svůj čas se vrátí do doručené pošty.",
   "snooze.offlineNote": "Vracejí se jen tehdy, když {brand} běží.",

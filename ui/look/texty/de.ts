@@ -663,7 +663,7 @@ export const de = {
   "snooze.done": "Zurückgestellt bis {when} ({n})",
   "snooze.failed": "Zurückstellen hat nicht geklappt: {err}",
   "snooze.back": "Jetzt zurückholen",
-  "snooze.backDone": "Wieder im Posteingang: {n}",
+  "snooze.backDone": "Wieder in ihren Ordnern: {n}",
   "snooze.until": "zurückgestellt bis {when}",
   "snooze.folderHint": "Zurückgestellte Nachrichten warten hier und kehren zu ihrer Zeit in den Posteingang zurück.",
   "snooze.offlineNote": "Sie kommen nur zurück, solange {brand} läuft.",

@@ -663,7 +663,7 @@ export const en = {
   "snooze.done": "Snoozed until {when} ({n})",
   "snooze.failed": "Couldn't snooze: {err}",
   "snooze.back": "Bring back now",
-  "snooze.backDone": "Back in the Inbox: {n}",
+  "snooze.backDone": "Back in their own folders: {n}",
   "snooze.until": "snoozed until {when}",
   "snooze.folderHint": "Snoozed messages wait here and return to the Inbox at their time.",
   "snooze.offlineNote": "They only come back while {brand} is running.",

@@ -663,7 +663,7 @@ export const es = {
   "snooze.done": "Pospuesto hasta {when} ({n})",
   "snooze.failed": "No se ha podido posponer: {err}",
   "snooze.back": "Recuperar ahora",
-  "snooze.backDone": "De vuelta en Recibidos: {n}",
+  "snooze.backDone": "De vuelta en sus carpetas: {n}",
   "snooze.until": "pospuesto hasta {when}",
   "snooze.folderHint": "Los mensajes pospuestos esperan aquí y vuelven a Recibidos a su hora.",
   "snooze.offlineNote": "Solo vuelven mientras {brand} está abierto.",

@@ -663,7 +663,7 @@ export const sk = {
   "snooze.done": "Odložené do {when} ({n})",
   "snooze.failed": "Odložiť sa nepodarilo: {err}",
   "snooze.back": "Vrátiť hneď",
-  "snooze.backDone": "Späť v doručenej pošte: {n}",
+  "snooze.backDone": "Späť vo svojich priečinkoch: {n}",
   "snooze.until": "odložené do {when}",
   "snooze.folderHint": "Odložené správy tu čakajú a vo svoj čas sa vrátia do doručenej pošty.",
   "snooze.offlineNote": "Vracajú sa len vtedy, keď {brand} beží.",

@@ -663,7 +663,7 @@ export const uk = {
   "snooze.done": "Відкладено до {when} ({n})",
   "snooze.failed": "Не вдалося відкласти: {err}",
   "snooze.back": "Повернути зараз",
-  "snooze.backDone": "Знову у вхідних: {n}",
+  "snooze.backDone": "Знову у своїх теках: {n}",
   "snooze.until": "відкладено до {when}",
   "snooze.folderHint": "Відкладені листи чекають тут і у свій час повертаються до вхідних.",
   "snooze.offlineNote": "Вони повертаються лише тоді, коли {brand} запущено.",
