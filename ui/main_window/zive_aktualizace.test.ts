@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  HlidacIndexu, PametOdesilanych, ZiveAktualizace, sklidAdresy, slozkaOdeslanych, spojTitulek, textNovePosty, textReakce,
+  HlidacIndexu, ZiveAktualizace, sklidAdresy, slozkaOdeslanych, spojTitulek, textNovePosty, textReakce,
 } from './zive_aktualizace';
 
 describe('timers and the event stream', () => {
@@ -81,13 +81,6 @@ describe('notices', () => {
     expect(textReakce({ emoji: '👍', from: ' ', subject: ' Plán ' })).toBe('? reacted 👍 to “Plán”');
   });
 
-  it('an outbox item sent meanwhile is reported once; one handled in the outbox view is not', () => {
-    const p = new PametOdesilanych();
-    expect(p.porovnej([{ id: 1, subject: 'A' }, { id: 2, subject: 'B' }])).toEqual([]);
-    p.vyrizeno(2);
-    expect(p.porovnej([])).toEqual(['A']);
-    expect(p.porovnej([])).toEqual([]);
-  });
 });
 
 describe('index status', () => {

@@ -41,26 +41,6 @@ export function textReakce(d: UpozorneniNaReakci): string {
 
 export const spojTitulek = (o: TextOznameni) => (o.detail ? `${o.titulek}: ${o.detail}` : o.titulek);
 
-/** Outbox items seen at the last load; one gone since then was sent by the engine meanwhile. */
-export class PametOdesilanych {
-  private minule = new Map<string, string>();
-  private vyrizeneZde = new Set<string>();
-
-  /** An item the user handled in the outbox view: its leaving is no news. */
-  vyrizeno(id: string | number): void {
-    this.vyrizeneZde.add(String(id));
-  }
-
-  /** Answers the subjects of the items sent since the last load. */
-  porovnej(polozky: readonly { id: string | number; subject?: unknown }[]): string[] {
-    const ted = new Map(polozky.map((p) => [String(p.id), typeof p.subject === 'string' ? p.subject : '']));
-    const odeslane: string[] = [];
-    for (const [id, predmet] of this.minule) if (!ted.has(id) && !this.vyrizeneZde.has(id)) odeslane.push(predmet);
-    this.minule = ted;
-    return odeslane;
-  }
-}
-
 export interface StavIndexuDeps {
   misto: () => { account: string | null; folder: string | null };
   indexStatus: (account: string, folder: string) => Promise<StavIndexu>;
