@@ -101,8 +101,10 @@ describe('a refused sign-in', () => {
     expect(chyba.textContent).toContain("didn't accept the address or password");
     const tlacitka = document.querySelector('button[type="submit"]')!;
     expect(chyba.compareDocumentPosition(tlacitka) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    // the error together with the buttons under it
     expect(uvidet).toHaveBeenCalledTimes(1);
-    expect(uvidet.mock.contexts[0]).toBe(chyba);
+    const videt = uvidet.mock.contexts[0] as Element;
+    expect(videt.contains(chyba) && videt.contains(tlacitka)).toBe(true);
   });
 
   it('leaves the show-password button its name in either state', async () => {

@@ -59,10 +59,11 @@ describe('the account form of the real program, refused by the server', () => {
     await d.wait(until.elementLocated({ css: '[data-test="chyba-uctu"]' }), 30_000, 'no error after the refused sign-in');
     // the scrolling is smooth in places: the error is judged once it stands still
     await d.sleep(600);
-    const mista = await d.executeScript<{ chyba: DOMRect; pane: DOMRect; okno: number; role: string | null; text: string }>(() => {
+    const mista = await d.executeScript<{ chyba: DOMRect; tlacitko: DOMRect; pane: DOMRect; okno: number; role: string | null; text: string }>(() => {
       const chyba = document.querySelector<HTMLElement>('[data-test="chyba-uctu"]')!;
       return {
         chyba: chyba.getBoundingClientRect().toJSON(),
+        tlacitko: document.querySelector('[data-test="formular-uctu"] button[type="submit"]')!.getBoundingClientRect().toJSON(),
         pane: document.querySelector('[data-obsah]')!.getBoundingClientRect().toJSON(),
         okno: window.innerHeight,
         role: chyba.getAttribute('role'),
@@ -73,5 +74,8 @@ describe('the account form of the real program, refused by the server', () => {
     expect(mista.role).toBe('alert');
     expect(mista.chyba.top).toBeGreaterThanOrEqual(mista.pane.top);
     expect(mista.chyba.bottom).toBeLessThanOrEqual(Math.min(mista.pane.bottom, mista.okno));
+    // and the button to try again stays in view under it
+    expect(mista.tlacitko.top).toBeGreaterThanOrEqual(mista.chyba.bottom);
+    expect(mista.tlacitko.bottom).toBeLessThanOrEqual(Math.min(mista.pane.bottom, mista.okno));
   });
 });
