@@ -3,7 +3,10 @@
 // measured in this run:
 //
 //   cd ui && npx vite-node ../bench/kontakty/kontakty.bench.ts [contacts]
-import { navrhyAdres, navrhySkupin, type Kontakt } from '../../ui/writing/kontakty';
+//
+// The same work through the page's reactive store, compiled for the browser, with the goals of a
+// key press and of a 2,000-card import: ui/bench/kontakty.mereni.ts (the front end's bench line).
+import { hledejAdresy, hledejSkupiny, pripravHledani, type Kontakt } from '../../ui/writing/kontakty';
 import { prectiVcard, zapisVcard } from '../../ui/writing/vcard';
 
 const POCET = Number(process.argv[2] ?? 50_000);
@@ -39,9 +42,12 @@ const radek = (nazev: string, ms: number, zaklad: number) =>
 
 console.log(`${POCET} contacts`);
 const zakladChybi = cas(() => holyPruchod('nikdo-takovy'), 20);
-radek('suggestions, term matching nothing', cas(() => navrhyAdres(kontakty, 'nikdo-takový'), 20), zakladChybi);
-radek('suggestions, term matching at once (stops at 6)', cas(() => navrhyAdres(kontakty, 'osoba'), 20), zakladChybi);
-radek('group suggestions', cas(() => navrhySkupin(kontakty, 'dod'), 20), zakladChybi);
+// The index is prepared once per list (the store keeps it until the list is replaced).
+radek('preparing the search index', cas(() => pripravHledani(kontakty), 5), zakladChybi);
+const index = pripravHledani(kontakty);
+radek('suggestions, term matching nothing', cas(() => hledejAdresy(index, 'nikdo-takový'), 20), zakladChybi);
+radek('suggestions, term matching at once (stops at 6)', cas(() => hledejAdresy(index, 'osoba'), 20), zakladChybi);
+radek('group suggestions', cas(() => hledejSkupiny(index, 'dod'), 20), zakladChybi);
 
 const text = zapisVcard(kontakty);
 const zakladCteni = cas(() => text.split(/\r\n|\n|\r/).map((r) => r.trim().indexOf(':')), 3);

@@ -82,3 +82,32 @@ test('importing the same settings file twice updates the contacts instead of add
     await b.zastav();
   }
 });
+
+test('a vCard file is imported in one request: known main e-mails update their contacts, the rest are added', async () => {
+  const m = await spustMotor();
+  try {
+    const jana = await m.api('/api/kontakty', { metoda: 'POST', telo: { jmeno: 'Jana', prijmeni: 'Nová', poznamka: 'Stará poznámka', udaje: [email('jana@example.cz')], skupiny: ['Rodina'] } });
+    const karty = [
+      { jmeno: 'Jana', prijmeni: 'Nováková', udaje: [email('JANA@example.cz'), { druh: 'tel', stitek: 'mobil', hodnota: '+420 777' }], skupiny: [] },
+      { jmeno: 'Petr', prijmeni: 'Malý', udaje: [email('petr@example.cz')], skupiny: ['Práce'] },
+      { jmeno: '', prijmeni: '', udaje: [], skupiny: [] },
+      { jmeno: 'Petr', prijmeni: 'Malý', poznamka: 'Z druhé karty', udaje: [email('petr@example.cz')], skupiny: [] },
+      { id: jana.id + 50, jmeno: 'Cyril', prijmeni: '', udaje: [email('cyril@example.cz')], skupiny: [] },
+    ];
+    assert.deepEqual(await m.api('/api/kontakty/import', { metoda: 'POST', telo: { karty } }), { ulozeno: 4, odmitnuto: 1 });
+    const vse = await m.api('/api/kontakty');
+    assert.deepEqual(vse.map((k) => [k.id, k.prijmeni, k.skupiny, k.poznamka ?? null]), [
+      [jana.id, 'Nováková', ['Rodina'], 'Stará poznámka'],
+      [jana.id + 1, 'Malý', ['Práce'], 'Z druhé karty'],
+      [jana.id + 2, '', [], null],
+    ]);
+    assert.deepEqual(vse[0].udaje.map((u) => u.hodnota), ['JANA@example.cz', '+420 777']);
+
+    const velky = Array.from({ length: 2000 }, (_, i) => ({ jmeno: `Osoba${i}`, prijmeni: 'Test', udaje: [email(`osoba${i}@example.cz`)], skupiny: [] }));
+    assert.deepEqual(await m.api('/api/kontakty/import', { metoda: 'POST', telo: { karty: velky } }), { ulozeno: 2000, odmitnuto: 0 });
+    assert.equal((await m.api('/api/kontakty')).length, 2003);
+    assert.equal((await m.zadost('/api/kontakty/import', { metoda: 'POST', telo: { karty: 'ne' } })).status, 400);
+  } finally {
+    await m.zastav();
+  }
+});

@@ -38,14 +38,14 @@ beforeEach(() => {
 const VSE = [...OPERACE_POSTY, ...OPERACE_SLUZEB, ...OPERACE_PODPISU];
 
 describe('engine client members', () => {
-  it('are the 214 operations of the contract, each once', () => {
-    expect([OPERACE_POSTY.length, OPERACE_SLUZEB.length, OPERACE_PODPISU.length]).toEqual([92, 116, 6]);
+  it('are the 215 operations of the contract, each once', () => {
+    expect([OPERACE_POSTY.length, OPERACE_SLUZEB.length, OPERACE_PODPISU.length]).toEqual([92, 117, 6]);
     const clenove = Object.keys(klientMotoru).sort();
-    expect(clenove).toHaveLength(214);
+    expect(clenove).toHaveLength(215);
     expect(clenove).toEqual(VSE.map((o) => o.clen).sort());
     const pocet = (skupiny: Record<string, object>) => Object.values(skupiny).reduce((n, s) => n + Object.keys(s).length, 0);
     expect(pocet(skupinyPosty)).toBe(92);
-    expect(pocet(skupinySluzeb)).toBe(122);
+    expect(pocet(skupinySluzeb)).toBe(123);
   });
 
   it.each(VSE.map((o) => [o.clen, o] as const))('%s', async (_, o: Operace) => {

@@ -133,7 +133,6 @@ describe('answers and errors', () => {
     ['overload without account', 503, { kod: 'server.pretizeni' }, '«error.offline»'],
     ['keyring code', 500, { error: 'keyring.unavailable' }, '«keyring.unavailable»'],
     ['no keyring running', 503, { error: 'Neběží žádná klíčenka …', kod: 'keyring.notRunning' }, '«keyring.notRunning»'],
-    ['refused move', 409, { error: 'move.refused' }, '«move.refused»'],
     ['ready text', 400, { error: 'Složka už existuje', kod: 'serverOdmitl' }, 'Složka už existuje'],
     ['no text', 404, { kod: 'x' }, 'HTTP 404'],
     ['JSON list', 500, [1, 2], 'HTTP 500'],

@@ -155,7 +155,7 @@ function zpravaChyby(data: DataChyby, status: number): string {
       ? t('error.pretizeni', { ucet: data.ucet })
       : t('error.offline');
   }
-  if (data.error === 'keyring.unavailable' || data.error === 'move.refused') return t(data.error);
+  if (data.error === 'keyring.unavailable') return t(data.error);
   if (data.kod === 'keyring.notRunning') return t('keyring.notRunning');
   if (typeof data.error === 'string' && data.error !== '') return data.error;
   return `HTTP ${status}`;

@@ -46,11 +46,19 @@ export function nastavTema(t: Tema): void {
 
 let sleduje = false;
 
-/** Applies the theme now and again when the system's scheme changes while the choice is `system`. */
+/**
+ * Applies the theme now and again when the system's scheme changes while the choice is `system`.
+ * Whoever else sets the root's theme (another window's mirror, a test walk), the documents
+ * coloured in script follow it too.
+ */
 export function sledujTema(): void {
   pouzijTema();
-  if (sleduje || typeof matchMedia !== 'function') return;
+  if (sleduje) return;
   sleduje = true;
+  if (typeof MutationObserver === 'function') {
+    new MutationObserver(() => zapsano.kolikrat++).observe(document.documentElement, { attributes: true, attributeFilter: ['data-theme'] });
+  }
+  if (typeof matchMedia !== 'function') return;
   try {
     matchMedia(DOTAZ_TMAVE).addEventListener('change', () => {
       if (volby.theme.hodnota === 'system') pouzijTema();
@@ -73,7 +81,8 @@ export interface PaletaObsahu {
 /** Colours for the message content document under a dark theme; none for a light one. */
 export function paletaObsahu(koren: HTMLElement = document.documentElement): PaletaObsahu | null {
   void zapsano.kolikrat;
-  if (!TMAVE.has(ucinneTema())) return null;
+  // what the root shows decides, so the content matches the page around it
+  if (!TMAVE.has(koren.dataset.theme || ucinneTema())) return null;
   const styl = getComputedStyle(koren);
   const [pozadi, text, tlumeny, akcent, okraj] = ['--surface', '--text', '--text-soft', '--accent', '--scrollbar'].map(
     (p, i) => styl.getPropertyValue(p).trim() || VYCHOZI_PALETA[i],

@@ -223,6 +223,38 @@ describe('spam', () => {
   });
 });
 
+describe("the mail server's refusals", () => {
+  // the engine's answer to an IMAP NO: a line for its log and the code the page translates
+  const odmitnuti = (co: string) => () => Promise.reject(new ChybaMotoru(`server odmítl ${co}: [CANNOT] Mailbox is read-only`, { error: `server odmítl ${co}: [CANNOT] Mailbox is read-only`, kod: 'serverOdmitl' }, 409));
+  test.each([
+    ['a move', { moveMany: vi.fn(odmitnuti('přesun')) }, (a: AkceZprav) => a.presun(['a|INBOX|1'], 'Archive', 'a'), t('move.refused')],
+    ['a copy', { copyMany: vi.fn(odmitnuti('kopírování')) }, (a: AkceZprav) => a.presun(['a|INBOX|1'], 'Archive', 'a', true), t('move.copyFailed', { err: t('move.copyRefused').replace(/\.$/, '') })],
+    ['a delete', { delMany: vi.fn(odmitnuti('přesun')) }, (a: AkceZprav) => a.smaz(['a|INBOX|1', 'a|INBOX|2']), t('move.deleteRefused')],
+    ['a delete with undo', { del: vi.fn(odmitnuti('přesun')) }, (a: AkceZprav) => a.smazSVracenim('a|INBOX|1'), t('move.deleteRefused')],
+    ['moving into spam', { spam: vi.fn(odmitnuti('přesun')) }, (a: AkceZprav) => a.spam('a|INBOX|1', ''), t('move.refused')],
+    [
+      'spam in an account without a spam folder',
+      { spam: vi.fn(() => Promise.reject(new ChybaMotoru('účet nemá složku nevyžádané pošty', { error: 'účet nemá složku nevyžádané pošty', kod: 'spam.bezSlozky' }, 409))) },
+      (a: AkceZprav) => a.spam('a|INBOX|1', ''),
+      t('spam.noFolder'),
+    ],
+  ] as const)('of %s show in the user\'s language for 10 s, the messages kept', async (_, klient, akce, text) => {
+    const { akce: a, p, hlasky, odebrane } = prostredi(klient as Partial<KlientAkci>);
+    await akce(a);
+    expect(hlasky).toEqual([{ text, druh: 'error', ms: 10_000 }]);
+    expect(p.chyba).not.toHaveBeenCalled();
+    expect(odebrane).toEqual([]);
+  });
+
+  test('anything without a code of theirs still goes to the error handler', async () => {
+    const e = new ChybaMotoru('Server imap.example.cz neodpovídá.', { error: 'Server imap.example.cz neodpovídá.', kod: 'spojeni' }, 502);
+    const { akce, p, hlasky } = prostredi({ moveMany: vi.fn(() => Promise.reject(e)) });
+    await akce.presun(['a|INBOX|1'], 'Archive', 'a');
+    expect(p.chyba).toHaveBeenCalledWith(e);
+    expect(hlasky).toEqual([]);
+  });
+});
+
 describe('labels, star and bringing back', () => {
   function sRadky(klient: Partial<KlientAkci>) {
     const radky = new Map<string, { labels?: string[]; flagged?: boolean; seen?: boolean }>([
@@ -337,6 +369,8 @@ describe('labels, star and bringing back', () => {
     expect(unsnooze.mock.calls).toEqual([['a', 'Snoozed', [4, 5]]]);
     expect(odebrane).toEqual(['a|Snoozed|4', 'a|Snoozed|5']);
     expect(hlasky.map((h) => h.text)).toEqual([t('snooze.backDone', { n: 2 })]);
+    // the engine returns each message to the folder it was snoozed from, not to the Inbox
+    expect(hlasky[0].text.toLowerCase()).not.toContain(t('folders.inbox').toLowerCase());
   });
 });
 

@@ -1,6 +1,7 @@
 // What the main view does to messages given by their keys: each action groups the keys by account
 // and folder and asks the engine once per group, one group after another.
 import { ChybaMotoru } from '../core/spojeni_motoru';
+import { TRVANI_CHYBY_PRESUNU, textChybyPresunu, type DruhPresunu } from '../core/chyby_presunu';
 import type { Slozka } from '../core/klient/typy';
 import { t, tVolne } from '../look/texty';
 import type { DruhHlasky } from '../core/hlasky.svelte';
@@ -124,6 +125,13 @@ export class AkceZprav {
     this.#p = p;
   }
 
+  /** A refusal the engine named goes up as a toast in the user's language; anything else to the error handler. */
+  #chybaPresunu(e: unknown, druh: DruhPresunu): void {
+    const text = textChybyPresunu(e, druh);
+    if (text) this.#p.hlaska(text, 'error', TRVANI_CHYBY_PRESUNU);
+    else this.#p.chyba(e);
+  }
+
   nazevCile(account: string, cesta: string, zobrazenyUcet: string | null): string {
     const s = this.#p.slozky(account).find((x) => x.path === cesta);
     const nazev = cesta === 'INBOX' ? t('folders.inbox') : s?.name || cesta;
@@ -168,7 +176,7 @@ export class AkceZprav {
         for (const uid of s.uids) smazane.add(klicZpravy(s.account, s.folder, uid));
       }
     } catch (e) {
-      this.#p.chyba(e);
+      this.#chybaPresunu(e, 'smazani');
     }
     if (smazane.size) this.#p.odeber(smazane);
     return smazane.size > 0;
@@ -186,14 +194,14 @@ export class AkceZprav {
       v = await this.#p.klient.del(a.account, a.folder, a.uid, false, true);
     } catch (e) {
       if (!jeChybaTrvaleho(e)) {
-        this.#p.chyba(e);
+        this.#chybaPresunu(e, 'smazani');
         return false;
       }
       if (!(await this.#p.potvrd(t('view.confirmPermaDelete'), { danger: true, okLabel: t('view.delete') }))) return false;
       try {
         await this.#p.klient.del(a.account, a.folder, a.uid, true);
       } catch (e2) {
-        this.#p.chyba(e2);
+        this.#chybaPresunu(e2, 'smazani');
         return false;
       }
       this.#p.odeber(new Set([klic]));
@@ -208,7 +216,7 @@ export class AkceZprav {
             run: () =>
               void this.#p.klient.move(a.account, movedTo, uid, a.folder).then(
                 () => this.#p.obnovTise?.(),
-                (e) => this.#p.chyba(e),
+                (e) => this.#chybaPresunu(e, 'presun'),
               ),
           }
         : undefined;
@@ -225,7 +233,7 @@ export class AkceZprav {
     try {
       await this.#p.klient.spam(a.account, a.folder, a.uid, blokovat ? email : null, blokovat ? 'sender' : null);
     } catch (e) {
-      this.#p.chyba(e);
+      this.#chybaPresunu(e, 'presun');
       return;
     }
     this.#p.odeber(new Set([klic]));
@@ -406,8 +414,8 @@ export class AkceZprav {
         for (const uid of s.uids) presunute.add(klicZpravy(s.account, s.folder, uid));
       }
     } catch (e) {
-      if (kopie) this.#p.hlaska(t('move.copyFailed', { err: textChyby(e) }), 'error', 10_000);
-      else this.#p.chyba(e);
+      if (kopie) this.#p.hlaska(t('move.copyFailed', { err: textChyby(textChybyPresunu(e, 'kopie') ?? e) }), 'error', TRVANI_CHYBY_PRESUNU);
+      else this.#chybaPresunu(e, 'presun');
       return false;
     }
     this.#p.pouzitCil?.(cilUcet, cil);

@@ -19,7 +19,7 @@ function klient(zmeny: Partial<KlientPlochy> = {}): KlientPlochy {
     slozkyUlozene: vi.fn(async () => []),
     messages: vi.fn(async () => ({ messages: [radek(1), radek(2)], total: 2 })),
     unified: vi.fn(async () => ({ messages: [], total: 0 })),
-    unifiedSummary: vi.fn(async () => ({ unread: 0, byAccount: [] })),
+    unifiedSummary: vi.fn(async () => ({ unread: 0, today: 0, flagged: 0, byAccount: [], byLabel: [] })),
     unifiedMembers: vi.fn(async () => []),
     watch: vi.fn(async () => ({})),
     indexStatus: vi.fn(async () => ({ syncing: false, bodies: 0, indexed: 0 })),
@@ -76,6 +76,25 @@ describe('error handler', () => {
     else expect(p.pruh).toBe(cekam.pruh);
     expect(p.offline).toBe(cekam.offline);
     expect(hlaska).toHaveBeenCalledTimes(cekam.toast ? 1 : 0);
+  });
+});
+
+describe('refresh', () => {
+  // what the engine answers after a new message arrived in the open INBOX
+  const poNovePoste = { unread: 3, today: 1, flagged: 1, byAccount: [{ account: 'a', unread: 3 }], byLabel: [{ key: 'prace', name: 'Práce', color: '#5398c2', n: 2 }] };
+
+  it.each([
+    ['the header button', (p: Plocha) => p.obnov()],
+    ['new mail pushed', (p: Plocha) => p.obnovTise('nova-posta')],
+    ['the window regaining focus', (p: Plocha) => p.obnovTise('navrat-do-okna')],
+  ])('by %s reloads the All-mail summary with a folder open', async (_, obnov) => {
+    const k = klient();
+    const { p } = plocha({ klient: k });
+    await p.spustPlochu();
+    await p.posta.otevriSlozku('INBOX');
+    k.unifiedSummary = vi.fn(async () => poNovePoste);
+    await obnov(p);
+    await vi.waitFor(() => expect(p.posta.souhrn).toEqual(poNovePoste));
   });
 });
 

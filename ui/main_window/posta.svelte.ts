@@ -1,6 +1,6 @@
 import { CitacGeneraci } from '../core/spojeni_motoru';
 import type { KlientMotoru } from '../core/klient_motoru';
-import type { DetailZpravy, Slozka, SouhrnZpravy, Ucet, Zaznam } from '../core/klient/typy';
+import type { DetailZpravy, Slozka, SouhrnPosty, SouhrnZpravy, Ucet, Zaznam } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { nactiStranku } from './nacitani_seznamu';
@@ -38,7 +38,7 @@ export interface Hledani {
 
 const bezHledani = (): Hledani => ({ dotaz: '', hleda: false, rozsah: 'folder', obdobi: 'vse', od: null, do: null, ucet: null });
 
-export type SouhrnVsePosty = Zaznam & { unread: number; byAccount: { account: string; unread: number }[] };
+export type SouhrnVsePosty = Zaznam & SouhrnPosty;
 
 /** The waits between the start's tries at an account whose folders have not arrived yet. */
 export const DALSI_POKUSY_STARTU = [2000, 4000, 8000, 15000, 30000];
@@ -376,8 +376,9 @@ export class Posta {
       const s = await this.#p.klient.folders(ucet, duvod);
       if (this.citace.slozky.jeAktualni(g) && Array.isArray(s)) this.slozky = s;
     }
+    // the All-mail counts show beside every place (folder pane, home page), not only in All mail
+    void this.nactiSouhrn();
     await this.nactiSeznamSChybou(tise);
-    if (this.vsechnaPosta) void this.nactiSouhrn();
   }
 
   /** Chooses the first place after the accounts have loaded. */

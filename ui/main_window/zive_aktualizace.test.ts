@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  HlidacIndexu, PametOdesilanych, ZiveAktualizace, sklidAdresy, slozkaOdeslanych, spojTitulek, textNovePosty, textReakce,
+  HlidacIndexu, ZiveAktualizace, sklidAdresy, slozkaOdeslanych, spojTitulek, textNovePosty, textReakce,
 } from './zive_aktualizace';
 
 describe('timers and the event stream', () => {
@@ -69,6 +69,10 @@ describe('notices', () => {
     ['the labelled of two accounts', { account: 'a', from: 'Jana', subject: 'Oběd' }, ucty, 'New mail in Práce: Jana — Oběd'],
     ['an unlabelled of two', { account: 'b', from: 'Jana' }, ucty, 'New mail: Jana'],
     ['nothing to say', { account: 'a' }, [{ id: 'a', label: 'X' }], 'New mail'],
+    // the sender as the engine sends it: the From header's name and address
+    ['a sender with a name', { account: 'b', from: 'Petr Malý <petr@example.cz>', subject: 'Oběd' }, [{ id: 'b' }], 'New mail: Petr Malý — Oběd'],
+    ['a quoted name', { account: 'b', from: '"Malý, Petr" <petr@example.cz>' }, [{ id: 'b' }], 'New mail: Malý, Petr'],
+    ['a bare address', { account: 'b', from: 'petr@example.cz' }, [{ id: 'b' }], 'New mail: petr@example.cz'],
   ])('new mail: %s', (_n, d, u, text) => {
     expect(spojTitulek(textNovePosty(d, u))).toBe(text);
   });
@@ -77,13 +81,6 @@ describe('notices', () => {
     expect(textReakce({ emoji: '👍', from: ' ', subject: ' Plán ' })).toBe('? reacted 👍 to “Plán”');
   });
 
-  it('an outbox item sent meanwhile is reported once; one handled in the outbox view is not', () => {
-    const p = new PametOdesilanych();
-    expect(p.porovnej([{ id: 1, subject: 'A' }, { id: 2, subject: 'B' }])).toEqual([]);
-    p.vyrizeno(2);
-    expect(p.porovnej([])).toEqual(['A']);
-    expect(p.porovnej([])).toEqual([]);
-  });
 });
 
 describe('index status', () => {

@@ -5,6 +5,7 @@ import { t } from '../look/texty';
 import { CitacGeneraci } from '../core/spojeni_motoru';
 import { ProudUdalosti, type UpozorneniNaPostu, type UpozorneniNaReakci, type VytvorProud } from '../core/proud_udalosti';
 import type { StavIndexu } from './prubeh_indexu';
+import { zobrazovaciJmeno } from './radky_seznamu';
 
 export const INDEX_KAZDYCH_MS = 4000;
 export const FRONTY_KAZDYCH_MS = 30_000;
@@ -26,7 +27,7 @@ export interface TextOznameni {
 }
 
 export function textNovePosty(d: UpozorneniNaPostu, ucty: readonly { id: string; label?: string }[]): TextOznameni {
-  const od = (d.from ?? '').trim();
+  const od = zobrazovaciJmeno(d.from ?? '') || (d.from ?? '').replace(/[<>]/g, '').trim();
   const predmet = (d.subject ?? '').trim();
   const detail = od && predmet ? t('newmail.detail', { from: od, subject: predmet }) : od || predmet;
   const ucet = ucty.find((u) => u.id === d.account);
@@ -39,26 +40,6 @@ export function textReakce(d: UpozorneniNaReakci): string {
 }
 
 export const spojTitulek = (o: TextOznameni) => (o.detail ? `${o.titulek}: ${o.detail}` : o.titulek);
-
-/** Outbox items seen at the last load; one gone since then was sent by the engine meanwhile. */
-export class PametOdesilanych {
-  private minule = new Map<string, string>();
-  private vyrizeneZde = new Set<string>();
-
-  /** An item the user handled in the outbox view: its leaving is no news. */
-  vyrizeno(id: string | number): void {
-    this.vyrizeneZde.add(String(id));
-  }
-
-  /** Answers the subjects of the items sent since the last load. */
-  porovnej(polozky: readonly { id: string | number; subject?: unknown }[]): string[] {
-    const ted = new Map(polozky.map((p) => [String(p.id), typeof p.subject === 'string' ? p.subject : '']));
-    const odeslane: string[] = [];
-    for (const [id, predmet] of this.minule) if (!ted.has(id) && !this.vyrizeneZde.has(id)) odeslane.push(predmet);
-    this.minule = ted;
-    return odeslane;
-  }
-}
 
 export interface StavIndexuDeps {
   misto: () => { account: string | null; folder: string | null };

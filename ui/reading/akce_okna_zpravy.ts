@@ -4,6 +4,7 @@ import type { HlaskaZOkna, OhlaseniZOkna } from '../core/udalosti_oken';
 import { hlaskyPresunu, type VraceniStitku } from './hlasky_presunu';
 import { nazevSlozky } from '../main_window/vyber_slozky';
 import { kratkyCas } from './casy_odlozeni';
+import { textChybyPresunu, type DruhPresunu } from '../core/chyby_presunu';
 
 // The actions of a standalone message window. Whatever removes the message from its folder
 // (a move, a delete, a snooze) is reported to the main window, and the window closes.
@@ -45,11 +46,11 @@ export class AkceOknaZpravy {
     return s ? nazevSlozky(s) : cesta;
   }
 
-  async #zkus<T>(akce: () => Promise<T>): Promise<T | undefined> {
+  async #zkus<T>(akce: () => Promise<T>, druh?: DruhPresunu): Promise<T | undefined> {
     try {
       return await akce();
     } catch (e) {
-      this.#p.hlaska(textChyby(e), 'error');
+      this.#p.hlaska((druh && textChybyPresunu(e, druh)) || textChyby(e), 'error');
       return undefined;
     }
   }
@@ -61,7 +62,7 @@ export class AkceOknaZpravy {
   /** A move within the account: the move toasts (with the labels' undo) go to the main window. */
   async presun(cil: string): Promise<boolean> {
     if (cil === this.folder) return false;
-    const v = await this.#zkus(async () => (await this.#p.klient.moveMany(this.account, this.folder, [this.uid], cil)) ?? {});
+    const v = await this.#zkus(async () => (await this.#p.klient.moveMany(this.account, this.folder, [this.uid], cil)) ?? {}, 'presun');
     if (v === undefined) return false;
     this.#p.pouzitCil?.(this.account, cil);
     const vr = v.stitky?.vratit;
@@ -77,12 +78,12 @@ export class AkceOknaZpravy {
 
   /** A copy leaves the message where it is, so the window stays. */
   async kopiruj(cil: string): Promise<void> {
-    const ok = await this.#zkus(async () => (await this.#p.klient.copyMany(this.account, this.folder, [this.uid], cil), true));
+    const ok = await this.#zkus(async () => (await this.#p.klient.copyMany(this.account, this.folder, [this.uid], cil), true), 'kopie');
     if (ok) this.#p.hlaska(t('move.copied', { folder: this.#nazev(cil), n: 1 }), 'success');
   }
 
   async smaz(): Promise<boolean> {
-    const ok = await this.#zkus(async () => (await this.#p.klient.del(this.account, this.folder, this.uid), true));
+    const ok = await this.#zkus(async () => (await this.#p.klient.del(this.account, this.folder, this.uid), true), 'smazani');
     if (!ok) return false;
     await this.#p.predej({ hlasky: [] });
     return true;

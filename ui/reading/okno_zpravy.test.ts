@@ -12,6 +12,7 @@ import OknoZpravy from './OknoZpravy.svelte';
 import { seznamy } from '../core/klient/seznamy';
 import { t } from '../look/texty';
 import { kratkyCas } from './casy_odlozeni';
+import { ChybaMotoru } from '../core/spojeni_motoru';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -154,6 +155,17 @@ describe('a standalone message window', () => {
     const { a, predej } = akce(klient(z as Partial<KlientOkna>));
     await expect(udelej(a)).resolves.toBe(false);
     expect(predej).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a move', (a: AkceOknaZpravy) => a.presun('Archiv'), 'moveMany', 'move.refused'],
+    ['a copy', (a: AkceOknaZpravy) => a.kopiruj('Archiv'), 'copyMany', 'move.copyRefused'],
+    ['a delete', (a: AkceOknaZpravy) => a.smaz(), 'del', 'move.deleteRefused'],
+  ] as const)("%s the mail server refused is told in the user's language", async (_n, udelej, clen, klic) => {
+    const odmitnuti = new ChybaMotoru('server odmítl požadavek: [CANNOT] read-only', { error: 'server odmítl požadavek: [CANNOT] read-only', kod: 'serverOdmitl' }, 409);
+    const { a, hlaska } = akce(klient({ [clen]: vi.fn(async () => Promise.reject(odmitnuti)) }));
+    await udelej(a);
+    expect(hlaska).toHaveBeenCalledWith(t(klic), 'error');
   });
 
   it.each([

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { flushSync, mount, tick, unmount } from 'svelte';
 import FormularUctu from './FormularUctu.svelte';
 import { klientMotoru } from '../core/klient_motoru';
@@ -74,5 +74,46 @@ describe('the signature editor', () => {
     const { editor, uloz } = formular('Jana Nováková\nKorvelin & spol.');
     expect(editor.innerHTML).toBe('Jana Nováková<br>Korvelin &amp; spol.');
     expect((await uloz()).signature).toBe('Jana Nováková<br>Korvelin &amp; spol.');
+  });
+});
+
+describe('a refused sign-in', () => {
+  it('is announced, above the buttons, and brought into view', async () => {
+    const uvidet = vi.fn();
+    // jsdom lays nothing out and has no scrolling of its own
+    Element.prototype.scrollIntoView = uvidet;
+    onTestFinished(() => {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    });
+    formular('');
+    // what the engine answers a wrong password with
+    vi.spyOn(klientMotoru, 'overitUcet').mockResolvedValue({ ok: false, duvod: 'heslo', server: 'imap.firma.cz', smtpNeovereno: false } as never);
+    const pole = document.querySelector<HTMLInputElement>('[name="pass"]')!;
+    pole.value = 'spatne';
+    pole.dispatchEvent(new Event('input', { bubbles: true }));
+    document.querySelector('form')!.dispatchEvent(new Event('submit', { bubbles: true, cancelable: true }));
+    const chyba = await vi.waitFor(() => {
+      const p = document.querySelector<HTMLElement>('[data-test="chyba-uctu"]');
+      if (!p) throw new Error('no error line yet');
+      return p;
+    });
+    expect(chyba.getAttribute('role')).toBe('alert');
+    expect(chyba.textContent).toContain("didn't accept the address or password");
+    const tlacitka = document.querySelector('button[type="submit"]')!;
+    expect(chyba.compareDocumentPosition(tlacitka) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    // the error together with the buttons under it
+    expect(uvidet).toHaveBeenCalledTimes(1);
+    const videt = uvidet.mock.contexts[0] as Element;
+    expect(videt.contains(chyba) && videt.contains(tlacitka)).toBe(true);
+  });
+
+  it('leaves the show-password button its name in either state', async () => {
+    formular('');
+    const oko = document.querySelector<HTMLButtonElement>('.heslo button')!;
+    expect(oko.getAttribute('aria-label')).toBe('Show password');
+    oko.click();
+    flushSync();
+    expect(oko.getAttribute('aria-label')).toBe('Hide password');
+    expect(document.querySelector<HTMLInputElement>('[name="pass"]')!.type).toBe('text');
   });
 });

@@ -23,10 +23,10 @@ beforeEach(() => {
   ulozene = [];
   vi.spyOn(kontakty, 'kontakty').mockImplementation(async () => ulozene.map((k) => ({ ...k })));
   vi.spyOn(kontakty, 'zapamatujKontakty').mockResolvedValue({});
-  vi.spyOn(kontakty, 'ulozKontakt').mockImplementation(async (k) => {
-    const novy = { ...k, id: ulozene.length + 1 };
-    ulozene.push(novy);
-    return novy;
+  // the engine's answer to an import of new addresses
+  vi.spyOn(kontakty, 'importujKontakty').mockImplementation(async (karty) => {
+    for (const k of karty) ulozene.push({ ...k, id: ulozene.length + 1 });
+    return { ulozeno: karty.length, odmitnuto: 0 };
   });
 });
 afterEach(() => {
@@ -72,10 +72,27 @@ describe('vCard in the contacts tab', () => {
     expect(tlacitko('export')).not.toBeNull();
   });
 
+  it('a big file counts its cards in a toast until the outcome replaces it', async () => {
+    const { pocet } = await zalozka();
+    const soubor = Array.from({ length: 300 }, (_, i) => `BEGIN:VCARD\r\nN:Test;Osoba${i}\r\nEMAIL:osoba${i}@example.cz\r\nEND:VCARD`).join('\r\n');
+    const importovat = vi.mocked(kontakty.importujKontakty).getMockImplementation()!;
+    let pust = () => {};
+    vi.mocked(kontakty.importujKontakty).mockImplementationOnce((karty) => new Promise((r) => (pust = () => r(importovat(karty)))));
+    const vstup = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+    Object.defineProperty(vstup, 'files', { configurable: true, value: [{ name: 'adresar.vcf', text: async () => soubor }] });
+    vstup.dispatchEvent(new Event('change', { bubbles: true }));
+    await vi.waitFor(() => expect(hlasky.viditelne[0]).toMatchObject({ message: 'Importing contacts… 0 of 300', kind: 'info' }));
+    pust();
+    await vi.waitFor(() => expect(hlasky.viditelne[0]).toMatchObject({ message: 'Imported 300 addresses.', kind: 'success' }));
+    expect(hlasky.viditelne).toHaveLength(1);
+    flushSync();
+    expect(pocet()).toBe('300 addresses');
+  });
+
   it('a file without a card is an error', async () => {
     const { vyber } = await zalozka();
     expect(await vyber('just some text')).toMatchObject({ kind: 'error', message: expect.stringContaining('vCard') });
-    expect(kontakty.ulozKontakt).not.toHaveBeenCalled();
+    expect(kontakty.importujKontakty).not.toHaveBeenCalled();
   });
 
   it('exporting saves the cards under the fixed name and shows the file in its folder', async () => {

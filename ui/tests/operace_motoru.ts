@@ -152,6 +152,7 @@ export const OPERACE_SLUZEB: Operace[] = [
   { clen: 'smazKontakt', args: [3], ...d('/api/kontakty/3') },
   { clen: 'zapamatujKontakty', args: [['a@b.cz']], ...j('/api/kontakty/zapamatuj', { tokeny: ['a@b.cz'] }) },
   { clen: 'prevedKontakty', args: [['a@b.cz']], ...j('/api/kontakty/prevod', { tokeny: ['a@b.cz'] }) },
+  { clen: 'importujKontakty', args: [[{ jmeno: 'J' }]], ...j('/api/kontakty/import', { karty: [{ jmeno: 'J' }] }) },
   { clen: 'kontaktyDuplicity', args: [], ...g('/api/kontakty/duplicity') },
   { clen: 'sloucKontakty', args: [[1, 2], { jmeno: 1 }], ...j('/api/kontakty/slouc', { cile: [1, 2], popisky: { jmeno: 1 } }) },
   { clen: 'nechatKontaktyOddelene', args: [[1, 2]], ...j('/api/kontakty/oddelene', { cile: [1, 2] }) },

@@ -159,21 +159,41 @@ export function prectiAdresu(hodnota: string): PostovniAdresa {
 const OMEZENI_ADRES = 6;
 const OMEZENI_SKUPIN = 3;
 
+/**
+ * What the address fields search while the user types, prepared once per contact list: every
+ * e-mail detail with its contact's name, and every group membership, lower-cased in advance.
+ */
+export interface IndexHledani {
+  adresy: readonly { jmeno: string; adresa: string; navrh: string }[];
+  skupiny: readonly { klic: string; nazev: string; navrh: string }[];
+}
+
+export function pripravHledani(kontakty: readonly Kontakt[]): IndexHledani {
+  const adresy: { jmeno: string; adresa: string; navrh: string }[] = [];
+  const skupiny: { klic: string; nazev: string; navrh: string }[] = [];
+  for (const k of kontakty) {
+    const jmeno = zobrazovaneJmeno(k);
+    const jmenoMale = jmeno.toLowerCase();
+    for (const u of k.udaje ?? []) {
+      if (u.druh !== 'email' || !u.hodnota) continue;
+      adresy.push({ jmeno: jmenoMale, adresa: u.hodnota.toLowerCase(), navrh: adresaSeJmenem(jmeno, u.hodnota) });
+    }
+    const email = hlavniEmail(k);
+    if (!email) continue;
+    for (const s of k.skupiny ?? []) skupiny.push({ klic: s.toLowerCase(), nazev: s, navrh: adresaSeJmenem(jmeno, email) });
+  }
+  return { adresy, skupiny };
+}
+
 /** Addresses for the recipient field, from the local list only: it runs on every key press. */
-export function navrhyAdres(kontakty: readonly Kontakt[], vyraz: string): string[] {
+export function hledejAdresy(index: IndexHledani, vyraz: string): string[] {
   const hledany = vyraz.trim().toLowerCase();
   if (!hledany) return [];
   const vysledek: string[] = [];
-  for (const k of kontakty) {
-    const jmeno = zobrazovaneJmeno(k);
-    const jmenoSedi = jmeno.toLowerCase().includes(hledany);
-    for (const u of k.udaje ?? []) {
-      if (u.druh !== 'email' || !u.hodnota) continue;
-      if (!jmenoSedi && !u.hodnota.toLowerCase().includes(hledany)) continue;
-      const navrh = adresaSeJmenem(jmeno, u.hodnota);
-      if (!vysledek.includes(navrh)) vysledek.push(navrh);
-      if (vysledek.length >= OMEZENI_ADRES) return vysledek;
-    }
+  for (const a of index.adresy) {
+    if (!a.jmeno.includes(hledany) && !a.adresa.includes(hledany)) continue;
+    if (!vysledek.includes(a.navrh)) vysledek.push(a.navrh);
+    if (vysledek.length >= OMEZENI_ADRES) break;
   }
   return vysledek;
 }
@@ -183,21 +203,20 @@ export interface NavrhSkupiny {
   adresy: string[];
 }
 
-export function navrhySkupin(kontakty: readonly Kontakt[], vyraz: string): NavrhSkupiny[] {
+export function hledejSkupiny(index: IndexHledani, vyraz: string): NavrhSkupiny[] {
   const hledany = vyraz.trim().toLowerCase();
   if (!hledany) return [];
   const skupiny = new Map<string, string[]>();
-  for (const k of kontakty) {
-    const email = hlavniEmail(k);
-    if (!email) continue;
-    for (const s of k.skupiny ?? []) {
-      if (!s.toLowerCase().includes(hledany)) continue;
-      if (!skupiny.has(s)) skupiny.set(s, []);
-      skupiny.get(s)!.push(adresaSeJmenem(zobrazovaneJmeno(k), email));
-    }
+  for (const s of index.skupiny) {
+    if (!s.klic.includes(hledany)) continue;
+    if (!skupiny.has(s.nazev)) skupiny.set(s.nazev, []);
+    skupiny.get(s.nazev)!.push(s.navrh);
   }
   return [...skupiny.entries()]
     .sort(([a], [b]) => razeni.compare(a, b))
     .slice(0, OMEZENI_SKUPIN)
     .map(([nazev, adresy]) => ({ nazev, adresy }));
 }
+
+export const navrhyAdres = (kontakty: readonly Kontakt[], vyraz: string): string[] => hledejAdresy(pripravHledani(kontakty), vyraz);
+export const navrhySkupin = (kontakty: readonly Kontakt[], vyraz: string): NavrhSkupiny[] => hledejSkupiny(pripravHledani(kontakty), vyraz);

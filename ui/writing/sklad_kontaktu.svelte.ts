@@ -2,10 +2,11 @@ import { kontakty as klientKontaktu } from '../core/klient/kontakty';
 import { ctiText, zapisText } from '../core/uloziste';
 import {
   hlavniEmail,
-  jmenoSAdresou,
+  hledejAdresy,
+  hledejSkupiny,
   kontaktZAdresy,
-  navrhyAdres,
-  navrhySkupin,
+  pripravHledani,
+  type IndexHledani,
   type Kontakt,
   type NavrhSkupiny,
 } from './kontakty';
@@ -18,17 +19,22 @@ import { prectiVcard, vcardProVyvoz } from './vcard';
 export const KLIC_STARYCH = 'korvelin.contacts';
 export const KLIC_PREVEDENO = 'korvelin.contacts.prevedeno';
 export const ODSTUP_OBNOVY = 3000;
+/** Cards sent to the engine in one request of an import. */
+export const DAVKA_IMPORTU = 250;
 
 export type KlientKontaktu = Pick<
   typeof klientKontaktu,
-  'kontakty' | 'ulozKontakt' | 'smazKontakt' | 'zapamatujKontakty' | 'prevedKontakty'
+  'kontakty' | 'ulozKontakt' | 'smazKontakt' | 'zapamatujKontakty' | 'prevedKontakty' | 'importujKontakty'
 >;
 
 const jeKontakt = (x: unknown): x is Kontakt => !!x && typeof x === 'object' && !Array.isArray(x);
 
 export class SkladKontaktu {
-  seznam = $state<Kontakt[]>([]);
+  // Replaced whole on every change, never edited in place: a deep proxy over thousands of
+  // contacts would be paid for on every key press of an address field.
+  seznam = $state.raw<Kontakt[]>([]);
   private posledniObnova = -Infinity;
+  #hledani: { pro: readonly Kontakt[]; index: IndexHledani } | null = null;
 
   constructor(
     private klient: KlientKontaktu = klientKontaktu,
@@ -123,31 +129,25 @@ export class SkladKontaktu {
   }
 
   /**
-   * Saves every card of a vCard text; a card whose main e-mail a contact already has replaces
-   * that contact's fields. Answers how many cards were saved.
+   * Saves every card of a vCard text, a batch of cards per request; a card whose main e-mail a
+   * contact already has replaces that contact's fields. `priPrubehu` hears how many cards were
+   * handled of how many. Answers how many cards were saved.
    */
-  async importuj(text: string): Promise<number> {
+  async importuj(text: string, priPrubehu?: (hotovo: number, celkem: number) => void): Promise<number> {
+    const karty = prectiVcard(text);
     let ulozeno = 0;
-    for (const karta of prectiVcard(text)) {
+    if (karty.length) priPrubehu?.(0, karty.length);
+    for (let od = 0; od < karty.length; od += DAVKA_IMPORTU) {
+      const davka = karty.slice(od, od + DAVKA_IMPORTU);
       try {
-        const email = hlavniEmail(karta).toLowerCase();
-        let ulozit: Kontakt = karta;
-        if (email) {
-          await this.klient.zapamatujKontakty([jmenoSAdresou(karta) || email]);
-          const vse = await this.klient.kontakty();
-          const shoda = Array.isArray(vse) ? (vse as unknown[]).filter(jeKontakt).find((k) => hlavniEmail(k).toLowerCase() === email) : undefined;
-          // what the card carries replaces the stored values; what it lacks stays
-          if (typeof shoda?.id === 'number') {
-            ulozit = { ...shoda, ...karta, skupiny: karta.skupiny.length ? karta.skupiny : (shoda.skupiny ?? []), id: shoda.id };
-          }
-        }
-        await this.klient.ulozKontakt(ulozit);
-        ulozeno++;
+        const v = await this.klient.importujKontakty(davka);
+        ulozeno += typeof v?.ulozeno === 'number' ? v.ulozeno : 0;
       } catch {
-        // this card is not counted
+        // the cards of this batch are not counted; the others still go
       }
+      priPrubehu?.(Math.min(od + DAVKA_IMPORTU, karty.length), karty.length);
     }
-    await this.nactiKontakty();
+    if (karty.length) await this.nactiKontakty();
     return ulozeno;
   }
 
@@ -155,12 +155,19 @@ export class SkladKontaktu {
     return vcardProVyvoz(this.seznam);
   }
 
+  /** The search index of the current list, made again only when the list was replaced. */
+  #index(): IndexHledani {
+    const seznam = this.seznam;
+    if (this.#hledani?.pro !== seznam) this.#hledani = { pro: seznam, index: pripravHledani(seznam) };
+    return this.#hledani.index;
+  }
+
   navrhyAdres(vyraz: string): string[] {
-    return navrhyAdres(this.seznam, vyraz);
+    return hledejAdresy(this.#index(), vyraz);
   }
 
   navrhySkupin(vyraz: string): NavrhSkupiny[] {
-    return navrhySkupin(this.seznam, vyraz);
+    return hledejSkupiny(this.#index(), vyraz);
   }
 }
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { KLIC_PREVEDENO, KLIC_STARYCH, SkladKontaktu, type KlientKontaktu } from './sklad_kontaktu.svelte';
+import { DAVKA_IMPORTU, KLIC_PREVEDENO, KLIC_STARYCH, SkladKontaktu, type KlientKontaktu } from './sklad_kontaktu.svelte';
 import type { Kontakt } from './kontakty';
 
 /** An engine's contact list in memory, with the engine's own matching of remembered addresses. */
@@ -18,6 +18,11 @@ function falesnyKlient(pocatek: Kontakt[] = []) {
     smazKontakt: vi.fn(async () => ({ ok: true })),
     zapamatujKontakty: vi.fn(async () => ({ ok: true })),
     prevedKontakty: vi.fn(async () => ({ ok: true })),
+    // the engine's answer; what it does with the cards is the engine's own test
+    importujKontakty: vi.fn(async (karty: Kontakt[]) => {
+      for (const k of karty) ulozene.push({ ...k, id: dalsiId++ });
+      return { ulozeno: karty.length, odmitnuto: 0 };
+    }),
   };
   return { klient: klient as unknown as KlientKontaktu & typeof klient, ulozene };
 }
@@ -64,23 +69,47 @@ describe('importing vCards', () => {
     'BEGIN:VCARD\r\nFN:Bez Adresy\r\nTEL:+420 1\r\nEND:VCARD',
     'BEGIN:VCARD\r\nN:Nový;Petr\r\nEMAIL:petr@x.cz\r\nEND:VCARD',
   ].join('\r\n');
+  const mnoho = (n: number) => Array.from({ length: n }, (_, i) => `BEGIN:VCARD\r\nN:Test;Osoba${i}\r\nEMAIL:osoba${i}@x.cz\r\nEND:VCARD`).join('\r\n');
 
-  it('updates the contact with the same main e-mail, adds the others, counts what was saved', async () => {
-    const { klient, ulozene } = falesnyKlient([jana, { id: 2, jmeno: 'Bez', prijmeni: 'Adresy', udaje: [], skupiny: [] }]);
+  it('sends the cards in batches, tells the progress, and loads the list once at the end', async () => {
+    const { klient } = falesnyKlient([jana]);
     const sklad = new SkladKontaktu(klient);
-    expect(await sklad.importuj(karty)).toBe(3);
-    expect(klient.zapamatujKontakty.mock.calls).toEqual([[['Jana Nová <jana@x.cz>']], [['Petr Nový <petr@x.cz>']]]);
-    const aktualizovana = ulozene.find((k) => k.id === 1)!;
-    expect([aktualizovana.poznamka, aktualizovana.udaje[0].stitek, aktualizovana.skupiny]).toEqual(['z telefonu', 'domu', ['Rodina']]);
-    // a card without an e-mail never changes a contact, even one of the same name
-    expect(ulozene.filter((k) => k.prijmeni === 'Adresy').map((k) => k.id)).toEqual([2, 100]);
-    expect(sklad.seznam).toHaveLength(4);
+    const prubeh: [number, number][] = [];
+    expect(await sklad.importuj(mnoho(2 * DAVKA_IMPORTU + 10), (hotovo, celkem) => prubeh.push([hotovo, celkem]))).toBe(2 * DAVKA_IMPORTU + 10);
+    expect(klient.importujKontakty.mock.calls.map(([d]) => d.length)).toEqual([DAVKA_IMPORTU, DAVKA_IMPORTU, 10]);
+    expect(prubeh).toEqual([[0, 2 * DAVKA_IMPORTU + 10], [DAVKA_IMPORTU, 2 * DAVKA_IMPORTU + 10], [2 * DAVKA_IMPORTU, 2 * DAVKA_IMPORTU + 10], [2 * DAVKA_IMPORTU + 10, 2 * DAVKA_IMPORTU + 10]]);
+    expect(klient.kontakty).toHaveBeenCalledTimes(1);
+    expect(klient.ulozKontakt).not.toHaveBeenCalled();
+    expect(sklad.seznam).toHaveLength(2 * DAVKA_IMPORTU + 11);
   });
 
-  it('counts only the cards the engine took', async () => {
+  it('hands the engine the cards as read, and counts what it saved', async () => {
     const { klient } = falesnyKlient();
-    klient.ulozKontakt.mockRejectedValueOnce(new Error('400'));
-    expect(await new SkladKontaktu(klient).importuj(karty)).toBe(2);
+    const sklad = new SkladKontaktu(klient);
+    expect(await sklad.importuj(karty)).toBe(3);
+    const [poslane] = klient.importujKontakty.mock.calls[0];
+    expect(poslane.map((k) => [k.jmeno, k.prijmeni, k.poznamka ?? null])).toEqual([['Jana', 'Nová', 'z telefonu'], ['Bez', 'Adresy', null], ['Petr', 'Nový', null]]);
+  });
+
+  it('a batch the engine failed is not counted; the next one still goes; no cards, no requests', async () => {
+    const { klient } = falesnyKlient();
+    klient.importujKontakty.mockRejectedValueOnce(new Error('500'));
+    const sklad = new SkladKontaktu(klient);
+    expect(await sklad.importuj(mnoho(DAVKA_IMPORTU + 2))).toBe(2);
+    expect(await sklad.importuj('tohle není vizitka')).toBe(0);
+    expect(klient.importujKontakty).toHaveBeenCalledTimes(2);
+  });
+});
+
+describe('address suggestions', () => {
+  it('follow every replacement of the list', async () => {
+    const { klient } = falesnyKlient([jana]);
+    const sklad = new SkladKontaktu(klient);
+    await sklad.nactiKontakty();
+    expect(sklad.navrhyAdres('jan')).toEqual(['Jana Nová <Jana@X.cz>']);
+    expect(sklad.navrhySkupin('rod')).toEqual([{ nazev: 'Rodina', adresy: ['Jana Nová <Jana@X.cz>'] }]);
+    await sklad.uloz({ jmeno: 'Jan', prijmeni: 'Malý', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jan@y.cz' }], skupiny: [] });
+    expect(sklad.navrhyAdres('jan')).toEqual(['Jana Nová <Jana@X.cz>', 'Jan Malý <jan@y.cz>']);
   });
 });
 

@@ -11,6 +11,16 @@ function emaily(k) {
   return (k.udaje || []).filter((u) => u && u.druh === 'email' && String(u.hodnota || '').trim()).map((u) => String(u.hodnota).trim().toLowerCase());
 }
 
+// The address a contact is written to: its e-mail detail with the lowest order.
+function hlavniEmail(k) {
+  let nejlepsi = null;
+  for (const u of k.udaje || []) {
+    if (!u || u.druh !== 'email' || !String(u.hodnota || '').trim()) continue;
+    if (!nejlepsi || (u.poradi ?? 0) < (nejlepsi.poradi ?? 0)) nejlepsi = u;
+  }
+  return nejlepsi ? String(nejlepsi.hodnota).trim().toLowerCase() : '';
+}
+
 function jmeno(k) {
   return [k.jmeno, k.prijmeni].map((x) => String(x || '').trim()).filter(Boolean).join(' ');
 }
@@ -142,6 +152,36 @@ class Kontakty {
     return { kontakt: this.uloz(prichozi), pridan: true };
   }
 
+  // The cards of a vCard file in one go. A card whose main e-mail is a contact's main e-mail
+  // replaces that contact's fields (its groups stay when the card names none); the others are added.
+  importuj(karty) {
+    if (!Array.isArray(karty) || karty.length > 5000) throw p.spatne('karty');
+    const podleEmailu = new Map();
+    for (const k of this.seznam()) {
+      const e = hlavniEmail(k);
+      if (e && !podleEmailu.has(e)) podleEmailu.set(e, k);
+    }
+    let ulozeno = 0;
+    let odmitnuto = 0;
+    this.zaznamy.vTransakci(() => {
+      for (const karta of karty) {
+        try {
+          const { id: _zeSouboru, ...k } = zkontroluj(karta);
+          const email = hlavniEmail(k);
+          const shoda = email ? podleEmailu.get(email) : undefined;
+          const ulozeny = shoda
+            ? this.zaznamy.uloz(DRUH, shoda.id, { ...shoda, ...k, skupiny: k.skupiny.length ? k.skupiny : shoda.skupiny || [], id: shoda.id })
+            : this.uloz(k);
+          if (email) podleEmailu.set(email, ulozeny);
+          ulozeno++;
+        } catch {
+          odmitnuto++;
+        }
+      }
+    });
+    return { ulozeno, odmitnuto };
+  }
+
   nechatOddelene(cile) {
     if (!Array.isArray(cile) || cile.length < 2) throw p.spatne('cile');
     const klic = cile.map((id) => p.cele(id, 'cile', { min: 1 })).sort((a, b) => a - b).join(',');
@@ -161,6 +201,7 @@ function trasyKontaktu(s, { kontakty }) {
   s.post('/api/kontakty', ({ telo }) => kontakty.uloz(telo));
   s.delete('/api/kontakty/:id', ({ parametry }) => kontakty.smaz(parametry.id));
   s.post('/api/kontakty/zapamatuj', ({ telo }) => kontakty.zapamatuj(telo.tokeny));
+  s.post('/api/kontakty/import', ({ telo }) => kontakty.importuj(telo.karty));
   s.post('/api/kontakty/prevod', ({ telo }) => { kontakty.zapamatuj(telo.tokeny); return { ok: true }; });
   s.get('/api/kontakty/duplicity', () => kontakty.duplicity());
   s.post('/api/kontakty/slouc', ({ telo }) => kontakty.slouc(telo.cile, telo.popisky));

@@ -7,6 +7,8 @@ export const kontakty = {
   ulozKontakt: (kontakt: Zaznam) => post<Zaznam>('/api/kontakty', kontakt),
   smazKontakt: (id: string | number) => smaz<unknown>(`/api/kontakty/${seg(id)}`),
   zapamatujKontakty: (tokeny: string[]) => post<unknown>('/api/kontakty/zapamatuj', { tokeny }),
+  /** vCard cards in one go: a known main e-mail updates its contact, the rest are added. */
+  importujKontakty: (karty: Zaznam[]) => post<{ ulozeno: number; odmitnuto: number }>('/api/kontakty/import', { karty }),
   prevedKontakty: (tokeny: string[]) => post<{ ok: boolean }>('/api/kontakty/prevod', { tokeny }),
   kontaktyDuplicity: () => get<({ kontakty: Zaznam[] } & Zaznam)[]>('/api/kontakty/duplicity'),
   sloucKontakty: (cile: (string | number)[], popisky: unknown) => post<{ kontakt: Zaznam }>('/api/kontakty/slouc', { cile, popisky }),

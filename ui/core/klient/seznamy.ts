@@ -1,5 +1,5 @@
 import { get, post, rozsah, type Rozsah } from './pozadavek';
-import type { SeznamZprav, SouhrnZpravy } from './typy';
+import type { SeznamZprav, SouhrnPosty, SouhrnZpravy } from './typy';
 
 type Hledani = { messages: SouhrnZpravy[]; slozky: unknown };
 
@@ -8,7 +8,7 @@ export const seznamy = {
     get<SeznamZprav>('/api/messages', { account, folder, limit, offset, sort, dir, label }),
   unified: (limit = 50, offset = 0, sort = 'date', dir = 'desc', label?: string) =>
     get<SeznamZprav>('/api/unified', { limit, offset, sort, dir, label }),
-  unifiedSummary: () => get<{ unread: number; byAccount: { account: string; unread: number }[] }>('/api/unified/summary'),
+  unifiedSummary: () => get<SouhrnPosty>('/api/unified/summary'),
   unifiedMembers: (account: string, paths: string[]) =>
     get<{ folder: string; included: boolean }[]>('/api/unified/members', { account, folders: paths.join('\n') }),
   setUnifiedMember: (account: string, folder: string, included: boolean) =>

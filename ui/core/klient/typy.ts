@@ -93,3 +93,21 @@ export interface Blok extends Dalsi {
 
 export type Zaznam = Dalsi;
 export type CilUlozeni = { path: string } | { dir: string };
+
+/** One label of the All-mail summary: how many messages carry it. */
+export interface StitekSouhrnu {
+  key: string;
+  name: string;
+  color?: string;
+  n: number;
+}
+
+/** The All-mail summary of the engine (`/api/unified/summary`). */
+export interface SouhrnPosty {
+  unread: number;
+  /** arrived today */
+  today: number;
+  flagged: number;
+  byAccount: { account: string; unread: number }[];
+  byLabel: StitekSouhrnu[];
+}

@@ -1,4 +1,4 @@
-import { Key } from 'selenium-webdriver';
+import { Key, until } from 'selenium-webdriver';
 import type { KontextPruchodu, Zastaveni } from '../pruchod';
 
 // The settings dialog, opened from the header's gear (its last button; the header shows only in
@@ -53,6 +53,25 @@ export const nastaveni: Zastaveni[] = [
     nazev: 'nastaveni-podpis',
     priprav: async ({ d }) => {
       await d.executeScript(() => document.querySelector('[data-pole="signature"]')?.scrollIntoView({ block: 'center' }));
+    },
+  },
+  {
+    // a wrong password refused by the server: the error stands in view above the buttons
+    nazev: 'nastaveni-ucet-chyba',
+    velikosti: [{ width: 1280, height: 800 }],
+    priprav: async (k) => {
+      const { d } = k;
+      await otevri(k);
+      await d.executeScript(() => document.querySelector<HTMLElement>('[data-zalozka="accounts"]')?.click());
+      await d.wait(async () => d.executeScript<boolean>(() => document.querySelector('[data-akce="upravit"]') !== null), 5_000, "no account's Edit button");
+      const otevreny = await d.executeScript<boolean>(() => document.querySelector('[data-test="formular-uctu"]') !== null);
+      if (!otevreny) await d.executeScript(() => document.querySelector<HTMLElement>('[data-akce="upravit"]')?.click());
+      const heslo = await d.wait(until.elementLocated({ css: '[data-test="formular-uctu"] [name="pass"]' }), 5_000, 'no password field');
+      await d.executeScript((e: HTMLElement) => e.scrollIntoView({ block: 'center' }), heslo);
+      await heslo.sendKeys('tohle-neni-heslo');
+      await d.findElement({ css: '[data-test="formular-uctu"] button[type="submit"]' }).click();
+      await d.wait(until.elementLocated({ css: '[data-test="chyba-uctu"]' }), 30_000, 'no error after the refused sign-in');
+      await new Promise((r) => setTimeout(r, 600));
     },
   },
   {
