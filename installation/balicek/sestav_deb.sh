@@ -17,6 +17,9 @@ for nastroj in dpkg-deb dpkg-shlibdeps dpkg-parsechangelog strip gzip rsvg-conve
   command -v "$nastroj" >/dev/null || chyba "$nastroj is missing: run scripts/install-deps.sh"
 done
 [ -x "$build/korvelin" ] || chyba "$build/korvelin is not built: run make build"
+# The program answers the package format it was built for; a Debian package holds a DEB build.
+tvar=$(sed -n 's/^KORVELIN_TVAR_BALICKU:STRING=//p' "$build/CMakeCache.txt")
+[ "$tvar" = DEB ] || chyba "$build is configured for the package format '$tvar': reconfigure it with -DKORVELIN_TVAR_BALICKU=DEB"
 
 # One version everywhere: the build's, the program's own, the changelog's and the metadata's.
 verze=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -54,13 +57,17 @@ find "$moduly" -type f \( -iname 'readme*' -o -iname 'changelog*' -o -iname 'his
       const popis = path.join(p, "package.json");
       if (fs.existsSync(popis)) {
         const { bin } = JSON.parse(fs.readFileSync(popis, "utf8"));
-        for (const b of typeof bin === "string" ? [bin] : Object.values(bin ?? {})) fs.rmSync(path.join(p, b), { force: true });
+        for (const b of typeof bin === "string" ? [bin] : Object.values(bin ?? {})) {
+          const cil = path.resolve(p, b);
+          if (cil.startsWith(p + path.sep)) fs.rmSync(cil, { force: true });
+        }
       }
       projdi(p);
     }
   };
   projdi(process.argv[1]);
 ' "$moduly"
+find "$moduly" -mindepth 1 -type d -empty -delete
 # Every package the engine's code asks for by name still loads from the pruned tree.
 (cd "$program/engine" && "$build/node" -e '
   const fs = require("node:fs");

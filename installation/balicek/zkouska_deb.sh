@@ -17,8 +17,9 @@ spatne() {
   selhani=1
 }
 dobre() { echo "ok: $*"; }
-if dpkg-query -W -f='${Status}' korvelin 2>/dev/null | grep -q installed; then
-  echo "korvelin is installed on this machine already; the test installs and removes a copy of its own" >&2
+stav=$(dpkg-query -W -f='${db:Status-Status}' korvelin 2>/dev/null || true)
+if [ -n "$stav" ] && [ "$stav" != not-installed ]; then
+  echo "korvelin is on this machine already ($stav); the test installs and removes a copy of its own" >&2
   exit 1
 fi
 
@@ -29,6 +30,7 @@ pred=$pracovni/balicky-pred
 dpkg-query -W -f='${Package}\n' | sort >"$pred"
 uklid() {
   set +e
+  if [ -n "${lintian_pid:-}" ] && kill "$lintian_pid" 2>/dev/null; then wait "$lintian_pid"; fi
   # Everything the throwaway user still runs (a keyring daemon outlives its session bus) ends
   # with the user; nothing else runs under this uid.
   if id "$uzivatel" >/dev/null 2>&1; then
@@ -37,12 +39,12 @@ uklid() {
     userdel "$uzivatel"
   fi
   if dpkg-query -W korvelin >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq korvelin >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -qq korvelin >/dev/null
   fi
   nove=$(dpkg-query -W -f='${Package}\n' | sort | comm -13 "$pred" -)
   if [ -n "$nove" ]; then
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $nove >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -qq $nove >/dev/null
   fi
   rm -rf "$pracovni"
 }
@@ -50,12 +52,9 @@ trap uklid EXIT
 trap 'exit 130' INT TERM
 
 # --- the package itself ----------------------------------------------------------------------
-if lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$pracovni/lintian" 2>&1; then
-  dobre "lintian: no error or warning"
-else
-  spatne "lintian:"
-  grep -E '^[EW]:' "$pracovni/lintian" >&2 || cat "$pracovni/lintian" >&2
-fi
+# lintian takes a minute: it reads the package while the rest of the test runs.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$pracovni/lintian" 2>&1 &
+lintian_pid=$!
 
 strom=$pracovni/strom
 dpkg-deb -x "$deb" "$strom"
@@ -92,7 +91,7 @@ for n in 48 128 256; do
 done
 
 # --- installed on this machine, started by an ordinary user -----------------------------------
-if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$pracovni/apt" 2>&1; then
+if ! DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "$deb" >"$pracovni/apt" 2>&1; then
   cat "$pracovni/apt" >&2
   echo "FAIL: apt-get install $deb" >&2
   exit 1
@@ -110,7 +109,6 @@ if (cd "$domov" && runuser -u "$uzivatel" -- env -i HOME="$domov" USER="$uzivate
   /usr/lib/korvelin/node "$pracovni/zkouska_programu.mjs" /usr/share/applications/cz.lumeka.korvelin.desktop "$pdf") \
   >"$pracovni/program" 2>"$pracovni/program.err"; then
   zprava=$(tail -n 1 "$pracovni/program")
-  echo "$zprava"
 else
   spatne "the installed program as user $uzivatel:"
   cat "$pracovni/program" "$pracovni/program.err" >&2
@@ -152,10 +150,10 @@ otisk >"$pracovni/data-pred"
 # remove, then install again and purge: each must take every file of the package and no file of the user
 for krok in remove purge; do
   if [ "$krok" = purge ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$pracovni/apt" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "$deb" >"$pracovni/apt" 2>&1 ||
       { cat "$pracovni/apt" >&2; spatne "apt-get install again"; }
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get "$krok" -y -qq korvelin >"$pracovni/apt" 2>&1 || { cat "$pracovni/apt" >&2; spatne "apt-get $krok"; }
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$krok" -y -qq korvelin >"$pracovni/apt" 2>&1 || { cat "$pracovni/apt" >&2; spatne "apt-get $krok"; }
   zbyle=$(while read -r f; do if [ -f "$f" ] || [ -L "$f" ]; then echo "$f"; fi; done <"$pracovni/soubory")
   [ -z "$zbyle" ] && dobre "apt-get $krok leaves no file of the package" || spatne "after apt-get $krok: $zbyle"
   otisk | cmp -s "$pracovni/data-pred" - && dobre "apt-get $krok leaves the user's files as they were" ||
@@ -163,6 +161,16 @@ for krok in remove purge; do
 done
 [ -e /usr/lib/korvelin ] && spatne "/usr/lib/korvelin is left after purge"
 dpkg-query -W korvelin >/dev/null 2>&1 && spatne "dpkg still knows korvelin after purge"
+
+vysledek_lintianu=0
+wait "$lintian_pid" || vysledek_lintianu=$?
+lintian_pid=
+if [ "$vysledek_lintianu" -eq 0 ]; then
+  dobre "lintian: no error or warning"
+else
+  spatne "lintian:"
+  grep -E '^[EW]:' "$pracovni/lintian" >&2 || cat "$pracovni/lintian" >&2
+fi
 
 [ "$selhani" -eq 0 ] && echo "the Debian package: all checks passed"
 exit "$selhani"
