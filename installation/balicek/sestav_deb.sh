@@ -128,7 +128,7 @@ printf 'Source: korvelin\n\nPackage: korvelin\nArchitecture: any\n' >"$prace/deb
 mkdir -p "$strom/DEBIAN"
 # Only the warnings that matter here: the runtime and the keyring module are upstream builds
 # whose surplus links are not ours to drop.
-# shellcheck disable=SC2086
+# shellcheck disable=SC2046
 knihovny=$(cd "$prace" && dpkg-shlibdeps --warnings=1 -O $(for f in $elfy; do printf -- '-e%s ' "${f#"$prace"/}"; done) |
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$knihovny" ] || chyba "dpkg-shlibdeps found no libraries"

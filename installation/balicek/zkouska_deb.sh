@@ -124,7 +124,7 @@ fi
     ["the menu entry opens a visible window", menu.okna >= 1],
     ["the running program is the installed one", menu.program === "/usr/lib/korvelin/korvelin"],
     ["the engine runs from the installed folder", menu.server_js === "/usr/lib/korvelin/engine/server.cjs"],
-    ["the data folder is the user’s XDG folder", menu.data_dir === data],
+    ["the data folder lies in the XDG data home of the user", menu.data_dir === data],
     ["druh_instalace answers \"spravovana\"", stranka.druh_instalace === "spravovana"],
     ["tvar_instalace answers \"deb\"", stranka.tvar_instalace === "deb"],
     ["the OCR module beside the program offers Czech and English", ["cs", "en"].every((j) => (stranka.ocr_jazyky?.ok ?? []).includes(j))],
