@@ -4,7 +4,7 @@ ASAN_BUILD := build-asan
 CMAKE_GEN  := -G Ninja
 NPM_CI     := npm ci --no-audit --no-fund --loglevel=error
 
-.PHONY: all deps node-packages build run test test-native test-sanitizers test-js bench snimky clean
+.PHONY: all deps node-packages build run deb test test-native test-sanitizers test-js test-deb bench snimky clean
 
 all: build
 
@@ -29,7 +29,11 @@ build: deps node-packages
 run: build
 	./$(BUILD)/korvelin
 
-test: build test-native test-sanitizers test-js
+# The Debian package of the built tree: $(BUILD)/korvelin_<version>_<arch>.deb
+deb: build
+	installation/balicek/sestav_deb.sh $(BUILD)
+
+test: build test-native test-sanitizers test-js test-deb
 
 # Everything CTest knows, real windows included, under a virtual display and a private session bus.
 test-native: build
@@ -49,6 +53,11 @@ test-js: build
 	done
 	npm --prefix ui run test:e2e
 	npm --prefix ui run test:webdriver
+
+# The package judged by lintian and AppStream, installed on this machine, started by a throwaway
+# user under a virtual display, then removed and purged; the machine is left as it was.
+test-deb: deb
+	installation/balicek/zkouska_deb.sh $(BUILD)/korvelin_*_$$(dpkg --print-architecture).deb
 
 # Benchmarks print ratios against a reference measured in the same run.
 bench: build

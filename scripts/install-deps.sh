@@ -32,6 +32,8 @@ PACKAGES=(
   nodejs npm chromium webkit2gtk-driver
   # screen pictures: the payment QR code is read back from them
   zbar-tools
+  # the Debian package: its making, its judges, and its launch from the menu entry in the test
+  dpkg-dev librsvg2-bin lintian appstream desktop-file-utils libglib2.0-bin
 )
 
 missing=()
