@@ -343,7 +343,23 @@ describe('link address bubble', () => {
 
   describe('in an HTML body', () => {
     const ramec = () => document.querySelector<HTMLIFrameElement>('iframe.kx-obsah-zpravy')!;
-    const token = () => /data-k="([^"]+)"/.exec(ramec().srcdoc)![1];
+    const tokeny = new WeakMap<HTMLIFrameElement, string>();
+    /** The token of the document the view writes into its frame once the frame says it is ready. */
+    function token(): string {
+      const f = ramec();
+      if (!tokeny.has(f)) {
+        const w = f.contentWindow!;
+        let dokument = '';
+        const puvodni = w.postMessage;
+        w.postMessage = ((d: { korvelinDokument?: string }) => {
+          if (typeof d?.korvelinDokument === 'string') dokument = d.korvelinDokument;
+        }) as typeof w.postMessage;
+        zRamce({ korvelinRamecPripraven: 1 });
+        w.postMessage = puvodni;
+        tokeny.set(f, /data-k="([^"]+)"/.exec(dokument)![1]);
+      }
+      return tokeny.get(f)!;
+    }
     function zRamce(data: Record<string, unknown>, zdroj: Window | null = ramec().contentWindow) {
       window.dispatchEvent(new MessageEvent('message', { data, source: zdroj }));
       flushSync();

@@ -37,6 +37,12 @@ export interface VolbyDokumentu {
 }
 
 export const SOUBOR_SKRIPTU = '/obsah-zpravy.js';
+/** The empty page the content frame loads and writes its document into. */
+export const STRANKA_RAMCE = '/ramec-zpravy.html';
+
+export function adresaRamce(zaklad: string = location.href): string {
+  return new URL(STRANKA_RAMCE, zaklad).href;
+}
 
 /** The frame's script on the page's own origin. */
 export function adresaSkriptu(zaklad: string = location.href): string {

@@ -382,8 +382,10 @@ class GtkBackend : public Backend {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (!core->context.content_security_policy.empty())
-      soup_message_headers_append(headers, "Content-Security-Policy", core->context.content_security_policy.c_str());
+    const auto& by_path = core->context.content_security_policy_by_path;
+    auto own = by_path.find(webkit_uri_scheme_request_get_path(request));
+    const std::string& csp = own != by_path.end() ? own->second : core->context.content_security_policy;
+    if (!csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", csp.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

@@ -10,7 +10,7 @@ type Klicenka = Awaited<ReturnType<typeof spustKlicenku>>;
 type Ovladac = Awaited<ReturnType<typeof spustOvladac>>;
 export type Motor = Awaited<ReturnType<typeof motorProgramu>>;
 
-export function programSeServerem(schranky: Schranka[]) {
+export function programSeServerem(schranky: Schranka[], schopnosti: Record<string, unknown> = {}) {
   let klicenka: Klicenka | undefined;
   let server: Server | undefined;
   let ovladac: Ovladac | undefined;
@@ -26,7 +26,7 @@ export function programSeServerem(schranky: Schranka[]) {
     if (s.status === 'rejected') throw s.reason;
     // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
     ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka!.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server!.certifikat });
-    driver = await ovladac.relace(['--automation']);
+    driver = await ovladac.relace(['--automation'], schopnosti);
   });
 
   afterAll(async () => {
