@@ -145,7 +145,8 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
     const ramec = await ramecZpravy(page);
     const rozmery = await ramec.evaluate(() =>
       ['px', 'velky'].map((id) => {
-        const p = document.getElementById(id);
+        // the frame prefixes every id of a message, so none can stand for a property of its document
+        const p = document.getElementById(`user-content-${id}`);
         if (!p) return null;
         const r = p.getBoundingClientRect();
         return { w: r.width, h: r.height, okraj: getComputedStyle(p).borderTopStyle };
@@ -177,9 +178,9 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
       naslouchac.host,
     );
     const ramec = await ramecZpravy(page);
-    await ramec.click('#data');
+    await ramec.click('#user-content-data');
     await chvile(300);
-    await ramec.click('#web');
+    await ramec.click('#user-content-web');
     await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'plugin:opener|open_url'));
     const otevreno = await page.evaluate(() => window.__prikazy.filter((p) => p.cmd === 'plugin:opener|open_url').map((p) => p.args));
     expect(otevreno).toEqual([{ url: 'https://example.test/' }]);

@@ -77,7 +77,7 @@ describe('hostile mail in the reading pane', () => {
     await new Promise<void>((r) => https.listen(0, '127.0.0.1', r));
     // a host our own pages may not load pictures from, so only the frame's own rules can allow it
     const obrazek = `https://localhost:${(https.address() as AddressInfo).port}/obrazek.png`;
-    const prevlek = '<p>Log in:</p><svg width="300" height="40"><a id="cil-prevlek" href="http://192.0.2.7/prihlaseni"><rect width="300" height="40" fill="#eee"/><text x="8" y="25">www.banka.cz</text></a></svg>';
+    const prevlek = '<p>Log in:</p><div id="cil-prevlek" style="width:300px;height:40px"><svg width="300" height="40"><a href="http://192.0.2.7/prihlaseni"><rect width="300" height="40" fill="#eee"/><text x="8" y="25">www.banka.cz</text></a></svg></div>';
     await program.server.dovecot.sNim('alena', async (k) => {
       for (const v of vektory) await k.append('INBOX', zprava(v.predmet, v.html));
       await k.append('INBOX', zprava(PREVLEK, prevlek));
@@ -95,6 +95,7 @@ describe('hostile mail in the reading pane', () => {
   /** Opens the message, waits for its body in the frame and answers where the frame's document is. */
   async function otevri(predmet: string): Promise<void> {
     const d = program.d;
+    await d.switchTo().defaultContent();
     await otevriZpravu(d, predmet);
     const ramec = await d.wait(until.elementLocated(By.css('.kx-obsah-zpravy')), 10_000);
     await d.switchTo().frame(ramec);
@@ -108,14 +109,13 @@ describe('hostile mail in the reading pane', () => {
     await program.zacniVeSchrance(ALENA, 'Alena');
     for (const { predmet, html } of vektory) {
       await otevri(predmet);
-      const puvodni = await adresaRamce(d);
       for (const cil of await d.findElements(By.css('[id^="user-content-cil"]'))) {
-        await cil.click().catch(() => {});
+        await cil.click();
         await kratce(300);
       }
       await kratce(700);
       expect(await odpovida(d), predmet).toBe(true);
-      expect({ predmet, adresa: await adresaRamce(d) }).toEqual({ predmet, adresa: puvodni });
+      expect({ predmet, adresa: await adresaRamce(d) }).toEqual({ predmet, adresa: 'korvelin://app.localhost/ramec-zpravy.html' });
       expect(await d.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null), html).toBeNull();
       await d.switchTo().defaultContent();
     }
