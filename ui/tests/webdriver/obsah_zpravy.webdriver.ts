@@ -152,7 +152,7 @@ describe('hostile mail in the real program', () => {
       );
       await chvile(1500);
       await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
-      const stav = await driver.executeScript(() => ({ nase: !!document.getElementById('app') || '__KORVELIN__' in window, data: location.protocol === 'data:' }));
+      const stav = await driver.executeScript<{ nase: boolean; data: boolean }>(() => ({ nase: !!document.getElementById('app') || '__KORVELIN__' in window, data: location.protocol === 'data:' }));
       await driver.switchTo().defaultContent();
       expect({ cil, ...stav }).toEqual({ cil, nase: false, data: false });
     }
