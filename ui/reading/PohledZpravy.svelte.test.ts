@@ -343,23 +343,24 @@ describe('link address bubble', () => {
 
   describe('in an HTML body', () => {
     const ramec = () => document.querySelector<HTMLIFrameElement>('iframe.kx-obsah-zpravy')!;
-    const tokeny = new WeakMap<HTMLIFrameElement, string>();
-    /** The token of the document the view writes into its frame once the frame says it is ready. */
-    function token(): string {
+    const dokumenty = new WeakMap<HTMLIFrameElement, string>();
+    /** The document the view writes into its frame once the frame says it is ready. */
+    function dokument(): string {
       const f = ramec();
-      if (!tokeny.has(f)) {
+      if (!dokumenty.has(f)) {
         const w = f.contentWindow!;
-        let dokument = '';
+        let text = '';
         const puvodni = w.postMessage;
         w.postMessage = ((d: { korvelinDokument?: string }) => {
-          if (typeof d?.korvelinDokument === 'string') dokument = d.korvelinDokument;
+          if (typeof d?.korvelinDokument === 'string') text = d.korvelinDokument;
         }) as typeof w.postMessage;
         zRamce({ korvelinRamecPripraven: 1 });
         w.postMessage = puvodni;
-        tokeny.set(f, /data-k="([^"]+)"/.exec(dokument)![1]);
+        dokumenty.set(f, text);
       }
-      return tokeny.get(f)!;
+      return dokumenty.get(f)!;
     }
+    const token = () => /data-k="([^"]+)"/.exec(dokument())![1];
     function zRamce(data: Record<string, unknown>, zdroj: Window | null = ramec().contentWindow) {
       window.dispatchEvent(new MessageEvent('message', { data, source: zdroj }));
       flushSync();
@@ -382,6 +383,16 @@ describe('link address bubble', () => {
       ukaz({ detail: html });
       zRamce(data(), zdroj());
       expect(bublina()).toBeNull();
+    });
+
+    test('a very long body shows its beginning, and the whole when asked', () => {
+      ukaz({ detail: detail({ html: `<p>start</p><p>${'filler '.repeat(40_000)}</p><p>END-MARK</p>`, text: '' }) });
+      expect(dokument()).toContain('start');
+      expect(dokument()).not.toContain('END-MARK');
+      document.querySelector<HTMLButtonElement>('.kx-dlouha-zprava button')!.click();
+      flushSync();
+      expect(document.querySelector('.kx-dlouha-zprava')).toBeNull();
+      expect(dokument()).toContain('END-MARK');
     });
 
     test('the next message does not inherit the bubble', () => {
