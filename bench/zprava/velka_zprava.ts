@@ -32,6 +32,8 @@ function mime(predmet: string, html: string): string {
 }
 
 interface Mereni {
+  /** to the header showing the message's subject */
+  hlavicka: number;
   ms: number;
   zastaveni: number;
 }
@@ -51,6 +53,11 @@ async function dokudRamecNepromluvi(d: WebDriver, akce: string, argument: string
         if (bezi) setTimeout(tik, 4);
       };
       const od = performance.now();
+      let hlavicka = -1;
+      const pozorovatel = new MutationObserver(() => {
+        if (hlavicka < 0 && document.querySelector('.kx-pohled-zpravy h2')?.textContent === argument) hlavicka = performance.now() - od;
+      });
+      pozorovatel.observe(document.body, { childList: true, subtree: true, characterData: true });
       const naZpravu = (e: MessageEvent) => {
         const ramec = document.querySelector<HTMLIFrameElement>('.kx-obsah-zpravy');
         if (!ramec || ramec === stary || e.source !== ramec.contentWindow || typeof e.data?.korvelinNaSirku !== 'number') return;
@@ -59,7 +66,8 @@ async function dokudRamecNepromluvi(d: WebDriver, akce: string, argument: string
         // the page's own work right after the first screen counts as well
         setTimeout(() => {
           bezi = false;
-          hotovo({ ms, zastaveni });
+          pozorovatel.disconnect();
+          hotovo({ hlavicka, ms, zastaveni });
         }, 500);
       };
       window.addEventListener('message', naZpravu);
@@ -103,7 +111,7 @@ async function main() {
     const f = (x: number) => x.toFixed(0).padStart(5);
     const mb = (html.length / 1048576).toFixed(1);
     console.log(
-      `message view: ${mb} MB HTML, first screen ${f(velka.ms)} ms (short message ${f(mala.ms)} ms, ratio ${(velka.ms / mala.ms).toFixed(2)}), ` +
+      `message view: ${mb} MB HTML, header ${f(velka.hlavicka)} ms (short ${f(mala.hlavicka)} ms), first screen ${f(velka.ms)} ms (short message ${f(mala.ms)} ms, ratio ${(velka.ms / mala.ms).toFixed(2)}), ` +
         `longest stall ${f(velka.zastaveni)} ms (short ${f(mala.zastaveni)} ms)  (goals ≤ 1000 ms, stall ≤ 100 ms)`,
     );
     console.log(`message view: the whole ${mb} MB on request ${f(cela.ms)} ms, longest stall ${f(cela.zastaveni)} ms`);
