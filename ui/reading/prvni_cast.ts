@@ -1,8 +1,8 @@
 // A very long HTML body is shown by its beginning first: cleaning and laying out megabytes at once
 // holds the page for seconds. The rest comes when the user asks for it.
 
-/** Characters of HTML shown before the user asks for the rest. */
-export const PRVNI_CAST = 256 * 1024;
+/** Characters of HTML shown before the user asks for the rest: longer than nearly any newsletter. */
+export const PRVNI_CAST = 100 * 1024;
 
 /**
  * The beginning of the HTML up to `delka` characters, cut before a tag rather than inside one,
