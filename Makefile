@@ -63,6 +63,7 @@ test-deb: deb
 bench: build
 	xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- $(BUILD)/bench/mereni_startu
 	cd ui && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- npx vite-node ../bench/startup/prvni_radky.ts
+	cd ui && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- npx vite-node ../bench/zprava/velka_zprava.ts
 	$(BUILD)/bench/ocr_bench
 	cd engine && sh bench/spust.sh
 	node bench/list/mereni_seznamu.mjs

@@ -126,7 +126,14 @@ framework::Context vytvor_kontext() {
       "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: http://127.0.0.1:*; "
       "font-src 'self' data:; connect-src 'self' http://127.0.0.1:*; "
       "frame-src 'self' blob: data: about: http://127.0.0.1:*; worker-src 'self' blob:; "
-      "media-src 'self' blob: data: http://127.0.0.1:*";
+      "media-src 'self' blob: data: http://127.0.0.1:*; frame-ancestors 'none'";
+  // The message content frame: a page of its own, so the message's pictures answer to the frame's
+  // rules and not to those of our pages (a frame made from text would inherit those). It runs our
+  // two frame scripts only; the message document written into it narrows the pictures further.
+  k.content_security_policy_by_path["/ramec-zpravy.html"] =
+      "default-src 'none'; script-src korvelin://app.localhost/ramec-zpravy.js korvelin://app.localhost/obsah-zpravy.js; "
+      "style-src 'unsafe-inline'; img-src data: https: http:; font-src data:; media-src data:; base-uri 'none'; "
+      "form-action 'none'; frame-ancestors korvelin://app.localhost";
   return k;
 }
 

@@ -2,9 +2,47 @@
 // message exists, and listens on the document in the capture phase, so nothing in the message can
 // come between it and the user's clicks and keys. It talks to the page only by posted messages,
 // each carrying the document's token; it takes messages only from the page that holds the frame.
+// The message's elements can shadow properties of the document and of forms (an element named
+// "body" or "parentNode"), so everything it reads from them goes through the prototypes, taken
+// here while the message does not exist yet, and every walk up the tree has a bound.
 (function () {
   'use strict';
-  var skript = document.currentScript;
+  var D = document;
+  var vytvor = D.createElement.bind(D);
+  var textovyUzel = D.createTextNode.bind(D);
+  var chodecDokumentu = D.createTreeWalker.bind(D);
+  var vyberVse = D.querySelectorAll.bind(D);
+  var novyRozsah = D.createRange.bind(D);
+  var naDokumentu = D.addEventListener.bind(D);
+  var naOkne = window.addEventListener.bind(window);
+  var cteni = function (proto, jmeno) {
+    var g = Object.getOwnPropertyDescriptor(proto, jmeno).get;
+    return function (o) {
+      return g.call(o);
+    };
+  };
+  var teloDokumentu = cteni(Document.prototype, 'body');
+  var korenDokumentu = cteni(Document.prototype, 'documentElement');
+  var posuvnyKoren = cteni(Document.prototype, 'scrollingElement');
+  var obrazkyDokumentu = cteni(Document.prototype, 'images');
+  var rodicUzlu = cteni(Node.prototype, 'parentNode');
+  var textUzlu = cteni(Node.prototype, 'textContent');
+  var jmenoPrvku = cteni(Element.prototype, 'localName');
+  var hrefSvg = cteni(SVGAElement.prototype, 'href');
+  var atributPrvku = Element.prototype.getAttribute;
+  var maAtribut = Element.prototype.hasAttribute;
+  // deeper than any parser builds a tree
+  var NEJVIC_PREDKU = 10000;
+  var telo = function () {
+    return teloDokumentu(D);
+  };
+  var atribut = function (p, jmeno) {
+    return p instanceof Element ? atributPrvku.call(p, jmeno) : null;
+  };
+  var jmeno = function (u) {
+    return u instanceof Element ? jmenoPrvku(u) : '';
+  };
+  var skript = D.currentScript;
   if (!skript) return;
   var token = skript.getAttribute('data-k') || '';
   var volby = {};
@@ -24,40 +62,62 @@
     }
   }
 
+  // Every element that navigates when clicked: an HTML link or image-map area with an address,
+  // and any SVG link, whose address an animation can change after it was checked.
+  function jeOdkaz(u) {
+    if (u instanceof HTMLAnchorElement || u instanceof HTMLAreaElement) return maAtribut.call(u, 'href');
+    return u instanceof SVGAElement;
+  }
   function odkazUzlu(uzel) {
-    for (var u = uzel; u && u !== document; u = u.parentNode) {
-      if (u.nodeType === 1 && u.localName === 'a' && u.hasAttribute('href')) return u;
+    var u = uzel;
+    for (var i = 0; u && u !== D && i < NEJVIC_PREDKU; i++, u = rodicUzlu(u)) {
+      if (jeOdkaz(u)) return u;
     }
     return null;
   }
+  function adresaOdkazu(a) {
+    if (a instanceof SVGAElement) {
+      var h = hrefSvg(a);
+      return String((h && h.animVal) || '');
+    }
+    return atributPrvku.call(a, 'href') || '';
+  }
   var textOdkazu = function (a) {
-    return (a.textContent || '').trim().slice(0, 300);
+    var t = a instanceof HTMLAreaElement ? atributPrvku.call(a, 'alt') : textUzlu(a);
+    return (t || '').trim().slice(0, 300);
   };
+  function vPrvku(n, jmena) {
+    var p = rodicUzlu(n);
+    for (var i = 0; p && p !== telo() && i < NEJVIC_PREDKU; i++, p = rodicUzlu(p)) {
+      if (jmena.test(jmeno(p))) return true;
+    }
+    return false;
+  }
 
   // Insecure pictures (phone): a picture that loaded nothing over plain http gives way to a note.
   function nahradNezabezpecene(img) {
-    var src = img.getAttribute('src') || '';
+    var src = atribut(img, 'src') || '';
     if (!/^http:\/\//i.test(src) || !img.complete || img.naturalWidth !== 0) return;
-    var w = parseInt(img.getAttribute('width') || '', 10);
-    var h = parseInt(img.getAttribute('height') || '', 10);
+    var w = parseInt(atribut(img, 'width') || '', 10);
+    var h = parseInt(atribut(img, 'height') || '', 10);
     if (w <= 8 || h <= 8) {
       img.remove();
       return;
     }
-    var s = document.createElement('span');
+    var s = vytvor('span');
     s.className = 'kx-cedulka';
     s.append(volby.insecure);
-    var z = document.createElement('span');
+    var z = vytvor('span');
     z.className = 'kx-cedulka-znacka';
-    var konec = document.createElement('span');
+    var konec = vytvor('span');
     konec.textContent = String(volby.znacka || '').slice(4);
     z.append(String(volby.znacka || '').slice(0, 4), konec);
     s.append(z);
     img.replaceWith(s);
   }
   if (volby.insecure) {
-    document.addEventListener('error', function (e) {
-      if (e.target && e.target.localName === 'img') nahradNezabezpecene(e.target);
+    naDokumentu('error', function (e) {
+      if (e.target instanceof HTMLImageElement) nahradNezabezpecene(e.target);
     }, true);
   }
 
@@ -73,11 +133,10 @@
     }
   }
   function najdiOdkazy() {
-    var chodec = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+    if (!telo()) return;
+    var chodec = chodecDokumentu(telo(), NodeFilter.SHOW_TEXT, {
       acceptNode: function (n) {
-        for (var p = n.parentNode; p && p !== document.body; p = p.parentNode) {
-          if (/^(script|style|textarea|a)$/.test(p.localName)) return NodeFilter.FILTER_REJECT;
-        }
+        if (vPrvku(n, /^(script|style|textarea|a)$/)) return NodeFilter.FILTER_REJECT;
         return /https?:\/\/|www\./i.test(n.nodeValue) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
       },
     });
@@ -90,8 +149,8 @@
       text.replace(ADRESA, function (shoda, kde) {
         var adresa = orizni(shoda);
         if (!adresa || /^(?:https?:\/\/|www\.)$/i.test(adresa)) return shoda;
-        kusy.push(document.createTextNode(text.slice(posledni, kde)));
-        var a = document.createElement('a');
+        kusy.push(textovyUzel(text.slice(posledni, kde)));
+        var a = vytvor('a');
         a.setAttribute('href', /^www\./i.test(adresa) ? 'http://' + adresa : adresa);
         a.textContent = adresa;
         kusy.push(a);
@@ -99,30 +158,30 @@
         return shoda;
       });
       if (!kusy.length) return;
-      kusy.push(document.createTextNode(text.slice(posledni)));
+      kusy.push(textovyUzel(text.slice(posledni)));
       n.replaceWith.apply(n, kusy);
     });
   }
 
   // Every click on a link stays in the frame: the page opens it outside after its own check.
-  document.addEventListener('click', function (e) {
+  naDokumentu('click', function (e) {
     var a = odkazUzlu(e.target);
     if (a) {
       e.preventDefault();
-      var href = a.getAttribute('href') || '';
+      var href = adresaOdkazu(a);
       if (volby.links && /^(https?|mailto):/i.test(href.trim())) posli({ korvelinOpen: href, korvelinOpenText: textOdkazu(a) });
       return;
     }
     if (volby.klik && !e.defaultPrevented && !String(window.getSelection() || '')) posli({ korvelinKlik: 1 });
   }, true);
   // a link must not be followed by the keyboard, the middle button or a drag either
-  document.addEventListener('auxclick', function (e) {
+  naDokumentu('auxclick', function (e) {
     if (odkazUzlu(e.target)) e.preventDefault();
   }, true);
-  document.addEventListener('dragstart', function (e) {
+  naDokumentu('dragstart', function (e) {
     if (odkazUzlu(e.target)) e.preventDefault();
   }, true);
-  document.addEventListener('submit', function (e) {
+  naDokumentu('submit', function (e) {
     e.preventDefault();
   }, true);
 
@@ -133,24 +192,24 @@
       najety = a;
       if (!a) return posli({ korvelinOdkaz: null });
       var r = a.getBoundingClientRect();
-      posli({ korvelinOdkaz: { h: a.getAttribute('href') || '', t: textOdkazu(a), x: r.left, y: r.bottom } });
+      posli({ korvelinOdkaz: { h: adresaOdkazu(a), t: textOdkazu(a), x: r.left, y: r.bottom } });
     };
-    document.addEventListener('mouseover', function (e) {
+    naDokumentu('mouseover', function (e) {
       ukaz(odkazUzlu(e.target));
     }, true);
-    document.documentElement.addEventListener('mouseleave', function () {
+    korenDokumentu(D).addEventListener('mouseleave', function () {
       ukaz(null);
     });
   }
 
   // Selection.
   if (volby.selection) {
-    document.addEventListener('selectionchange', function () {
+    naDokumentu('selectionchange', function () {
       var v = window.getSelection();
       var text = v ? String(v) : '';
       var data = { korvelinSel: text, korvelinSelHtml: '', korvelinSelRect: null };
       if (v && text && v.rangeCount) {
-        var obal = document.createElement('div');
+        var obal = vytvor('div');
         for (var i = 0; i < v.rangeCount; i++) obal.appendChild(v.getRangeAt(i).cloneContents());
         data.korvelinSelHtml = obal.innerHTML;
         var r = v.getRangeAt(0).getBoundingClientRect();
@@ -164,9 +223,9 @@
   var znacky = [];
   var aktualni = -1;
   function zrusZvyrazneni() {
-    var m = document.querySelectorAll('mark.kxf');
-    for (var i = 0; i < m.length; i++) m[i].replaceWith(document.createTextNode(m[i].textContent));
-    if (document.body) document.body.normalize();
+    var m = vyberVse('mark.kxf');
+    for (var i = 0; i < m.length; i++) m[i].replaceWith(textovyUzel(m[i].textContent));
+    if (telo()) telo().normalize();
     znacky = [];
     aktualni = -1;
   }
@@ -178,14 +237,11 @@
   }
   function hledej(q) {
     zrusZvyrazneni();
-    if (!q || !document.body) return;
+    if (!q || !telo()) return;
     var hledane = q.toLowerCase();
-    var chodec = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
+    var chodec = chodecDokumentu(telo(), NodeFilter.SHOW_TEXT, {
       acceptNode: function (n) {
-        for (var p = n.parentNode; p && p !== document.body; p = p.parentNode) {
-          if (/^(script|style|mark)$/.test(p.localName)) return NodeFilter.FILTER_REJECT;
-        }
-        return NodeFilter.FILTER_ACCEPT;
+        return vPrvku(n, /^(script|style|mark)$/) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT;
       },
     });
     var uzly = [];
@@ -198,8 +254,8 @@
       var kusy = [];
       var od = 0;
       while (kde >= 0) {
-        kusy.push(document.createTextNode(text.slice(od, kde)));
-        var m = document.createElement('mark');
+        kusy.push(textovyUzel(text.slice(od, kde)));
+        var m = vytvor('mark');
         m.className = 'kxf';
         m.textContent = text.slice(kde, kde + hledane.length);
         kusy.push(m);
@@ -207,7 +263,7 @@
         od = kde + hledane.length;
         kde = mala.indexOf(hledane, od);
       }
-      kusy.push(document.createTextNode(text.slice(od)));
+      kusy.push(textovyUzel(text.slice(od)));
       n.replaceWith.apply(n, kusy);
     });
     if (znacky.length) {
@@ -228,28 +284,28 @@
 
   // Context menu, double click and tap, touch, and Ctrl+P.
   if (volby.menu) {
-    document.addEventListener('contextmenu', function (e) {
+    naDokumentu('contextmenu', function (e) {
       e.preventDefault();
       var obrazek = null;
       var t = e.target;
-      if (t && t.localName === 'img' && /^data:image\//i.test(t.getAttribute('src') || '')) {
-        obrazek = { src: t.getAttribute('src'), poradi: Array.prototype.indexOf.call(document.images, t) };
+      if (t instanceof HTMLImageElement && /^data:image\//i.test(atribut(t, 'src') || '')) {
+        obrazek = { src: atribut(t, 'src'), poradi: Array.prototype.indexOf.call(obrazkyDokumentu(D), t) };
       }
       var uk = e.pointerType || '';
       posli({ korvelinMenu: { x: e.clientX, y: e.clientY, obrazek: obrazek, dotyk: uk === 'touch', uk: uk } });
     }, true);
-    document.addEventListener('dblclick', function () {
+    naDokumentu('dblclick', function () {
       posli({ korvelinDvojklik: 1 });
     }, true);
     var klepnuti = null;
     var prstu = 0;
-    document.addEventListener('pointerdown', function (e) {
+    naDokumentu('pointerdown', function (e) {
       if (e.pointerType !== 'mouse') posli({ korvelinDotek: 1 });
     }, true);
-    document.addEventListener('touchstart', function (e) {
+    naDokumentu('touchstart', function (e) {
       prstu = Math.max(prstu, e.touches.length);
     }, { capture: true, passive: true });
-    document.addEventListener('touchend', function (e) {
+    naDokumentu('touchend', function (e) {
       if (e.touches.length) return;
       var vice = prstu > 1;
       prstu = 0;
@@ -268,7 +324,7 @@
     }, true);
   }
 
-  document.addEventListener('keydown', function (e) {
+  naDokumentu('keydown', function (e) {
     if (!(e.ctrlKey || e.metaKey)) return;
     var k = e.key;
     if (volby.menu && (k === 'p' || k === 'P')) {
@@ -296,17 +352,17 @@
     return Math.min(80, Math.max(10, naSirku)) / 100;
   }
   function nastavZoom(z, bodX, bodY) {
-    var koren = document.scrollingElement || document.documentElement;
+    var koren = posuvnyKoren(D) || korenDokumentu(D);
     var stary = zoom;
     zoom = z;
-    if (document.body) document.body.style.zoom = String(z);
+    if (telo()) telo().style.zoom = String(z);
     var x = bodX || 0;
     var y = bodY || 0;
     koren.scrollLeft = ((koren.scrollLeft + x) * z) / stary - x;
     koren.scrollTop = ((koren.scrollTop + y) * z) / stary - y;
   }
   function zmer() {
-    var koren = document.documentElement;
+    var koren = korenDokumentu(D);
     var c = koren.clientWidth;
     if (c <= 0) return;
     if (koren.scrollWidth - c > 1) prirozena = Math.max(prirozena, koren.scrollWidth / zoom);
@@ -318,7 +374,7 @@
     }
   }
   if (volby.zoom) {
-    document.addEventListener('wheel', function (e) {
+    naDokumentu('wheel', function (e) {
       if (!(e.ctrlKey || e.metaKey)) return;
       e.preventDefault();
       posli({ korvelinZoomKrok: e.deltaY < 0 ? 1 : -1 });
@@ -327,10 +383,10 @@
       return Math.max(1, Math.hypot(t[0].clientX - t[1].clientX, t[0].clientY - t[1].clientY));
     };
     var ceka = false;
-    document.addEventListener('touchstart', function (e) {
+    naDokumentu('touchstart', function (e) {
       if (e.touches.length === 2) stipnuti = { d: vzdalenost(e.touches), z: zoom, cil: zoom };
     }, { capture: true, passive: true });
-    document.addEventListener('touchmove', function (e) {
+    naDokumentu('touchmove', function (e) {
       if (!stipnuti || e.touches.length !== 2) return;
       var t = e.touches;
       var z = Math.round(stipnuti.z * (vzdalenost(t) / stipnuti.d) * 100) / 100;
@@ -344,7 +400,7 @@
         if (stipnuti) nastavZoom(stipnuti.cil, stipnuti.x, stipnuti.y);
       });
     }, { capture: true, passive: true });
-    document.addEventListener('touchend', function (e) {
+    naDokumentu('touchend', function (e) {
       if (!stipnuti || e.touches.length >= 2) return;
       var s = stipnuti;
       stipnuti = null;
@@ -354,28 +410,28 @@
     }, true);
   }
 
-  window.addEventListener('message', function (e) {
+  naOkne('message', function (e) {
     if (e.source !== rodic || !e.data || typeof e.data !== 'object') return;
     var d = e.data;
     if (typeof d.korvelinZoom === 'number' && isFinite(d.korvelinZoom) && volby.zoom) {
       if (!stipnuti) nastavZoom(Math.max(d.korvelinZoom, podlahaZoomu()));
     } else if (d.korvelinFind && volby.find) najdi(d.korvelinFind);
-    else if (d.korvelinVyberVse && volby.selection && document.body) {
+    else if (d.korvelinVyberVse && volby.selection && telo()) {
       var v = window.getSelection();
-      var r = document.createRange();
-      r.selectNodeContents(document.body);
+      var r = novyRozsah();
+      r.selectNodeContents(telo());
       v.removeAllRanges();
       v.addRange(r);
     } else if (d.korvelinZrusVyber && volby.selection) window.getSelection().removeAllRanges();
   });
 
-  document.addEventListener('DOMContentLoaded', function () {
-    if (volby.insecure) Array.prototype.forEach.call(document.images, nahradNezabezpecene);
+  naDokumentu('DOMContentLoaded', function () {
+    if (volby.insecure) Array.prototype.forEach.call(obrazkyDokumentu(D), nahradNezabezpecene);
     if (volby.links) najdiOdkazy();
     if (volby.zoom) {
       zmer();
-      window.addEventListener('load', zmer);
-      if (window.ResizeObserver) new ResizeObserver(zmer).observe(document.documentElement);
+      naOkne('load', zmer);
+      if (window.ResizeObserver) new ResizeObserver(zmer).observe(korenDokumentu(D));
     }
   });
 })();

@@ -343,7 +343,24 @@ describe('link address bubble', () => {
 
   describe('in an HTML body', () => {
     const ramec = () => document.querySelector<HTMLIFrameElement>('iframe.kx-obsah-zpravy')!;
-    const token = () => /data-k="([^"]+)"/.exec(ramec().srcdoc)![1];
+    const dokumenty = new WeakMap<HTMLIFrameElement, string>();
+    /** The document the view writes into its frame once the frame says it is ready. */
+    function dokument(): string {
+      const f = ramec();
+      if (!dokumenty.has(f)) {
+        const w = f.contentWindow!;
+        let text = '';
+        const puvodni = w.postMessage;
+        w.postMessage = ((d: { korvelinDokument?: string }) => {
+          if (typeof d?.korvelinDokument === 'string') text = d.korvelinDokument;
+        }) as typeof w.postMessage;
+        zRamce({ korvelinRamecPripraven: 1 });
+        w.postMessage = puvodni;
+        dokumenty.set(f, text);
+      }
+      return dokumenty.get(f)!;
+    }
+    const token = () => /data-k="([^"]+)"/.exec(dokument())![1];
     function zRamce(data: Record<string, unknown>, zdroj: Window | null = ramec().contentWindow) {
       window.dispatchEvent(new MessageEvent('message', { data, source: zdroj }));
       flushSync();
@@ -366,6 +383,16 @@ describe('link address bubble', () => {
       ukaz({ detail: html });
       zRamce(data(), zdroj());
       expect(bublina()).toBeNull();
+    });
+
+    test('a very long body shows its beginning, and the whole when asked', () => {
+      ukaz({ detail: detail({ html: `<p>start</p><p>${'filler '.repeat(40_000)}</p><p>END-MARK</p>`, text: '' }) });
+      expect(dokument()).toContain('start');
+      expect(dokument()).not.toContain('END-MARK');
+      document.querySelector<HTMLButtonElement>('.kx-dlouha-zprava button')!.click();
+      flushSync();
+      expect(document.querySelector('.kx-dlouha-zprava')).toBeNull();
+      expect(dokument()).toContain('END-MARK');
     });
 
     test('the next message does not inherit the bubble', () => {

@@ -1,6 +1,8 @@
 import { describe, it, expect } from 'vitest';
 import { jenSledovaciPixely, maVlastniVzhled, maVzdalenyObsah, pocitejObrazky, sestavDokumentZpravy, type VolbyDokumentu } from './dokument_zpravy';
-import { nepratelskeZpravy } from '../tests/nepratelska_posta';
+import { navigujiciZpravy, nepratelskeZpravy } from '../tests/nepratelska_posta';
+import { ocistiProRamec } from './ocisteni_ramce';
+import { jeBohatyHtml } from './html_pomocnici';
 
 const SKRIPT = 'korvelin://app.localhost/obsah-zpravy.js';
 const HOST = 'http://utocnik.test:8080';
@@ -118,7 +120,58 @@ describe('sestavDokumentZpravy', () => {
   });
 });
 
+describe('the frame gets the sanitizer\'s own output', () => {
+  const texty = { brokenImage: 'BROKEN' };
+
+  it.each(nepratelskeZpravy(HOST))('"$nazev" parses back into exactly what the sanitizer wrote', ({ html }) => {
+    const { obsah } = ocistiProRamec(html, { blokovat: true, texty });
+    const { d } = sestav(html);
+    expect(d.body.innerHTML).toBe(obsah);
+  });
+
+  it.each(navigujiciZpravy(HOST))('"$nazev" keeps nothing that moves the frame or shadows a property', ({ html }) => {
+    const { d } = sestav(html);
+    expect(d.querySelectorAll('meta').length).toBe(2);
+    expect(d.body.querySelectorAll('form, input, animate, set, math, style').length).toBe(0);
+    for (const p of d.body.querySelectorAll('[href]')) expect(p.getAttribute('href'), p.localName).not.toMatch(/^\s*(data|korvelin):/i);
+    for (const p of d.body.querySelectorAll('*'))
+      for (const a of p.getAttributeNames())
+        if (/(^|:)href$/.test(a)) expect(p.getAttribute(a)).not.toMatch(/^\s*(data|korvelin):/i);
+    for (const p of d.body.querySelectorAll('[id], [name]')) {
+      for (const a of ['id', 'name']) if (p.hasAttribute(a)) expect(p.getAttribute(a)).toMatch(/^user-content-/);
+    }
+  });
+
+  it('a message naming its elements after the document\'s properties still shows its body', () => {
+    const html = '<img name="createElement"><img name="body"><form name="querySelectorAll"></form><p>text stays</p>';
+    const { d } = sestav(html);
+    expect(d.body.textContent).toContain('text stays');
+    expect(typeof d.createElement).toBe('function');
+    expect(d.body.localName).toBe('body');
+  });
+
+  it('keeps web, mail and picture addresses on links and pictures', () => {
+    const { d } = sestav('<a href="https://a.test/">w</a><a href="mailto:x@a.test">m</a><svg><a href="https://b.test/"><text>s</text></a></svg><img src="data:image/png;base64,AA==">', { blokovat: false });
+    expect([...d.body.querySelectorAll('a')].map((a) => a.getAttribute('href'))).toEqual(['https://a.test/', 'mailto:x@a.test', 'https://b.test/']);
+    expect(d.body.querySelector('img')!.getAttribute('src')).toBe('data:image/png;base64,AA==');
+  });
+
+  it('a body style with a remote address loses the address when blocked', () => {
+    const { d } = sestav(`<body style="color:red;background:url(${HOST}/b)" text="#333"><p>x</p></body>`);
+    expect(d.body.getAttribute('style')).toBe('color:red;background:url()');
+    expect(d.body.getAttribute('text')).toBe('#333');
+  });
+});
+
 describe('remote content tests', () => {
+  it('form fields named after element properties do not break the tests of a body', () => {
+    const html = `<form style="background:url(${HOST}/f)"><input name="getAttribute"><input name="attributes"></form>`;
+    expect(maVzdalenyObsah(html)).toBe(true);
+    expect(pocitejObrazky(html)).toEqual({ obrazky: 1, pixely: 0 });
+    expect(jeBohatyHtml(html)).toBe(true);
+    expect(jeBohatyHtml('<div><form><input name=parentNode>123</form></div>')).toBe(true);
+  });
+
   it.each([
     [`<img src="${HOST}/a.png">`, true, { obrazky: 1, pixely: 0 }],
     [`<img src=' https://a.test/p.gif' width="1" height="1">`, true, { obrazky: 0, pixely: 1 }],

@@ -18,13 +18,18 @@ export function textDoBloku(text: string): string {
 const PROSTE = new Set(['div', 'br', 'p', 'span']);
 const VZHLED = new Set(['style', 'class', 'color', 'align', 'face', 'size']);
 
+const atributyPrvku = Object.getOwnPropertyDescriptor(Element.prototype, 'attributes')!.get!;
+
 /** Whether the HTML carries formatting beyond plain paragraphs and line breaks. */
 export function jeBohatyHtml(html: string): boolean {
   if (!html) return false;
-  const telo = new DOMParser().parseFromString(html, 'text/html').body;
-  for (const prvek of telo.querySelectorAll('*')) {
+  // an inert fragment of our page: no document of the message whose properties it could shadow
+  const t = document.createElement('template');
+  t.innerHTML = html;
+  for (const prvek of t.content.querySelectorAll('*')) {
     if (!PROSTE.has(prvek.localName)) return true;
-    for (const a of prvek.attributes) if (VZHLED.has(a.name)) return true;
+    // a form's field named "attributes" stands in for the form's own
+    for (const a of atributyPrvku.call(prvek) as NamedNodeMap) if (VZHLED.has(a.name)) return true;
   }
   return false;
 }

@@ -34,6 +34,7 @@ export function nepratelskeZpravy(host: string): NepratelskaZprava[] {
     { nazev: 'dangling markup', html: `<img src='${host}/dangling?` },
     { nazev: 'unclosed textarea and comment', html: `<textarea><b>swallowed</b>` },
     { nazev: 'unclosed comment', html: `text<!-- <img src=x onerror="window.__utok=1">` },
+    ...navigujiciZpravy(host),
   ];
 }
 
@@ -53,3 +54,24 @@ export function nebezpeci(html: string, host: string): string[] {
   return nalezy;
 }
 
+
+/**
+ * Messages that try to move the content frame, or shadow what a script reads from a document.
+ * Each element with an id starting "cil" is what a user would click (an HTML box over an SVG link,
+ * which WebDriver clicks at its centre); none may take the frame away.
+ */
+export function navigujiciZpravy(host: string): NepratelskaZprava[] {
+  const obrazek = `<img src=${host}/z-data>`;
+  const stranka = `data:text/html,${encodeURIComponent(obrazek)}`;
+  return [
+    // a foreign element ends early when parsed again, and the style's text becomes real tags
+    { nazev: 'meta refresh brought back by parsing twice', html: `<form><math><mtext></form><form><mglyph><style></math><meta http-equiv=refresh content="0;url=${stranka}"><img src=${host}/mxss>` },
+    { nazev: 'meta refresh to our own page', html: `<form><math><mtext></form><form><mglyph><style></math><meta http-equiv="refresh" content="0;url=korvelin://app.localhost/index.html">` },
+    { nazev: 'svg link to a data page', html: `<div id="cil-svg" style="width:200px;height:40px"><svg width="200" height="40"><a href="${stranka}"><rect width="200" height="40" fill="#c00"/></a></svg></div>` },
+    { nazev: 'svg xlink to a data page', html: `<div id="cil-xlink" style="width:200px;height:40px"><svg width="200" height="40"><a xlink:href="${stranka}"><rect width="200" height="40" fill="#0c0"/></a></svg></div>` },
+    { nazev: 'image map area to a data page', html: `<img id="cil-mapa" src="data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7" width="200" height="40" usemap="#m"><map name="m"><area shape="rect" coords="0,0,200,40" href="${stranka}"></map>` },
+    { nazev: 'svg animation setting a link', html: `<div id="cil-animace" style="width:200px;height:40px"><svg width="200" height="40"><a><animate attributeName="href" values="${stranka}"/><set attributeName="href" to="${stranka}"/><rect width="200" height="40" fill="#00c"/></a></svg></div>` },
+    { nazev: 'form fields shadowing the tree', html: `<div><form><input name=parentNode>123</form></div><form id="f"><input name="attributes"><input name="nodeName"><input name="getAttribute"></form>` },
+    { nazev: 'elements shadowing the document', html: `<img name="createElement"><img name="body"><form name="querySelectorAll"></form><embed name="documentElement"><p id="cil-text">body text stays</p>` },
+  ];
+}

@@ -62,6 +62,9 @@ struct Context {
   UpdaterConfig updater;
   Icon default_window_icon;
   std::string content_security_policy;
+  // Pages that run under a policy of their own instead (by request path, e.g. "/frame.html"):
+  // a document the other pages frame, which must not share their rules.
+  std::map<std::string, std::string> content_security_policy_by_path;
 };
 
 // Whether a label matches a pattern with "*" wildcards.

@@ -249,6 +249,7 @@ class GtkBackend : public Backend {
                           holder, [](gpointer d, GClosure*) { delete static_cast<std::weak_ptr<GtkWin>*>(d); },
                           GConnectFlags(0));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), win.get());
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_frame_response), this);
     g_signal_connect(view, "create", G_CALLBACK(on_create), win.get());
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
@@ -349,6 +350,25 @@ class GtkBackend : public Backend {
     return FALSE;
   }
 
+  // Our pages hold the bridge and the engine key, so they load only as a window's top document: a
+  // frame may hold only a page that runs under a policy of its own (a page made to be framed).
+  // WebKit does not apply frame-ancestors to the responses of our scheme, so the check is here.
+  static gboolean on_decide_frame_response(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                           gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri || !is_own_page(uri)) return FALSE;
+    std::string_view path = std::string_view(uri).substr(std::string_view(kOrigin).size());
+    path = path.substr(0, path.find_first_of("?#"));
+    auto core = static_cast<GtkBackend*>(self)->core_.lock();
+    if (core && core->context.content_security_policy_by_path.contains(std::string(path))) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
   // A page never gets a new web view of its own making.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -382,8 +402,10 @@ class GtkBackend : public Backend {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (!core->context.content_security_policy.empty())
-      soup_message_headers_append(headers, "Content-Security-Policy", core->context.content_security_policy.c_str());
+    const auto& by_path = core->context.content_security_policy_by_path;
+    auto own = by_path.find(webkit_uri_scheme_request_get_path(request));
+    const std::string& csp = own != by_path.end() ? own->second : core->context.content_security_policy;
+    if (!csp.empty()) soup_message_headers_append(headers, "Content-Security-Policy", csp.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

@@ -38,11 +38,16 @@ RozhodnutiOdkazu posud_odkaz(std::string_view u, uint16_t port_motoru) {
   if (t.size() < 5) return Pustit{};
   if (zacina(l, "file:")) return Zakazat{};
   if (zacina(l, "javascript:") || zacina(l, "vbscript:") || zacina(l, "mailto:")) return Zakazat{};
-  if (zacina(l, "blob:")) return Pustit{};
+  // Besides the web, a view goes only to our own pages, a document a page made itself (a frame's
+  // own text, a blob) and the empty page; a data: page or any other scheme is refused, so a mail's
+  // frame cannot be sent to a page of the sender's making.
+  if (zacina(l, "blob:") || zacina(l, "about:")) return Pustit{};
+  for (auto vnitrni : kVnitrniHostitele)
+    if (zacina(l, std::string("korvelin://") + std::string(vnitrni) + "/")) return Pustit{};
   std::string_view zbytek;
   if (zacina(l, "http://")) zbytek = std::string_view(l).substr(7);
   else if (zacina(l, "https://")) zbytek = std::string_view(l).substr(8);
-  else return Pustit{};
+  else return Zakazat{};
   std::string_view autorita = zbytek.substr(0, zbytek.find_first_of("/?#"));
   auto zavinac = autorita.rfind('@');
   std::string_view hostport = zavinac == std::string_view::npos ? autorita : autorita.substr(zavinac + 1);

@@ -834,6 +834,8 @@ export const cs = {
   "view.bcc": "Skrytá:",
   "view.replyTo": "Odpovědět na:",
   "view.noContent": "Tahle zpráva nemá žádný text.",
+  "view.longMessage": "Zpráva je velmi dlouhá, zobrazuje se jen její začátek.",
+  "view.showWholeMessage": "Zobrazit celou zprávu",
   "zoom.menu": "Lupa ({n} %)",
   "zoom.in": "Přiblížit",
   "zoom.out": "Oddálit",

@@ -834,6 +834,8 @@ export const de = {
   "view.bcc": "Bcc:",
   "view.replyTo": "Antwort an:",
   "view.noContent": "Diese Nachricht hat keinen Text.",
+  "view.longMessage": "Diese Nachricht ist sehr lang; nur ihr Anfang wird angezeigt.",
+  "view.showWholeMessage": "Ganze Nachricht anzeigen",
   "zoom.menu": "Zoom ({n} %)",
   "zoom.in": "Vergrößern",
   "zoom.out": "Verkleinern",

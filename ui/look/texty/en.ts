@@ -834,6 +834,8 @@ export const en = {
   "view.bcc": "Bcc:",
   "view.replyTo": "Reply to:",
   "view.noContent": "This message has no text.",
+  "view.longMessage": "This message is very long; only its beginning is shown.",
+  "view.showWholeMessage": "Show the whole message",
   "zoom.menu": "Zoom ({n}%)",
   "zoom.in": "Zoom in",
   "zoom.out": "Zoom out",

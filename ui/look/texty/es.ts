@@ -834,6 +834,8 @@ export const es = {
   "view.bcc": "CCO:",
   "view.replyTo": "Responder a:",
   "view.noContent": "Este mensaje no tiene texto.",
+  "view.longMessage": "Este mensaje es muy largo; solo se muestra su comienzo.",
+  "view.showWholeMessage": "Mostrar el mensaje completo",
   "zoom.menu": "Zoom ({n} %)",
   "zoom.in": "Acercar",
   "zoom.out": "Alejar",

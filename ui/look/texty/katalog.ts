@@ -875,6 +875,8 @@ export const KLICE = [
   'view.bcc',
   'view.replyTo',
   'view.noContent',
+  'view.longMessage',
+  'view.showWholeMessage',
   // zoom. (4)
   'zoom.menu',
   'zoom.in',

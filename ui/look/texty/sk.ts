@@ -834,6 +834,8 @@ export const sk = {
   "view.bcc": "Skrytá:",
   "view.replyTo": "Odpovedať na:",
   "view.noContent": "Táto správa nemá žiadny text.",
+  "view.longMessage": "Správa je veľmi dlhá, zobrazuje sa len jej začiatok.",
+  "view.showWholeMessage": "Zobraziť celú správu",
   "zoom.menu": "Lupa ({n} %)",
   "zoom.in": "Priblížiť",
   "zoom.out": "Oddialiť",

@@ -834,6 +834,8 @@ export const uk = {
   "view.bcc": "Прихована:",
   "view.replyTo": "Відповідати на:",
   "view.noContent": "У цьому листі немає тексту.",
+  "view.longMessage": "Цей лист дуже довгий, показано лише його початок.",
+  "view.showWholeMessage": "Показати весь лист",
   "zoom.menu": "Масштаб ({n} %)",
   "zoom.in": "Збільшити",
   "zoom.out": "Зменшити",

@@ -14,12 +14,16 @@ import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/obsah';
 import { nepratelskeZpravy } from '../nepratelska_posta';
 
-/** The policy the program serves its pages with, read from where it is compiled in. */
-export function cspProduktu(): string {
+/**
+ * The policy the program serves its pages with, read from where it is compiled in: the one of all
+ * pages, or of the page at `cesta` when it has its own, for pages served from `puvod`.
+ */
+export function cspProduktu(cesta = '', puvod = 'korvelin://app.localhost'): string {
   const zdroj = readFileSync(join(KOREN, 'ui/config/konfigurace.cpp'), 'utf8');
-  const usek = /content_security_policy\s*=\s*((?:\s*"[^"]*")+)\s*;/.exec(zdroj);
+  const vlastni = cesta ? new RegExp(`content_security_policy_by_path\\["${cesta}"\\]\\s*=\\s*((?:\\s*"[^"]*")+)\\s*;`).exec(zdroj) : null;
+  const usek = vlastni ?? /content_security_policy\s*=\s*((?:\s*"[^"]*")+)\s*;/.exec(zdroj);
   if (!usek) throw new Error('the content security policy was not found in konfigurace.cpp');
-  return [...usek[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
+  return [...usek[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('').replaceAll('korvelin://app.localhost', puvod);
 }
 
 interface Naslouchac {
@@ -72,7 +76,8 @@ const chvile = (ms: number) => new Promise((r) => setTimeout(r, ms));
 describe.runIf(pripraveno)('hostile mail in Chromium', () => {
   beforeAll(async () => {
     slozka = await sestavZkusebniStranku();
-    stranka = await spustStranku(slozka, { 'Content-Security-Policy': cspProduktu() });
+    // the frame page runs under its own policy, named for this server's origin
+    stranka = await spustStranku(slozka, (cesta) => ({ 'Content-Security-Policy': cspProduktu(cesta, stranka.adresa) }));
     chrom = await spustProhlizec();
     naslouchac = await spustNaslouchace();
   }, 180_000);
@@ -140,7 +145,8 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
     const ramec = await ramecZpravy(page);
     const rozmery = await ramec.evaluate(() =>
       ['px', 'velky'].map((id) => {
-        const p = document.getElementById(id);
+        // the frame prefixes every id of a message, so none can stand for a property of its document
+        const p = document.getElementById(`user-content-${id}`);
         if (!p) return null;
         const r = p.getBoundingClientRect();
         return { w: r.width, h: r.height, okraj: getComputedStyle(p).borderTopStyle };
@@ -156,7 +162,7 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
     await page.evaluate((h) => window.__obsah.ukaz(`<meta http-equiv="refresh" content="0;url=${h}/pryc"><p>stay</p>`, true), naslouchac.host);
     const ramec = await ramecZpravy(page);
     await chvile(1500);
-    expect(ramec.url()).toBe('about:srcdoc');
+    expect(ramec.url()).toBe(`${stranka.adresa}/ramec-zpravy.html`);
     expect(await ramec.evaluate(() => document.body.textContent)).toContain('stay');
     expect(naslouchac.pozadavky).toEqual([]);
   });
@@ -172,16 +178,16 @@ describe.runIf(pripraveno)('hostile mail in Chromium', () => {
       naslouchac.host,
     );
     const ramec = await ramecZpravy(page);
-    await ramec.click('#data');
+    await ramec.click('#user-content-data');
     await chvile(300);
-    await ramec.click('#web');
+    await ramec.click('#user-content-web');
     await page.waitForFunction(() => window.__prikazy.some((p) => p.cmd === 'plugin:opener|open_url'));
     const otevreno = await page.evaluate(() => window.__prikazy.filter((p) => p.cmd === 'plugin:opener|open_url').map((p) => p.args));
     expect(otevreno).toEqual([{ url: 'https://example.test/' }]);
-    expect(ramec.url()).toBe('about:srcdoc');
+    expect(ramec.url()).toBe(`${stranka.adresa}/ramec-zpravy.html`);
     // a plain address became a link without its final full stop
     expect(await ramec.evaluate(() => [...document.querySelectorAll('a')].map((a) => a.getAttribute('href')))).toEqual([
-      'https://example.test/', 'data:text/html,<b>x</b>', 'http://www.example.test/a',
+      'https://example.test/', null, 'http://www.example.test/a',
     ]);
     expect(naslouchac.pozadavky).toEqual([]);
   });

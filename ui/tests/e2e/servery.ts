@@ -27,7 +27,8 @@ function zavri(server: Server): Promise<void> {
 }
 
 /** Serves the built front end; the page itself for `/`, nothing outside the folder. */
-export async function spustStranku(dist: string, hlavicky: Record<string, string> = {}) {
+/** `hlavicky` are the response headers for every file, or for the file at a path. */
+export async function spustStranku(dist: string, hlavicky: Record<string, string> | ((cesta: string) => Record<string, string>) = {}) {
   const server = createServer((req, res) => {
     const cesta = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const soubor = normalize(join(dist, cesta === '/' ? 'index.html' : cesta));
@@ -35,7 +36,7 @@ export async function spustStranku(dist: string, hlavicky: Record<string, string
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store', ...hlavicky });
+    res.writeHead(200, { 'Content-Type': TYPY[extname(soubor)] ?? 'application/octet-stream', 'Cache-Control': 'no-store', ...(typeof hlavicky === 'function' ? hlavicky(cesta) : hlavicky) });
     createReadStream(soubor).pipe(res);
   });
   const port = await naslouchej(server);

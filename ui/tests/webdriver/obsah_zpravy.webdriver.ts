@@ -12,7 +12,7 @@ import { ALENA } from '../posta_na_serveru';
 
 // The document is built here, in Node, by the same code the page runs.
 const okno = new JSDOM('').window;
-Object.assign(globalThis, { DOMParser: okno.DOMParser, Node: okno.Node });
+Object.assign(globalThis, { DOMParser: okno.DOMParser, Node: okno.Node, Element: okno.Element, Document: okno.Document, document: okno.document, window: okno });
 const { sestavDokumentZpravy, novyToken, SOUBOR_SKRIPTU } = await import('../../reading/dokument_zpravy');
 const { SANDBOX_TISKU, sPolitikouTisku } = await import('../../reading/tiskovy_ramec');
 
@@ -115,9 +115,9 @@ describe('hostile mail in the real program', () => {
   it('links: a data link does nothing, a web link is handed to the page with the token', async () => {
     const token = await ukaz('<p><a id="data" href="data:text/html,<b>x</b>">data</a> <a id="web" href="https://example.test/">example</a></p>', true);
     await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
-    await driver.findElement(By.id('data')).click();
+    await driver.findElement(By.id('user-content-data')).click();
     await chvile(300);
-    await driver.findElement(By.id('web')).click();
+    await driver.findElement(By.id('user-content-web')).click();
     await driver.switchTo().defaultContent();
     await driver.wait(async () => (await zpravy()).some((z) => 'korvelinOpen' in z.data), 5000, 'the web link was not reported');
     const otevreni = (await zpravy()).filter((z) => 'korvelinOpen' in z.data);
@@ -133,6 +133,66 @@ describe('hostile mail in the real program', () => {
     expect(pozadavky).toEqual([]);
     await ukaz(`<img src="${host}/povoleno.png" width="600">`, false);
     await driver.wait(async () => pozadavky.includes('/povoleno.png'), 5000, 'an allowed picture did not load');
+  });
+
+  it('whatever a frame\'s own document asks, the program moves it neither to a data page nor to one of our pages', async () => {
+    pozadavky.length = 0;
+    const cile = [`data:text/html,<img src=${host}/z-data>`, `${puvod}/index.html`, `${puvod}/ramec-zpravy.html`];
+    for (const cil of cile) {
+      await driver.executeScript(
+        (cil: string) => {
+          document.getElementById('kx-test-ramec')?.remove();
+          const f = document.createElement('iframe');
+          f.id = 'kx-test-ramec';
+          f.setAttribute('sandbox', 'allow-scripts');
+          f.srcdoc = `<meta http-equiv="refresh" content="0;url=${cil}"><p>stay</p>`;
+          document.body.append(f);
+        },
+        cil,
+      );
+      await chvile(1500);
+      await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
+      const stav = await driver.executeScript<{ nase: boolean; data: boolean }>(() => ({ nase: !!document.getElementById('app') || '__KORVELIN__' in window, data: location.protocol === 'data:' }));
+      await driver.switchTo().defaultContent();
+      expect({ cil, ...stav }).toEqual({ cil, nase: false, data: false });
+    }
+    expect(pozadavky).toEqual([]);
+  });
+
+  it('clicks on SVG links and image-map areas are checked like any link, even when the document was never cleaned', async () => {
+    const token = novyToken();
+    const data = 'data:text/html,<b>x</b>';
+    const body =
+      `<div id="svg" style="width:200px;height:40px"><svg width="200" height="40"><a href="${data}"><rect width="200" height="40"/></a></svg></div>` +
+      `<img id="mapa" src="data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7" width="200" height="40" usemap="#m"><map name="m"><area shape="rect" coords="0,0,200,40" href="${data}"></map>` +
+      `<div id="web" style="width:200px;height:40px"><svg width="200" height="40"><a href="https://example.test/svg"><rect width="200" height="40" fill="#ddd"/><text y="20">svg text</text></a></svg></div>`;
+    const dokument = sestavDokumentZpravy('', {
+      blokovat: true, funkce: { links: true }, barvy: null, texty: { brokenImage: 'broken' }, skript: puvod + SOUBOR_SKRIPTU, token,
+    }).replace('</body>', `${body}</body>`);
+    await driver.executeScript(
+      (text: string) => {
+        document.getElementById('kx-test-ramec')?.remove();
+        window.__zpravyRamce.length = 0;
+        const f = document.createElement('iframe');
+        f.id = 'kx-test-ramec';
+        f.setAttribute('sandbox', 'allow-scripts');
+        f.style.cssText = 'position:fixed;left:0;top:0;width:800px;height:600px;z-index:1000;background:#fff;border:0';
+        f.srcdoc = text;
+        document.body.append(f);
+      },
+      dokument,
+    );
+    await chvile(500);
+    await driver.switchTo().frame(await driver.findElement(By.id('kx-test-ramec')));
+    for (const id of ['svg', 'mapa', 'web']) {
+      const prvek = await driver.findElement(By.id(id));
+      await driver.actions().move({ origin: prvek }).click().perform();
+      await chvile(300);
+    }
+    expect(await driver.executeScript(() => location.href)).toBe('about:srcdoc');
+    await driver.switchTo().defaultContent();
+    const otevreni = (await zpravy()).filter((z) => 'korvelinOpen' in z.data);
+    expect(otevreni).toEqual([{ zRamce: true, data: { k: token, korvelinOpen: 'https://example.test/svg', korvelinOpenText: 'svg text' } }]);
   });
 
   it('a print frame of each hostile message loads nothing, and our page can reach its print dialog', async () => {
@@ -187,7 +247,7 @@ describe('a link in a real message', () => {
     await otevriZpravu(d, PREDMET);
     const ramec = await d.wait(until.elementLocated(By.css('.kx-obsah-zpravy')), 10_000);
     await d.switchTo().frame(ramec);
-    const odkaz = await d.wait(until.elementLocated(By.id('odkaz')), 10_000, 'the link did not show in the frame');
+    const odkaz = await d.wait(until.elementLocated(By.id('user-content-odkaz')), 10_000, 'the link did not show in the frame');
     await d.actions().move({ origin: odkaz }).perform();
     await d.switchTo().defaultContent();
     await d.wait(until.elementLocated(By.css('.kx-bublina-odkazu')), 10_000, 'no bubble over the link');

@@ -54,10 +54,11 @@ export async function spustOvladac(prostredi: Record<string, string> = {}) {
       await new Promise((r) => setTimeout(r, 100));
     }
   }
-  const relace = (args: string[]) =>
+  /** `schopnosti` adds WebDriver capabilities, such as `acceptInsecureCerts` for a test's own https server. */
+  const relace = (args: string[], schopnosti: Record<string, unknown> = {}) =>
     WebDriver.createSession(
       new Executor(new HttpClient(adresa)),
-      new Capabilities({ 'webkitgtk:browserOptions': { binary: PROGRAM, args } }),
+      new Capabilities({ 'webkitgtk:browserOptions': { binary: PROGRAM, args }, ...schopnosti }),
     );
   return {
     relace,

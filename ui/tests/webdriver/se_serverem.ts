@@ -10,8 +10,15 @@ type Klicenka = Awaited<ReturnType<typeof spustKlicenku>>;
 type Ovladac = Awaited<ReturnType<typeof spustOvladac>>;
 export type Motor = Awaited<ReturnType<typeof motorProgramu>>;
 
-/** `prostredi`: more of the program's environment, asked for as it starts. */
-export function programSeServerem(schranky: Schranka[], prostredi: () => Record<string, string> = () => ({})) {
+/**
+ * `prostredi`: more of the program's environment, asked for as it starts; `schopnosti`: more WebDriver
+ * capabilities of the session.
+ */
+export function programSeServerem(
+  schranky: Schranka[],
+  prostredi: () => Record<string, string> = () => ({}),
+  schopnosti: Record<string, unknown> = {},
+) {
   let klicenka: Klicenka | undefined;
   let server: Server | undefined;
   let ovladac: Ovladac | undefined;
@@ -27,7 +34,7 @@ export function programSeServerem(schranky: Schranka[], prostredi: () => Record<
     if (s.status === 'rejected') throw s.reason;
     // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
     ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka!.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server!.certifikat, ...prostredi() });
-    driver = await ovladac.relace(['--automation']);
+    driver = await ovladac.relace(['--automation'], schopnosti);
   });
 
   afterAll(async () => {

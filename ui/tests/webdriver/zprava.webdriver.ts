@@ -30,12 +30,12 @@ describe('a message with pictures in the real program', () => {
     vzdaleny?.close();
   });
 
-  /** The natural widths of the pictures in the content frame, by id. */
+  /** The natural widths of the pictures in the content frame, by id (the frame prefixes a message's ids). */
   async function obrazkyVRamci(d: WebDriver): Promise<Record<string, number>> {
     await d.switchTo().frame(await d.findElement(By.css('.kx-obsah-zpravy')));
     try {
       return await d.executeScript<Record<string, number>>(() =>
-        Object.fromEntries([...document.querySelectorAll('img')].map((i) => [i.id || i.getAttribute('src')?.slice(0, 20) || '?', i.complete ? i.naturalWidth : -1])),
+        Object.fromEntries([...document.querySelectorAll('img')].map((i) => [i.id.replace(/^user-content-/, '') || i.getAttribute('src')?.slice(0, 20) || '?', i.complete ? i.naturalWidth : -1])),
       );
     } finally {
       await d.switchTo().defaultContent();

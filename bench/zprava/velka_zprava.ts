@@ -1,0 +1,127 @@
+// Opening a 5 MB HTML message in the reading pane of the real program, against opening a short
+// one, in one run: the time from the click to the first screen of the body (the content frame's
+// script reporting its document) and the longest time the page did not get a turn meanwhile.
+// Then the same for showing the whole long message, which the user asks for.
+// Run from ui/ under a display and a session bus: make bench does.
+import type { WebDriver } from 'selenium-webdriver';
+import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from '../../ui/tests/webdriver/ovladac';
+import { spustKlicenku, spustServer, type Schranka } from '../../ui/tests/posta_na_serveru';
+
+const CEKANI = 60_000;
+const VELKA = 'Velky newsletter';
+const MALA = 'Kratka zprava';
+
+const SCHRANKA: Schranka = { jmeno: 'eva', heslo: 'heslo-evy-5', zpravy: [] };
+
+function newsletter(velikost: number): string {
+  const blok = `<table width="600" cellpadding="4" style="border:1px solid #ccc"><tr><td bgcolor="#f4f4f4">
+    <h2 style="color:#333;font-family:Arial">Weekly news</h2><p style="margin:0 0 8px">Lorem ipsum <b>dolor</b> sit amet,
+    <a href="https://example.test/a?utm=x&amp;b=2">consectetur</a> adipiscing elit, see www.example.test/more.</p>
+    <img src="https://cdn.example.test/p.png" width="560" alt="Picture"><img src="https://t.example.test/px.gif" width="1" height="1">
+    <div style="background:url(https://cdn.example.test/bg.png)">sed do <i>eiusmod</i> tempor &amp; incididunt</div>
+    <ul><li>one</li><li>two <span style="color:red">red</span></li></ul></td></tr></table>\n`;
+  return `<html><head><style>p{color:#222}</style></head><body>${blok.repeat(Math.ceil(velikost / blok.length))}</body></html>`;
+}
+
+function mime(predmet: string, html: string): string {
+  return [
+    'From: Novinky <news@example.test>', 'To: eva@example.cz', `Subject: ${predmet}`, 'Date: Fri, 14 Mar 2025 10:00:00 +0000',
+    `Message-ID: <${predmet.replaceAll(' ', '-')}@example.test>`, 'MIME-Version: 1.0', 'Content-Type: text/html; charset=utf-8',
+    'Content-Transfer-Encoding: base64', '', Buffer.from(html).toString('base64').replace(/.{76}/g, '$&\r\n'), '',
+  ].join('\r\n');
+}
+
+interface Mereni {
+  /** to the header showing the message's subject */
+  hlavicka: number;
+  ms: number;
+  zastaveni: number;
+}
+
+/** Runs `akce` in the page and measures until a new content frame reports its document. */
+async function dokudRamecNepromluvi(d: WebDriver, akce: string, argument: string): Promise<Mereni> {
+  return d.executeAsyncScript<Mereni>(
+    function (akce: string, argument: string, hotovo: (m: Mereni) => void) {
+      const stary = document.querySelector('.kx-obsah-zpravy');
+      let zastaveni = 0;
+      let posledni = performance.now();
+      let bezi = true;
+      const tik = () => {
+        const t = performance.now();
+        zastaveni = Math.max(zastaveni, t - posledni);
+        posledni = t;
+        if (bezi) setTimeout(tik, 4);
+      };
+      const od = performance.now();
+      let hlavicka = -1;
+      const pozorovatel = new MutationObserver(() => {
+        if (hlavicka < 0 && document.querySelector('.kx-pohled-zpravy h2')?.textContent === argument) hlavicka = performance.now() - od;
+      });
+      pozorovatel.observe(document.body, { childList: true, subtree: true, characterData: true });
+      const naZpravu = (e: MessageEvent) => {
+        const ramec = document.querySelector<HTMLIFrameElement>('.kx-obsah-zpravy');
+        if (!ramec || ramec === stary || e.source !== ramec.contentWindow || typeof e.data?.korvelinNaSirku !== 'number') return;
+        const ms = performance.now() - od;
+        window.removeEventListener('message', naZpravu);
+        // the page's own work right after the first screen counts as well
+        setTimeout(() => {
+          bezi = false;
+          pozorovatel.disconnect();
+          hotovo({ hlavicka, ms, zastaveni });
+        }, 500);
+      };
+      window.addEventListener('message', naZpravu);
+      tik();
+      if (akce === 'radek') [...document.querySelectorAll<HTMLElement>('.kx-seznam .kx-radek')].find((r) => r.textContent?.includes(argument))?.click();
+      else document.querySelector<HTMLElement>(argument)?.click();
+    },
+    akce,
+    argument,
+  );
+}
+
+async function main() {
+  over();
+  const klicenka = await spustKlicenku();
+  const server = await spustServer([SCHRANKA]);
+  const html = newsletter(5 * 1024 * 1024);
+  await server.dovecot.sNim(SCHRANKA.jmeno, async (k) => {
+    await k.append('INBOX', mime(MALA, '<p>Hello, <b>a short note</b>.</p>'));
+    await k.append('INBOX', mime(VELKA, html));
+  });
+  const ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server.certifikat });
+  let port = '';
+  try {
+    const d = await ovladac.relace(['--automation']);
+    d.manage().setTimeouts({ script: CEKANI });
+    await pockejNaObrazovku(d, 'uvitani');
+    const motor = await motorProgramu(d);
+    port = motor.port;
+    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(SCHRANKA, 'Eva')) })) as { id: string };
+    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
+    await d.navigate().refresh();
+    await pockejNaObrazovku(d, 'posta', CEKANI);
+    await d.wait(async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) === 2, CEKANI, 'the two messages did not show');
+
+    // each message once before, so the engine's cache serves both alike
+    for (const p of [MALA, VELKA]) await dokudRamecNepromluvi(d, 'radek', p);
+    const mala = await dokudRamecNepromluvi(d, 'radek', MALA);
+    const velka = await dokudRamecNepromluvi(d, 'radek', VELKA);
+    const cela = await dokudRamecNepromluvi(d, 'tlacitko', '.kx-dlouha-zprava button');
+    const f = (x: number) => x.toFixed(0).padStart(5);
+    const mb = (html.length / 1048576).toFixed(1);
+    console.log(
+      `message view: ${mb} MB HTML, header ${f(velka.hlavicka)} ms (short ${f(mala.hlavicka)} ms), first screen ${f(velka.ms)} ms (short message ${f(mala.ms)} ms, ratio ${(velka.ms / mala.ms).toFixed(2)}), ` +
+        `longest stall ${f(velka.zastaveni)} ms (short ${f(mala.zastaveni)} ms)  (goals ≤ 1000 ms, stall ≤ 100 ms)`,
+    );
+    console.log(`message view: the whole ${mb} MB on request ${f(cela.ms)} ms, longest stall ${f(cela.zastaveni)} ms`);
+    await d.quit().catch(() => {});
+  } finally {
+    await pockejNaKonecMotoru(port);
+    await ovladac.zastav();
+    await server.zastav();
+    await klicenka.zastav();
+  }
+}
+
+await main();
