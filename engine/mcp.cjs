@@ -27,6 +27,7 @@ const ZNACKY = {
 };
 
 // name → [description, input shape]
+/** @type {Record<string, [string, import('zod').ZodRawShape]>} */
 const NASTROJE = {
   ucty: ['Účty, do kterých má tento klient přístup.', {}],
   slozky: ['Složky účtu.', { account: ucet }],

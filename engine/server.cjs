@@ -50,7 +50,7 @@ function hlavni() {
   // then take any free port and say which, so the program and its pages find us there. A page
   // checks that the engine it reached knows the key before it sends it.
   let naslouchaNa = konfigurace.port;
-  motor.server.on('error', (err) => {
+  motor.server.on('error', (/** @type {NodeJS.ErrnoException} */ err) => {
     if (err && err.code === 'EADDRINUSE' && naslouchaNa !== 0) {
       protokol.chyba(`port 127.0.0.1:${naslouchaNa} je obsazený — engine si bere jiný`);
       naslouchaNa = 0;
@@ -61,8 +61,9 @@ function hlavni() {
     process.exit(3);
   });
   motor.server.once('listening', () => {
-    protokol.info(`engine naslouchá na 127.0.0.1:${motor.server.address().port}`);
-    if (motor.poSpusteni) motor.poSpusteni(motor.server.address().port);
+    const { port } = /** @type {import('node:net').AddressInfo} */ (motor.server.address());
+    protokol.info(`engine naslouchá na 127.0.0.1:${port}`);
+    if (motor.poSpusteni) motor.poSpusteni(port);
   });
   motor.server.listen(konfigurace.port, '127.0.0.1');
 

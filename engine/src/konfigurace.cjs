@@ -10,6 +10,20 @@ const KLIC_VZOR = /^[0-9a-f]{64}$/;
 
 class ChybaKonfigurace extends Error {}
 
+/**
+ * @typedef {object} Konfigurace
+ * @property {string} klic
+ * @property {string} data
+ * @property {string|null} dataPuvodni
+ * @property {number} port
+ * @property {number|null} rodic
+ * @property {string|null} rejstrik
+ * @property {ReturnType<typeof nastaveniMicrosoft>} [microsoft]
+ * @property {string|null} [ollama]
+ * @property {boolean} [pruchod] the scheduled-send pass of a closed program, not the engine itself
+ */
+
+/** @returns {Konfigurace} */
 function nactiKonfiguraci(env = process.env) {
   const klic = env.KORVELIN_KLIC || '';
   // An engine without a proper key would have to serve everyone or no one: refuse to start.

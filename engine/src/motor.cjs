@@ -66,11 +66,68 @@ const { NavrhyKontaktu, trasyNavrhuKontaktu } = require('./ai/navrhy_kontaktu.cj
 const { Datovky } = require('./datovky/datovky.cjs');
 const { trasyDatovek } = require('./datovky/trasy_datovek.cjs');
 
+/**
+ * The engine's services, handed whole to each service and route table that needs the others.
+ * @typedef {object} Kontext
+ * @property {import('./konfigurace.cjs').Konfigurace} konfigurace
+ * @property {import('node:sqlite').DatabaseSync} db
+ * @property {Udalosti} udalosti
+ * @property {string} cestaDb
+ * @property {Volby} volby
+ * @property {Klicenka} klicenka
+ * @property {TokenyUctu} tokenyUctu
+ * @property {PrihlaseniMicrosoft} prihlaseniMicrosoft
+ * @property {Ucty} ucty
+ * @property {SpravaSpojeni} spojeni
+ * @property {SkladZprav} sklad
+ * @property {Slozky} slozky
+ * @property {DoplneniHledani} doplneniHledani
+ * @property {Synchronizace} synchronizace
+ * @property {IndexHledani} hledani
+ * @property {PrestavbaHledani} prestavbaHledani
+ * @property {Stitky} stitky
+ * @property {Seznamy} seznamy
+ * @property {PrilohyHledani} prilohyHledani
+ * @property {OzdobaRadku} ozdoba
+ * @property {Zpravy} zpravy
+ * @property {Akce} akce
+ * @property {Odkladani} odkladani
+ * @property {MeziUcty} meziUcty
+ * @property {Hlidani} hlidani
+ * @property {Soubory} soubory
+ * @property {Blokovani} blokovani
+ * @property {Pravidla} pravidla
+ * @property {Podpis} podpis
+ * @property {Odesilani} odesilani
+ * @property {Fronta} fronta
+ * @property {Reakce} reakce
+ * @property {PlanovacSystemu} planovacSystemu
+ * @property {Jednorazove} jednorazove
+ * @property {Kalendar} kalendar
+ * @property {Pozvanky} pozvanky
+ * @property {Zaznamy} zaznamy
+ * @property {Kontakty} kontakty
+ * @property {SouborNastaveni} souborNastaveni
+ * @property {Zaloha} zaloha
+ * @property {Udrzba} udrzba
+ * @property {OcrSklad} ocr
+ * @property {Pristupy} pristupy
+ * @property {UklidAi} uklidAi
+ * @property {Konektory} konektory
+ * @property {NavrhyKontaktu} navrhyKontaktu
+ * @property {Firma} firma
+ * @property {Datovky} datovky
+ * @property {Preklad} preklad
+ * @property {Nastroje} nastroje
+ */
+
+/** @param {import('./konfigurace.cjs').Konfigurace} konfigurace */
 function sestavMotor(konfigurace) {
   const db = otevriUloziste(konfigurace.data);
   opravExistujici(konfigurace.dataPuvodni);
   const udalosti = new Udalosti();
-  const k = { konfigurace, db, udalosti, cestaDb: path.join(konfigurace.data, 'mail.db') };
+  // Filled in below, each service after those it needs.
+  const k = /** @type {Kontext} */ ({ konfigurace, db, udalosti, cestaDb: path.join(konfigurace.data, 'mail.db') });
   k.volby = new Volby(db);
   k.klicenka = new Klicenka();
   k.tokenyUctu = new TokenyUctu(k);

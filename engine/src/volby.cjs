@@ -2,6 +2,19 @@
 // The preference mirror (/api/volby) and the engine settings (/api/settings).
 const { ChybaPozadavku } = require('./http/odpovedi.cjs');
 
+/**
+ * @typedef {object} Nastaveni
+ * @property {number} indexCap
+ * @property {number} bodyCap
+ * @property {boolean} suggestRules
+ * @property {boolean} prilohyDoHledani
+ * @property {boolean} prekladZapnut
+ * @property {'auto'|'bergamot'|'ollama'} prekladPohon
+ * @property {boolean} prekladOllamaZapnut
+ * @property {string} prekladOllamaModel
+ */
+
+/** @type {Readonly<Nastaveni>} */
 const VYCHOZI_NASTAVENI = Object.freeze({
   indexCap: 20000,
   bodyCap: 2000,
@@ -68,6 +81,7 @@ class Volby {
     return { ok: true };
   }
 
+  /** @returns {Nastaveni} */
   nastaveni() {
     const vysledek = { ...VYCHOZI_NASTAVENI };
     for (const { klic, hodnota } of this.q.vsechnaNastaveni.all()) {

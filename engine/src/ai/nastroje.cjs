@@ -71,7 +71,8 @@ class Nastroje {
     if (!potreba.some((r) => klient.scopes.includes(r))) {
       throw nesmi(`Na tohle klient nemá oprávnění (${POPIS_ROZSAHU[potreba[0]] || potreba[0]}); uživatel mu ho může dát v nastavení AI.`);
     }
-    const args = a && typeof a === 'object' ? a : {};
+    // The arguments are the client's JSON: each is checked where it is used.
+    const args = /** @type {Record<string, unknown>} */ (a && typeof a === 'object' ? a : {});
     switch (nastroj) {
       case 'ucty':
         return this.k.ucty.seznam()

@@ -33,6 +33,7 @@ function prectiPort(data) {
 
 // One request on the agent's connection. `naSoketu(socket)` decides, before the headers leave,
 // whether the request may go out on that socket.
+/** @param {(socket: import('node:net').Socket) => boolean} [naSoketu] */
 function posli(agent, port, { metoda, cesta, hlavicky = {}, telo = null, casMs }, naSoketu = () => true) {
   return new Promise((hotovo, chyba) => {
     const data = telo === null ? null : Buffer.from(JSON.stringify(telo));

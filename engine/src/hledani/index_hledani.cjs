@@ -174,6 +174,7 @@ class IndexHledani {
     // Matches are narrowed and ordered inside the index (its own copy of place and date), so only
     // the page's rows are joined with their headers.
     const podminky = ['hledani MATCH ?'];
+    /** @type {import('node:sqlite').SQLInputValue[]} */
     const hodnoty = [dotaz];
     if (mista) {
       if (!mista.length) return [];

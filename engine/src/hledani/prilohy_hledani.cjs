@@ -29,7 +29,7 @@ function jeText(typ, jmeno) {
 const jePdf = (typ, jmeno) => typ === 'application/pdf' || /\.pdf$/i.test(jmeno);
 
 /** The searchable text of a parsed message's attachments. */
-async function textPriloh(prilohy, { pdftotext } = {}) {
+async function textPriloh(prilohy, /** @type {{ pdftotext?: string }} */ { pdftotext } = {}) {
   const kusy = [];
   let delka = 0;
   for (const a of prilohy || []) {
@@ -48,7 +48,8 @@ async function textPriloh(prilohy, { pdftotext } = {}) {
 }
 
 class PrilohyHledani {
-  constructor({ db, volby }, { pdftotext } = {}) {
+  // `pdftotext`: the PDF reader to run (tests put a stand-in there).
+  constructor({ db, volby }, /** @type {{ pdftotext?: string }} */ { pdftotext } = {}) {
     this.db = db;
     this.volby = volby;
     this.pdftotext = pdftotext;

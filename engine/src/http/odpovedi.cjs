@@ -8,6 +8,8 @@ class ChybaPozadavku extends Error {
     this.status = status;
     this.kod = kod;
     this.navic = navic;
+    /** @type {boolean | undefined} set on a sign-in the provider refused: asking again would be refused too */
+    this.prihlaseniOdmitnuto;
   }
 }
 

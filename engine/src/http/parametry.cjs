@@ -11,7 +11,7 @@ function text(v, co, { prazdny = false, max = 1000 } = {}) {
   return v;
 }
 
-function cele(v, co, { min = 0, max = Number.MAX_SAFE_INTEGER, vychozi } = {}) {
+function cele(v, co, /** @type {{ min?: number, max?: number, vychozi?: number }} */ { min = 0, max = Number.MAX_SAFE_INTEGER, vychozi } = {}) {
   if ((v === null || v === undefined || v === '') && vychozi !== undefined) return vychozi;
   const n = typeof v === 'number' ? v : /^-?\d+$/.test(String(v)) ? Number(v) : NaN;
   if (!Number.isSafeInteger(n) || n < min || n > max) throw spatne(co);

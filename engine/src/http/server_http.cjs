@@ -15,7 +15,7 @@ const METODY_S_TELEM = new Set(['POST', 'PUT', 'DELETE', 'PATCH']);
 // `skryteCesty`: folders whose paths never reach an answer (the data folders).
 function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, mcp = null, spojeni = {}, skryteCesty = [] }) {
   const strazce = new StrazceSpojeni(spojeni);
-  const nasPort = () => server.address()?.port;
+  const nasPort = () => /** @type {import('node:net').AddressInfo | null} */ (server.address())?.port;
 
   async function obsluz(req, res) {
     if (!hostitelSedi(req.headers.host, nasPort())) {
@@ -109,8 +109,7 @@ function vytvorServerHttp({ klic, smerovac, udalosti, verejne = null, mcp = null
   // A client that trickles its headers holds a connection; the program's own requests are small.
   server.headersTimeout = 10_000;
   server.on('connection', (socket) => strazce.prijmi(socket));
-  server.strazceSpojeni = strazce;
-  return server;
+  return Object.assign(server, { strazceSpojeni: strazce });
 }
 
 // File-system errors name the file they failed on, and with it the user's data folder: the

@@ -6,12 +6,13 @@ const KODY_NEDOSTUPNOSTI = new Set(['ECONNREFUSED', 'ETIMEDOUT', 'EHOSTUNREACH',
 const KODY_NENALEZENI = new Set(['ENOTFOUND', 'EAI_AGAIN']);
 const KODY_PRERUSENI = new Set(['ECONNRESET', 'EPIPE', 'NoConnection', 'ClosedAfterConnectText', 'ClosedAfterConnectTLS', 'ETIMEOUT', 'CONNECT_TIMEOUT', 'GREETING_TIMEOUT', 'UPGRADE_TIMEOUT']);
 // Certificate failures by what the user is told: for another host, expired, or not trusted.
+/** @type {Map<string, string>} */
 const KODY_CERTIFIKATU = new Map([
   ['ERR_TLS_CERT_ALTNAME_INVALID', 'jiny-server'],
   ['CERT_HAS_EXPIRED', 'vyprsel'],
   ...['DEPTH_ZERO_SELF_SIGNED_CERT', 'SELF_SIGNED_CERT_IN_CHAIN', 'UNABLE_TO_VERIFY_LEAF_SIGNATURE', 'UNABLE_TO_GET_ISSUER_CERT_LOCALLY',
     'UNABLE_TO_GET_ISSUER_CERT', 'CERT_UNTRUSTED', 'CERT_NOT_YET_VALID', 'CERT_SIGNATURE_FAILURE', 'CERT_REJECTED', 'CERT_REVOKED', 'INVALID_CA']
-    .map((k) => [k, 'neduveryhodny']),
+    .map((k) => /** @type {[string, string]} */ ([k, 'neduveryhodny'])),
 ]);
 
 // The texts of each certificate failure, with the server's name.

@@ -105,15 +105,6 @@ class Slozky {
     return { created: Boolean(vysledek.created), path: vysledek.path };
   }
 
-  oddelovac(ucetId, cesta) {
-    const radek = this.db.prepare('SELECT zaznam FROM slozky WHERE ucet = ? AND cesta = ?').get(ucetId, cesta);
-    try {
-      return radek ? JSON.parse(radek.zaznam).delimiter || null : null;
-    } catch {
-      return null;
-    }
-  }
-
   // The delimiter of a stored folder, or null when the folder is not stored.
   oddelovac(ucetId, cesta) {
     const radek = this.db.prepare('SELECT zaznam FROM slozky WHERE ucet = ? AND cesta = ?').get(ucetId, cesta);

@@ -130,6 +130,7 @@ class Synchronizace {
       // A first sync cut off before (the engine stopped, the connection broke) stored the newest
       // messages first: the first page answers from them at once.
       const zUlozenych = !this.byloSynchronizovano(ucetId, slozka) && this.sklad.pocet(ucetId, slozka) > 0;
+      /** @type {(value?: unknown) => void} */
       let strana;
       beh = { prvniStrana: new Promise((hotovo) => { strana = hotovo; }) };
       beh.stranaHotova = () => strana();
@@ -335,6 +336,7 @@ class Synchronizace {
   // Each thread's outcome (Promise.allSettled). Only the first builds the order indexes, once the others
   // have stored all theirs; with one of them failed, whoever downloads the rest builds them. `pevne`:
   // { vlaken, pamet } as given, not as vlaknaProStazeni would choose.
+  /** @returns {Promise<PromiseSettledResult<unknown>[]>} */
   async stahniVlakny(ucetId, slozka, uidvalidity, uidy, nove, hotovaDavka, bezIndexu, predstart = null, pevne = null) {
     let start;
     try {

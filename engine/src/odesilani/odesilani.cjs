@@ -53,7 +53,7 @@ class Odesilani {
    * Sends a message of the account. Throws ChybaOdeslani; what the caller does with each kind
    * (queue, stop, report) is its own choice.
    */
-  async odesli(ucetId, msg, { messageId, datum } = {}) {
+  async odesli(ucetId, msg, /** @type {{ messageId?: string, datum?: Date }} */ { messageId, datum } = {}) {
     const ucet = this.ucty.najdi(ucetId);
     let zprava = await sestavZpravu(msg, ucet, { messageId, datum });
     // Asked to be signed: signed, or not sent at all.

@@ -90,6 +90,7 @@ class PlanovacSystemu {
     this.cil = { node, skript, data };
     this.env = env;
     // Switching runs one at a time: two quick clicks must not interleave writing and removing.
+    /** @type {Promise<unknown>} */
     this.rada = Promise.resolve();
   }
 

@@ -107,7 +107,7 @@ function postav(uzel) {
  * msg: the page's message; ucet: the sending account.
  * → {raw (without Bcc, for the wire), kopie (with Bcc, for Sent/Drafts), envelope, messageId, obrazkyOdkazem}
  */
-async function sestavZpravu(msg, ucet, { koncept = false, messageId, datum } = {}) {
+async function sestavZpravu(msg, ucet, /** @type {{ koncept?: boolean, messageId?: string, datum?: Date }} */ { koncept = false, messageId, datum } = {}) {
   if (!msg || typeof msg !== 'object' || Array.isArray(msg)) throw spatne('tělo');
   const to = adresy(msg.to, 'to');
   const cc = adresy(msg.cc, 'cc');

@@ -70,6 +70,9 @@ class Zpravy {
     this.ucty = ucty;
     this.spojeni = spojeni;
     this.sklad = sklad;
+    // Set once the reactions service is built (it needs this one first).
+    /** @type {import('../odesilani/reakce.cjs').Reakce | null} */
+    this.reakce = null;
   }
 
   misto(dotaz) {

@@ -40,7 +40,10 @@ const preruseno = () => new ChybaPozadavku(502, 'Ollama přestala uprostřed př
 const vyprselo = (s) => new ChybaPozadavku(504, `Ollama nepřekládá: ${s} s nepřišla žádná odpověď. Zkus to znovu, případně menší model.`, 'preklad.ollamaCas');
 const chybaServeru = (text) => new ChybaPozadavku(502, `Ollama odpověděla chybou: ${String(text).slice(0, 300)}`, 'preklad.ollamaChyba');
 
+/** @typedef {{ seznam?: number, prvniKus?: number, meziKusy?: number, celkem?: number }} CasyOllamy */
+
 class KlientOllamy {
+  /** @param {{ adresa?: string, casy?: CasyOllamy }} [nastaveni] */
   constructor({ adresa = VYCHOZI_ADRESA, casy = {} } = {}) {
     this.adresa = adresa;
     this.casy = { ...VYCHOZI_CASY, ...casy };
@@ -64,6 +67,7 @@ class KlientOllamy {
   /**
    * One chat exchange, streamed; resolves with the whole answer's text. `format` asks the
    * server for JSON output.
+   * @param {{ model: string, system: string, text: string, format?: string | object, signal?: AbortSignal }} zadani
    */
   async chat({ model, system, text, format, signal }) {
     const telo = {
@@ -145,7 +149,7 @@ class KlientOllamy {
           selhani(err);
         } else hotovo(res);
       }
-      req.on('error', (err) => {
+      req.on('error', (/** @type {NodeJS.ErrnoException} */ err) => {
         skonci(['ECONNREFUSED', 'EADDRNOTAVAIL', 'ENOTFOUND', 'EHOSTUNREACH'].includes(err.code) ? nebezi() : preruseno());
       });
       req.on('response', (res) => {

@@ -73,7 +73,10 @@ function naKusy(text, max = NEJVETSI_KUS, uroven = 0) {
 const maPismeno = (s) => /\p{L}/u.test(s);
 
 class Preklad {
-  /** `adresa`: the model server's address as configured (null: the usual one on this computer). */
+  /**
+   * `adresa`: the model server's address as configured (null: the usual one on this computer).
+   * @param {{ volby?: import('../volby.cjs').Volby, adresa?: string | null, casy?: import('./klient_ollamy.cjs').CasyOllamy }} [nastaveni]
+   */
   constructor({ volby, adresa = null, casy } = {}) {
     this.volby = volby;
     const platna = adresaOllamy(adresa);
@@ -88,6 +91,7 @@ class Preklad {
     if (!nastaveni.prekladOllamaZapnut || !this.klient) return { bezi: false, modely: [], model: null };
     const ted = Date.now();
     if (!this.pohledNaServer || ted - this.pohledNaServer.kdy > PLATNOST_STAVU_MS) {
+      /** @type {Promise<{ bezi: boolean, modely: string[], chyba?: Error }>} */
       const dotaz = this.klient.modely().then(
         (modely) => ({ bezi: true, modely: modely.filter((m) => !jeVkladaci(m)).map((m) => m.nazev) }),
         (err) => ({ bezi: false, modely: [], chyba: err }),

@@ -9,16 +9,16 @@ const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { najdiAdresy } = require('./hledani_nazvu.cjs');
 
 const ZAKAZANE = new net.BlockList();
-for (const [adresa, prefix] of [
+for (const [adresa, prefix] of /** @type {[string, number][]} */ ([
   ['0.0.0.0', 8], ['10.0.0.0', 8], ['100.64.0.0', 10], ['127.0.0.0', 8], ['169.254.0.0', 16], ['172.16.0.0', 12],
   ['192.0.0.0', 24], ['192.0.2.0', 24], ['192.168.0.0', 16], ['198.18.0.0', 15], ['198.51.100.0', 24],
   ['203.0.113.0', 24], ['224.0.0.0', 4], ['240.0.0.0', 4],
-]) ZAKAZANE.addSubnet(adresa, prefix, 'ipv4');
-for (const [adresa, prefix] of [
+])) ZAKAZANE.addSubnet(adresa, prefix, 'ipv4');
+for (const [adresa, prefix] of /** @type {[string, number][]} */ ([
   ['::', 128], ['::1', 128], ['fc00::', 7], ['fe80::', 10], ['fec0::', 10], ['ff00::', 8], ['100::', 64], ['2001:db8::', 32],
   // NAT64 for a local network: where it leads only that network's translator knows.
   ['64:ff9b:1::', 48],
-]) ZAKAZANE.addSubnet(adresa, prefix, 'ipv6');
+])) ZAKAZANE.addSubnet(adresa, prefix, 'ipv6');
 
 const NEJVIC_PRESMEROVANI = 5;
 const CAS_MS = 8000;
@@ -86,9 +86,17 @@ function zkontrolujUrl(text) {
   return url;
 }
 
+/**
+ * @typedef {object} OvereniNazvu
+ * @property {typeof najdiAdresy} [resolve]
+ * @property {(adresa: string) => boolean} [zakazana]
+ * @property {AbortSignal} [signal]
+ */
+
 // Resolves the name and refuses it when any of its addresses is off limits. → the address to connect to.
 // `signal` ends the lookup itself, not only the wait for it.
-async function overNazev(hostname, { resolve = najdiAdresy, zakazana = jeZakazana, signal } = {}) {
+/** @param {string} hostname */
+async function overNazev(hostname, /** @type {OvereniNazvu} */ { resolve = najdiAdresy, zakazana = jeZakazana, signal } = {}) {
   const holy = hostname.replace(/^\[|\]$/g, '');
   if (net.isIP(holy)) {
     if (zakazana(holy)) throw odmitnuto();
@@ -131,7 +139,7 @@ function jedenPozadavek(url, cil, nejvic, signal) {
       res.on('error', chyba);
     });
     req.on('timeout', () => req.destroy(new Error('timed out')));
-    req.on('error', (err) => {
+    req.on('error', (/** @type {NodeJS.ErrnoException} */ err) => {
       if (signal && signal.aborted) chyba(duvodPreruseni(signal));
       else chyba(new ChybaPozadavku(502, `Stránku se nepodařilo načíst: ${err.code || err.message}`, 'web.spojeni'));
     });
@@ -156,9 +164,11 @@ function dokudBezi(signal, krok) {
   });
 }
 
+/** @typedef {OvereniNazvu & { nejvic?: number, celkemMs?: number }} VolbyStazeni */
+
 // `resolve` and `zakazana` stand in for name resolution and the address policy in tests.
 // `signal`: the fetch stops when it aborts (the page's request went away).
-async function stahni(adresa, { nejvic = 1024 * 1024, resolve, zakazana, signal, celkemMs = CELKEM_MS } = {}) {
+async function stahni(adresa, /** @type {VolbyStazeni} */ { nejvic = 1024 * 1024, resolve, zakazana, signal, celkemMs = CELKEM_MS } = {}) {
   let url = zkontrolujUrl(adresa);
   const termin = AbortSignal.timeout(celkemMs);
   const ovladac = new AbortController();

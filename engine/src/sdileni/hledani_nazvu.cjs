@@ -32,9 +32,20 @@ async function zHosts(jmeno, soubor) {
   return adresy.sort((a, b) => a.family - b.family);
 }
 
+/** @typedef {{ address: string, family: number }} Adresa */
+/**
+ * @typedef {object} VolbyHledani
+ * @property {AbortSignal} [signal]
+ * @property {string[]} [servery]
+ * @property {number} [casDotazuMs]
+ * @property {number} [pokusu]
+ * @property {string} [hosts]
+ */
+
 // → [{address, family}], IPv4 first. `signal` ends the lookup at once; `servery` (tests) replaces
 // the system's DNS servers.
-async function najdiAdresy(jmeno, { signal, servery, casDotazuMs = CAS_DOTAZU_MS, pokusu = POKUSU, hosts = '/etc/hosts' } = {}) {
+/** @returns {Promise<Adresa[]>} */
+async function najdiAdresy(jmeno, /** @type {VolbyHledani} */ { signal, servery, casDotazuMs = CAS_DOTAZU_MS, pokusu = POKUSU, hosts = '/etc/hosts' } = {}) {
   if (signal && signal.aborted) throw zruseno(jmeno);
   const male = String(jmeno).toLowerCase().replace(/\.$/, '');
   const mistni = await zHosts(male, hosts);
@@ -51,7 +62,7 @@ async function najdiAdresy(jmeno, { signal, servery, casDotazuMs = CAS_DOTAZU_MS
       ...(v4.status === 'fulfilled' ? v4.value.map((address) => ({ address, family: 4 })) : []),
       ...(v6.status === 'fulfilled' ? v6.value.map((address) => ({ address, family: 6 })) : []),
     ];
-    if (!adresy.length) throw v4.status === 'rejected' ? v4.reason : v6.reason || Object.assign(new Error(`ENOTFOUND ${jmeno}`), { code: 'ENOTFOUND' });
+    if (!adresy.length) throw v4.status === 'rejected' ? v4.reason : (v6.status === 'rejected' && v6.reason) || Object.assign(new Error(`ENOTFOUND ${jmeno}`), { code: 'ENOTFOUND' });
     return adresy;
   } finally {
     if (signal) signal.removeEventListener('abort', zrus);

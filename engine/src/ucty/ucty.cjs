@@ -18,9 +18,30 @@ function port(v, co) {
   return n;
 }
 
+/**
+ * An account as stored (without its id).
+ * @typedef {object} UdajeUctu
+ * @property {string} user
+ * @property {string} host
+ * @property {number} port
+ * @property {boolean} secure
+ * @property {string} [smtpHost]
+ * @property {number} [smtpPort]
+ * @property {boolean} [smtpSecure]
+ * @property {string} [label]
+ * @property {string} [fromName]
+ * @property {string} [signature]
+ * @property {string} [barva]
+ * @property {string} [auth] 'microsoft' for an account signed in through Microsoft
+ * @property {string} [oauthId] the finished sign-in a form names; never stored
+ * @property {boolean} [hesloZastaveno] the server refused the password: no more tries until the user retries
+ */
+
 // The fields of the account form that the engine keeps; everything checked, nothing else taken.
+/** @param {Partial<UdajeUctu>} [predchozi] */
 function zkontrolujFormular(f, predchozi = {}) {
   if (!f || typeof f !== 'object') throw spatne('formulář');
+  /** @type {Partial<UdajeUctu>} */
   const u = { ...predchozi };
   if ('user' in f || !predchozi.user) {
     if (typeof f.user !== 'string' || !f.user.trim()) throw spatne('adresa');

@@ -66,6 +66,7 @@ class Zaloha {
     // The archive is created new: nothing that already exists there is written through.
     const fd = fs.openSync(archiv, fs.constants.O_WRONLY | fs.constants.O_CREAT | fs.constants.O_EXCL | fs.constants.O_NOFOLLOW, 0o600);
     const vystup = fs.createWriteStream(archiv, { fd });
+    /** @type {NodeJS.ErrnoException | null} */
     let chybaZapisu = null;
     vystup.on('error', (err) => { chybaZapisu = err; });
     const zip = new (fflate().Zip)((err, kus, posledni) => {
@@ -73,6 +74,7 @@ class Zaloha {
       vystup.write(Buffer.from(kus));
       if (posledni) vystup.end();
     });
+    /** @type {Promise<void>} */
     const hotovo = new Promise((h) => { vystup.on('finish', h); vystup.on('close', h); });
     try {
       const seznam = (await this.slozky.seznam(ucet.id)).filter((s) => !s.noselect);

@@ -21,6 +21,7 @@ function stranka(nadpis, text) {
     + `<body><h1>${nadpis}</h1><p>${text}</p></body></html>`;
 }
 
+/** @type {Record<string, [number, string]>} */
 const STRANKY = {
   hotovo: [200, stranka('Přihlášení proběhlo', 'Můžeš tohle okno zavřít a vrátit se do programu korvelin.')],
   chyba: [400, stranka('Přihlášení se nepodařilo', 'Vrať se do programu korvelin, důvod uvidíš u účtu.')],
@@ -94,11 +95,12 @@ async function cekejNaPresmerovani({ stav, lhutaMs }) {
 
   const casovac = setTimeout(() => zavri(new ChybaPresmerovani('přihlášení vypršelo', 'lhuta')), lhutaMs);
   casovac.unref();
-  await new Promise((a, b) => {
+  await /** @type {Promise<void>} */ (new Promise((a, b) => {
     server.once('error', b);
     server.listen(0, '127.0.0.1', a);
-  });
-  return { adresa: `http://127.0.0.1:${server.address().port}/`, vysledek, dokonci, zavri };
+  }));
+  const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
+  return { adresa: `http://127.0.0.1:${port}/`, vysledek, dokonci, zavri };
 }
 
 module.exports = { cekejNaPresmerovani, ChybaPresmerovani };
