@@ -4,7 +4,6 @@
 // summary (counts, account addresses and servers, for the preview) is encrypted with AES-256-GCM under a
 // key derived from the user's password by scrypt.
 const crypto = require('node:crypto');
-const { promisify } = require('node:util');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { cilovaCesta, zapis } = require('../posta/soubory.cjs');
 const { prectiSoubor, ChybaCteni } = require('../posta/cteni_souboru.cjs');
@@ -21,11 +20,13 @@ const SCRYPT = { N: 1 << 15, r: 8, p: 1 };
 const NEJMENSI_N = 1 << 14;
 const NEJVETSI_N = 1 << 16;
 const DELKA_TAGU = 16;
-const scrypt = promisify(crypto.scrypt);
 
 // Runs on the thread pool, so a slow derivation never holds the engine's other requests.
+/** @returns {Promise<Buffer>} */
 function klic(heslo, sul, { N, r, p }) {
-  return scrypt(heslo, sul, 32, { N, r, p, maxmem: 256 * N * r + 1024 * 1024 });
+  return new Promise((hotovo, chyba) => {
+    crypto.scrypt(heslo, sul, 32, { N, r, p, maxmem: 256 * N * r + 1024 * 1024 }, (err, k) => (err ? chyba(err) : hotovo(k)));
+  });
 }
 
 function base64(v, delka) {
