@@ -50,6 +50,8 @@ export interface ZavislostiPlochy {
   cekej: (ms: number) => Promise<void>;
   /** The address book's contacts, loaded in the background (the old local list handed over first). */
   nactiKontakty: () => Promise<void>;
+  /** Addresses of an opened message, added to the address book when new. */
+  zapamatujAdresy: (adresy: string[]) => Promise<void>;
   /** The shared labels, loaded again even when already loaded (an account's labels may have changed). */
   nactiStitky: () => Promise<void>;
   /** The update check, once per start of the main view. */
@@ -76,6 +78,7 @@ const vychozi = (): ZavislostiPlochy => ({
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
   nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
+  zapamatujAdresy: (adresy) => skladKontaktu.zapamatujAdresy(adresy),
   nactiStitky: () => nactiStitky(true),
   kontrolaAktualizaci: spustAutomatickouKontrolu,
 });
@@ -122,6 +125,7 @@ export class Plocha {
       chyba: (e) => this.ukazChybu(e),
       zrusPruh: () => (this.pruh = ''),
       naPostu: () => this.prepniOblast('posta'),
+      zapamatujAdresy: (adresy) => void this.#z.zapamatujAdresy(adresy).catch(() => {}),
       cekej: this.#z.cekej,
     });
     this.cerstvyProfil = !profilPouzity();
