@@ -12,7 +12,8 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
-import { nactiStitky } from '../core/stitky.svelte';
+import { nactiStitky, stitky } from '../core/stitky.svelte';
+import { zkontrolujStitekOdlozeni } from './stitek_odlozeni';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
@@ -56,6 +57,8 @@ export interface ZavislostiPlochy {
   nactiStitky: () => Promise<void>;
   /** The update check, once per start of the main view. */
   kontrolaAktualizaci: () => Promise<void>;
+  /** The labels store loaded, then the snooze label found and kept in shape (never made here). */
+  kontrolaStitkuOdlozeni: () => Promise<void>;
 }
 
 export const POMALY_START = 4000;
@@ -81,6 +84,14 @@ const vychozi = (): ZavislostiPlochy => ({
   zapamatujAdresy: (adresy) => skladKontaktu.zapamatujAdresy(adresy),
   nactiStitky: () => nactiStitky(true),
   kontrolaAktualizaci: spustAutomatickouKontrolu,
+  kontrolaStitkuOdlozeni: () =>
+    zkontrolujStitekOdlozeni({
+      klient: klientMotoru,
+      stitky: () => nactiStitky().then(() => stitky.seznam),
+      ulozenyKlic: () => volby.snoozeLabelKey.hodnota,
+      ulozKlic: (k) => (volby.snoozeLabelKey.hodnota = k),
+      nazev: t('labels.def.snoozed'),
+    }),
 });
 
 export interface StavNastaveni {
@@ -193,6 +204,7 @@ export class Plocha {
           return;
         }
         this.#nactiKontakty();
+        void this.#z.kontrolaStitkuOdlozeni().catch(() => {});
         if (!this.#aktualizaceZkontrolovany) {
           this.#aktualizaceZkontrolovany = true;
           void this.#z.kontrolaAktualizaci().catch(() => {});

@@ -52,6 +52,7 @@ function plocha(z: Partial<ZavislostiPlochy> = {}) {
     zapamatujAdresy: async () => {},
     nactiStitky: async () => {},
     kontrolaAktualizaci: async () => {},
+    kontrolaStitkuOdlozeni: async () => {},
     ...z,
   });
   return { p, hlaska, oznam };
@@ -151,6 +152,17 @@ describe('start', () => {
     expect(nactiKontakty).toHaveBeenCalledTimes(1);
     expect(p.pruh).toBe('');
     expect(hlaska).not.toHaveBeenCalled();
+  });
+
+  it('checks the snooze label in the background once the engine answers, never waiting for it', async () => {
+    const kontrolaStitkuOdlozeni = vi.fn(() => new Promise<void>(() => {}));
+    const { p } = plocha({ kontrolaStitkuOdlozeni });
+    await p.spustPlochu();
+    expect(kontrolaStitkuOdlozeni).toHaveBeenCalledTimes(1);
+    expect(p.obrazovka).toBe('posta');
+    const nikdy = plocha({ kontrolaStitkuOdlozeni, pockejNaMotor: async () => false });
+    await nikdy.p.spustPlochu();
+    expect(kontrolaStitkuOdlozeni).toHaveBeenCalledTimes(1);
   });
 
   it('starts the update check once per main view, even when the start is retried', async () => {
