@@ -17,7 +17,7 @@ const TED = new Date(2026, 2, 10, 12, 0).getTime();
 // a queue item as the engine lists it
 const polozka = (id: number, sendAt: number | null, druh = 'planovana'): PolozkaFronty => ({
   id, account: 'a', druh, subject: `Zpráva ${id}`, to: 'petr@firma.cz', sendAt, zastaveno: false, moznaOdeslana: false, chyba: null, pokus: null,
-}) as PolozkaFronty;
+}) as unknown as PolozkaFronty;
 
 function ukaz(druh: 'planovana' | 'odesilana', items: PolozkaFronty[]) {
   vi.useFakeTimers({ toFake: ['Date'] });
