@@ -10,7 +10,8 @@ type Klicenka = Awaited<ReturnType<typeof spustKlicenku>>;
 type Ovladac = Awaited<ReturnType<typeof spustOvladac>>;
 export type Motor = Awaited<ReturnType<typeof motorProgramu>>;
 
-export function programSeServerem(schranky: Schranka[]) {
+/** `prostredi` adds to the environment the program inherits. */
+export function programSeServerem(schranky: Schranka[], prostredi: Record<string, string> = {}) {
   let klicenka: Klicenka | undefined;
   let server: Server | undefined;
   let ovladac: Ovladac | undefined;
@@ -25,7 +26,7 @@ export function programSeServerem(schranky: Schranka[]) {
     if (k.status === 'rejected') throw k.reason;
     if (s.status === 'rejected') throw s.reason;
     // The engine keeps the password on the private bus's keyring and trusts the server's certificate.
-    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka!.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server!.certifikat });
+    ovladac = await spustOvladac({ DBUS_SESSION_BUS_ADDRESS: klicenka!.env.DBUS_SESSION_BUS_ADDRESS, NODE_EXTRA_CA_CERTS: server!.certifikat, ...prostredi });
     driver = await ovladac.relace(['--automation']);
   });
 
