@@ -21,6 +21,7 @@ import type { StavZnacky } from '../reading/znacka_zpravy';
 import type { Plocha } from './plocha.svelte';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 import { polozkaTisku, tiskniCil, ulozCileJakoEml, ulozCileJakoPdf, type CilZpravy } from './tisk_cilu';
+import { vlastnostiBarvy } from '../look/barvy_uctu';
 
 export interface StavVyberu {
   x: number;
@@ -117,7 +118,11 @@ export class OvladaniZprav {
       ma: (k) => vsechny((r) => (r.labels ?? []).includes(k)),
       prepniHvezdu: () => void this.akce.hvezda(klice, !oznacena).then(poAkci),
       prepniStitek: (k) => void this.stitek(klice, k, !vsechny((r) => (r.labels ?? []).includes(k))).then(poAkci),
-      zadne: () => this.#plocha.otevriNastaveni('labels', null),
+      // the settings open over the mail, so an open popup goes back into the reading pane first
+      zadne: () => {
+        this.#plocha.obnovPopup();
+        this.#plocha.otevriNastaveni('labels', null);
+      },
     });
   }
 
@@ -258,12 +263,17 @@ export class OvladaniZprav {
     const ucty = new Set(v.keys.map((k) => rozeberKlic(k)?.account).filter((x): x is string => !!x));
     const zdroj = ucty.size === 1 ? [...ucty][0] : (posta.vybranyUcet ?? '');
     const domaci = posta.ucty.find((u) => u.id === zdroj);
+    // each account in its own colour, the automatic one by its place in the account list
+    const styl = (id: string) => {
+      const i = posta.ucty.findIndex((u) => u.id === id);
+      return vlastnostiBarvy(posta.ucty[i]?.barva, i < 0 ? 0 : (i % 64) + 1);
+    };
     const ostatni: CiziUcet[] = posta.ucty
       .filter((u) => u.id !== zdroj)
       .map((u) => ({
         id: u.id,
         nazev: u.label || u.user,
-        styl: '',
+        styl: styl(u.id),
         slozky: u.id in this.slozkyUctu || u.id === posta.vybranyUcet ? this.slozkyUctuPodle(u.id).filter((s) => !s.odkladaci && !jeKonceptu(s.path, [s])) : null,
       }));
     return {
@@ -271,7 +281,7 @@ export class OvladaniZprav {
       folders: this.slozkyUctuPodle(zdroj),
       recent: volby.recentMoves.hodnota[zdroj] ?? [],
       fresh: volby.freshFolder.hodnota[zdroj] ?? null,
-      domaci: { id: zdroj, nazev: domaci?.label || domaci?.user || zdroj, styl: '' },
+      domaci: { id: zdroj, nazev: domaci?.label || domaci?.user || zdroj, styl: styl(zdroj) },
       ucty: ostatni,
     };
   }

@@ -6,6 +6,7 @@ vi.mock('../core/klient_motoru', () => {
 });
 
 import { klientMotoru } from '../core/klient_motoru';
+import { t } from '../look/texty';
 import type { Plocha } from './plocha.svelte';
 import { OvladaniZprav, type VyberSeznamu } from './ovladani_zprav.svelte';
 
@@ -16,10 +17,10 @@ const SLOZKY = [
 const VYBRANE = ['a|INBOX|1', 'a|INBOX|2'];
 
 /** The main view as far as the menus read it: one account, its inbox open, two rows selected. */
-function prostredi() {
+function prostredi(ucty: { id: string; user: string; barva?: string }[] = [{ id: 'a', user: 'ja@x.test' }]) {
   const posta = {
     vybranyUcet: 'a',
-    ucty: [{ id: 'a', user: 'ja@x.test' }],
+    ucty,
     slozky: SLOZKY,
     slozka: 'INBOX',
     vsechnaPosta: false,
@@ -30,13 +31,15 @@ function prostredi() {
     klicRadku: () => '',
     odeberZeSeznamu: vi.fn(),
   };
-  const plocha = { posta, popup: null, ukazChybu: vi.fn(), zavriPopup: vi.fn(), obnovTise: vi.fn() } as unknown as Plocha;
+  const plocha = {
+    posta, popup: null, ukazChybu: vi.fn(), zavriPopup: vi.fn(), obnovTise: vi.fn(), obnovPopup: vi.fn(), otevriNastaveni: vi.fn(),
+  } as unknown as Plocha;
   const seznam: VyberSeznamu & { zrusVyber: ReturnType<typeof vi.fn> } = {
     vyber: { keys: new Set(VYBRANE) },
     poOdebrani: vi.fn(),
     zrusVyber: vi.fn(),
   };
-  return { ovladani: new OvladaniZprav(plocha, seznam), seznam };
+  return { ovladani: new OvladaniZprav(plocha, seznam), seznam, plocha };
 }
 
 afterEach(() => {
@@ -82,5 +85,34 @@ describe('moving and copying the multi-selection', () => {
     await ovladani.vybranaSlozka('Archive');
     expect(klientMotoru.copyMany).toHaveBeenCalledWith('a', 'INBOX', [9], 'Archive');
     expect(seznam.zrusVyber).not.toHaveBeenCalled();
+  });
+});
+
+describe('the folder picker', () => {
+  test('paints each account in its own colour, else in the automatic one of its place in the list', () => {
+    const { ovladani } = prostredi([
+      { id: 'a', user: 'ja@x.test', barva: '#112233' },
+      { id: 'b', user: 'prace@x.test' },
+      { id: 'c', user: 'spolek@x.test', barva: 'p:7' },
+    ]);
+    const v = ovladani.vlastnostiVyberu({ x: 0, y: 0, keys: ['a|INBOX|1'], exclude: null, kopie: false });
+    expect(v.domaci.styl).toContain('--uc-sv:#112233');
+    expect(Object.fromEntries(v.ucty.map((u) => [u.id, u.styl]))).toEqual({
+      b: '--uc-sv:#e86776;--uc-tm:#b51f42',
+      c: '--uc-sv:#948abe;--uc-tm:#615a7d',
+    });
+  });
+});
+
+describe('the label submenu without labels', () => {
+  test('brings an open popup back into the reading pane, then opens the label settings', () => {
+    const { ovladani, plocha } = prostredi();
+    const polozka = ovladani.nabidkaStitkuPro(['a|INBOX|1']).find((p) => p.label === t('labels.noneYet'))!;
+    polozka.action!();
+    const obnov = vi.mocked(plocha.obnovPopup);
+    const nastaveni = vi.mocked(plocha.otevriNastaveni);
+    expect(nastaveni).toHaveBeenCalledWith('labels', null);
+    expect(obnov).toHaveBeenCalledTimes(1);
+    expect(obnov.mock.invocationCallOrder[0]).toBeLessThan(nastaveni.mock.invocationCallOrder[0]);
   });
 });

@@ -12,7 +12,8 @@ import { profilPouzity, volby } from '../core/volby.svelte';
 import { t } from '../look/texty';
 import { Posta, type KlientPosty } from './posta.svelte';
 import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
-import { nactiStitky } from '../core/stitky.svelte';
+import { nactiStitky, stitky } from '../core/stitky.svelte';
+import { zkontrolujStitekOdlozeni } from './stitek_odlozeni';
 import type { NavrhZpravy } from '../reading/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
@@ -50,10 +51,14 @@ export interface ZavislostiPlochy {
   cekej: (ms: number) => Promise<void>;
   /** The address book's contacts, loaded in the background (the old local list handed over first). */
   nactiKontakty: () => Promise<void>;
+  /** Addresses of an opened message, added to the address book when new. */
+  zapamatujAdresy: (adresy: string[]) => Promise<void>;
   /** The shared labels, loaded again even when already loaded (an account's labels may have changed). */
   nactiStitky: () => Promise<void>;
   /** The update check, once per start of the main view. */
   kontrolaAktualizaci: () => Promise<void>;
+  /** The labels store loaded, then the snooze label found and kept in shape (never made here). */
+  kontrolaStitkuOdlozeni: () => Promise<void>;
 }
 
 export const POMALY_START = 4000;
@@ -76,8 +81,17 @@ const vychozi = (): ZavislostiPlochy => ({
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
   nactiKontakty: () => skladKontaktu.prevedStareKontakty().then(() => skladKontaktu.nactiKontakty()),
+  zapamatujAdresy: (adresy) => skladKontaktu.zapamatujAdresy(adresy),
   nactiStitky: () => nactiStitky(true),
   kontrolaAktualizaci: spustAutomatickouKontrolu,
+  kontrolaStitkuOdlozeni: () =>
+    zkontrolujStitekOdlozeni({
+      klient: klientMotoru,
+      stitky: () => nactiStitky().then(() => stitky.seznam),
+      ulozenyKlic: () => volby.snoozeLabelKey.hodnota,
+      ulozKlic: (k) => (volby.snoozeLabelKey.hodnota = k),
+      nazev: t('labels.def.snoozed'),
+    }),
 });
 
 export interface StavNastaveni {
@@ -122,6 +136,7 @@ export class Plocha {
       chyba: (e) => this.ukazChybu(e),
       zrusPruh: () => (this.pruh = ''),
       naPostu: () => this.prepniOblast('posta'),
+      zapamatujAdresy: (adresy) => void this.#z.zapamatujAdresy(adresy).catch(() => {}),
       cekej: this.#z.cekej,
     });
     this.cerstvyProfil = !profilPouzity();
@@ -189,6 +204,7 @@ export class Plocha {
           return;
         }
         this.#nactiKontakty();
+        void this.#z.kontrolaStitkuOdlozeni().catch(() => {});
         if (!this.#aktualizaceZkontrolovany) {
           this.#aktualizaceZkontrolovany = true;
           void this.#z.kontrolaAktualizaci().catch(() => {});

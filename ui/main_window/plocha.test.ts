@@ -49,8 +49,10 @@ function plocha(z: Partial<ZavislostiPlochy> = {}) {
     hlaska,
     cekej: async () => {},
     nactiKontakty: async () => {},
+    zapamatujAdresy: async () => {},
     nactiStitky: async () => {},
     kontrolaAktualizaci: async () => {},
+    kontrolaStitkuOdlozeni: async () => {},
     ...z,
   });
   return { p, hlaska, oznam };
@@ -169,6 +171,17 @@ describe('start', () => {
     expect(nactiKontakty).toHaveBeenCalledTimes(1);
     expect(p.pruh).toBe('');
     expect(hlaska).not.toHaveBeenCalled();
+  });
+
+  it('checks the snooze label in the background once the engine answers, never waiting for it', async () => {
+    const kontrolaStitkuOdlozeni = vi.fn(() => new Promise<void>(() => {}));
+    const { p } = plocha({ kontrolaStitkuOdlozeni });
+    await p.spustPlochu();
+    expect(kontrolaStitkuOdlozeni).toHaveBeenCalledTimes(1);
+    expect(p.obrazovka).toBe('posta');
+    const nikdy = plocha({ kontrolaStitkuOdlozeni, pockejNaMotor: async () => false });
+    await nikdy.p.spustPlochu();
+    expect(kontrolaStitkuOdlozeni).toHaveBeenCalledTimes(1);
   });
 
   it('starts the update check once per main view, even when the start is retried', async () => {
@@ -365,6 +378,44 @@ describe('seen timer', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('opening a message', () => {
+  // the engine's detail: each address header as "Name <address>" parts joined by ", ", empty when absent
+  const detail = {
+    ...radek(1), attachments: [], fromAddress: 'jana@firma.cz',
+    from: 'Jana Nová <jana@firma.cz>', to: 'Já <ja@example.cz>, Petr <petr@firma.cz>', cc: 'Neznámý, účet', replyTo: 'podpora@firma.cz', bcc: '',
+  };
+
+  it('teaches the address book the sender, recipients and reply address, parts without "@" left out', async () => {
+    const zapamatujAdresy = vi.fn(async () => {});
+    const k = klient({ message: vi.fn(async () => detail) });
+    const { p } = plocha({ klient: k, zapamatujAdresy });
+    await p.spustPlochu();
+    await p.posta.otevriZpravu('a|INBOX|1');
+    expect(zapamatujAdresy).toHaveBeenCalledTimes(1);
+    expect(zapamatujAdresy).toHaveBeenCalledWith(['Jana Nová <jana@firma.cz>', 'Já <ja@example.cz>', 'Petr <petr@firma.cz>', 'podpora@firma.cz']);
+  });
+
+  it('teaches nothing from an answer that came too late, and a failing address book leaves the message open', async () => {
+    let pust = (_d: typeof detail) => {};
+    const k = klient({ message: vi.fn(() => new Promise<typeof detail>((r) => (pust = r))) });
+    const zapamatujAdresy = vi.fn(async () => {
+      throw new Error('kontakty nejdou uložit');
+    });
+    const { p } = plocha({ klient: k, zapamatujAdresy });
+    await p.spustPlochu();
+    const prvni = p.posta.otevriZpravu('a|INBOX|1');
+    const pustPrvni = pust;
+    const druha = p.posta.otevriZpravu('a|INBOX|2');
+    pust({ ...detail, uid: 2 });
+    await druha;
+    pustPrvni(detail);
+    await prvni;
+    expect(zapamatujAdresy).toHaveBeenCalledTimes(1);
+    expect(p.posta.detail?.uid).toBe(2);
+    expect(p.pruh).toBe('');
   });
 });
 

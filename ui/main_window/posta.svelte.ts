@@ -5,6 +5,7 @@ import { volby } from '../core/volby.svelte';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
 import { nactiStranku } from './nacitani_seznamu';
 import { nactiKoncept, type ZnovuOtevrenyKoncept } from './znovu_koncept';
+import { adresyZpravy } from './adresy_zpravy';
 
 // Where the main window is in the mail: the accounts, the selected account's folders, the open
 // folder or All mail, its rows and the selected message. Every kind of load has its own
@@ -23,6 +24,8 @@ export interface ProstrediPosty {
   zrusPruh: () => void;
   /** Switches the main view to the mail area. */
   naPostu: () => void;
+  /** The address book learns the addresses of an opened message. */
+  zapamatujAdresy?: (adresy: string[]) => void;
   cekej?: (ms: number) => Promise<void>;
 }
 
@@ -435,6 +438,8 @@ export class Posta {
       const d = await this.#p.klient.message(a.account, a.folder, a.uid, true);
       if (!this.citace.detail.jeAktualni(g)) return;
       this.detail = d;
+      const adresy = d ? adresyZpravy(d) : [];
+      if (adresy.length) this.#p.zapamatujAdresy?.(adresy);
       this.#spustPrecteni(klic);
     } catch (e) {
       if (this.citace.detail.jeAktualni(g)) this.#p.chyba(e);

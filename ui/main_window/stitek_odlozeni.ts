@@ -42,3 +42,24 @@ export async function pripravStitekOdlozeni(
     return null;
   }
 }
+
+export interface KontrolaOdlozeni {
+  klient: KlientStitkuOdlozeni;
+  /** The labels store, loaded first. */
+  stitky: () => Promise<readonly Stitek[]>;
+  ulozenyKlic: () => string | null;
+  ulozKlic: (klic: string) => void;
+  nazev: string;
+}
+
+/** The check at the start: the snooze label is found and kept in shape, never made; its key is stored. */
+export async function zkontrolujStitekOdlozeni(k: KontrolaOdlozeni): Promise<void> {
+  let seznam: readonly Stitek[];
+  try {
+    seznam = await k.stitky();
+  } catch {
+    return;
+  }
+  const klic = await pripravStitekOdlozeni(k.klient, seznam, k.ulozenyKlic(), k.nazev, false);
+  if (klic) k.ulozKlic(klic);
+}

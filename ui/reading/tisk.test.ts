@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { klientMotoru } from '../core/klient_motoru';
-import { vlozMost } from '../tests/most_dvojnik';
-import { cestaNahledu, CSP_LISTU, druhDokumentu, listDokumentu, listZpravy, NEURCENA_ZPRAVA, ulozJakoPdf, ulozZpravy } from './tisk';
+import { nastavUA, UA_LINUX, UA_WINDOWS, vlozMost } from '../tests/most_dvojnik';
+import { spustDvojnikaMotoru } from '../tests/motor_dvojnik';
+import { pdfSTextem } from '../tests/pdf_s_textem';
+import { cestaNahledu, CSP_LISTU, druhDokumentu, listDokumentu, listZpravy, NEURCENA_ZPRAVA, ulozJakoPdf, ulozZpravy, vytiskniPrilohu } from './tisk';
 
 const popisky = { from: 'Od:', to: 'Komu:', cc: 'Kopie:', replyTo: 'Odpověď:' };
 
@@ -116,5 +118,70 @@ describe('saving', () => {
     expect(most.invoke.mock.calls[0][1]).toMatchObject({ defaultPath: '2026-01-31_09-05_S.eml', filters: [{ name: 'E-mail', extensions: ['eml'] }] });
     await expect(ulozZpravy([{ key: 'nesmysl' }])).rejects.toThrow(NEURCENA_ZPRAVA);
     expect(await ulozZpravy([])).toBeNull();
+  });
+});
+
+describe('printing a PDF attachment', () => {
+  const PDF = pdfSTextem(['FAKTURA 7']);
+  const M = { account: 'a', folder: 'INBOX', uid: 7 };
+  const PRILOHA = { index: 1, filename: 'Faktura č. 7.pdf', contentType: 'application/pdf' };
+
+  /** The engine's attachment address, answering the PDF's bytes (or refusing with `stav`). */
+  async function priloha(stav = 200) {
+    const motor = await spustDvojnikaMotoru((_p, res) => {
+      res.writeHead(stav, { 'Content-Type': stav === 200 ? 'application/pdf' : 'application/json' });
+      res.end(stav === 200 ? PDF : JSON.stringify({ error: 'příloha není' }));
+    });
+    vi.spyOn(klientMotoru, 'attachmentUrl').mockReturnValue(`http://127.0.0.1:${motor.port}/api/attachment?account=a&folder=INBOX&uid=7&index=1`);
+    const odkaz = vi.spyOn(klientMotoru, 'attachmentOdkaz').mockResolvedValue('http://127.0.0.1:1/sdileno/priloha');
+    return { motor, odkaz };
+  }
+
+  it('on Linux hands its bytes to the shell, named, and prints no frame', async () => {
+    nastavUA(UA_LINUX);
+    const most = vlozMost({ tiskni_pdf: () => null });
+    const { motor, odkaz } = await priloha();
+    try {
+      await vytiskniPrilohu(M, PRILOHA);
+      const volani = most.invoke.mock.calls.filter((c) => c[0] === 'tiskni_pdf');
+      expect(volani).toHaveLength(1);
+      expect(Buffer.from(new Uint8Array(volani[0][1] as ArrayBuffer)).equals(PDF)).toBe(true);
+      expect(volani[0][2]).toEqual({ headers: { nazev: 'Faktura%20%C4%8D.%207.pdf' } });
+      expect(document.querySelector('iframe')).toBeNull();
+      expect(odkaz).not.toHaveBeenCalled();
+    } finally {
+      await motor.zavri();
+    }
+  });
+
+  it.each([
+    ['the shell refuses it', 200, () => Promise.reject('PDF se nepodařilo otevřít: nemá žádnou stranu')],
+    ['the engine does not give the bytes', 404, () => null],
+  ])('on Linux opens it outside when %s', async (_, stav, tisk) => {
+    nastavUA(UA_LINUX);
+    const most = vlozMost({ tiskni_pdf: tisk, 'plugin:opener|open_url': () => null });
+    const { motor, odkaz } = await priloha(stav);
+    try {
+      await vytiskniPrilohu(M, PRILOHA);
+      expect(odkaz).toHaveBeenCalledWith('a', 'INBOX', 7, 1, []);
+      expect(most.invoke.mock.calls.some((c) => JSON.stringify(c).includes('http://127.0.0.1:1/sdileno/priloha'))).toBe(true);
+      expect(most.invoke.mock.calls.filter((c) => c[0] === 'tiskni_pdf')).toHaveLength(stav === 200 ? 1 : 0);
+    } finally {
+      await motor.zavri();
+    }
+  });
+
+  it('outside Linux prints from a hidden frame and never asks the shell', async () => {
+    nastavUA(UA_WINDOWS);
+    const most = vlozMost({ tiskni_pdf: () => null });
+    const { motor } = await priloha();
+    try {
+      void vytiskniPrilohu(M, PRILOHA);
+      await vi.waitFor(() => expect(document.querySelector('iframe')?.getAttribute('src')).toContain('/api/attachment?'));
+      expect(most.invoke).not.toHaveBeenCalled();
+    } finally {
+      document.querySelector('iframe')?.remove();
+      await motor.zavri();
+    }
   });
 });

@@ -5,8 +5,8 @@ import { klientMotoru } from '../core/klient_motoru';
 import type { DetailZpravy } from '../core/klient/typy';
 import { adresaPrilohy } from '../core/klient/pozadavek';
 import { dialogy } from '../core/ramec';
-import { veShellu } from '../core/platforma';
-import { ulozitPdf } from '../core/prikazy';
+import { naLinuxu, veShellu } from '../core/platforma';
+import { tiskniPdf, ulozitPdf } from '../core/prikazy';
 import { otevriOdkaz } from '../core/pomocnici_mostu';
 import { escapujHtml } from './html_pomocnici';
 import { ocistiHtml } from './ocisteni_html';
@@ -181,9 +181,30 @@ async function otevriVen(m: UmisteniPrilohy, cesta: number[]): Promise<void> {
   }
 }
 
-async function vytiskniPdf(adresa: string, m: UmisteniPrilohy, cesta: number[]): Promise<void> {
+async function bajtyPdf(adresa: string): Promise<ArrayBuffer> {
+  const r = await fetch(adresa);
+  if (!r.ok) throw new Error(`HTTP ${r.status}`);
+  return r.arrayBuffer();
+}
+
+/**
+ * A PDF is printed by the shell on Linux, whose print dialog renders its pages (a web view's frame
+ * would print only its viewer); elsewhere from a hidden frame. Failing that, it opens outside.
+ */
+async function vytiskniPdf(adresa: string, nazev: string, m: UmisteniPrilohy, cesta: number[]): Promise<void> {
+  if (naLinuxu()) {
+    try {
+      await tiskniPdf(await bajtyPdf(adresa), nazev);
+      return;
+    } catch {
+      return otevriVen(m, cesta);
+    }
+  }
   if (!(await vytiskniAdresu(adresa))) await otevriVen(m, cesta);
 }
+
+/** The attachment's name with the extension .pdf, for a document converted to PDF. */
+const jakoPdf = (nazev: string) => `${nazev.replace(/\.[^./\\]*$/, '') || 'dokument'}.pdf`;
 
 export type DruhDokumentu = 'sheet' | 'docx' | 'legacy' | null;
 
@@ -225,7 +246,7 @@ async function stahniPdf(adresa: string): Promise<Blob> {
 export async function vytiskniPrilohu(m: UmisteniPrilohy, p: PrilohaZpravy, cesta: number[] = [p.index]): Promise<void> {
   const { index, nested } = adresaPrilohy(cesta);
   const adresa = klientMotoru.attachmentUrl(m.account, m.folder, m.uid, index, nested);
-  if (/pdf/i.test(p.contentType)) return vytiskniPdf(adresa, m, cesta);
+  if (/pdf/i.test(p.contentType)) return vytiskniPdf(adresa, p.filename || 'dokument.pdf', m, cesta);
   if (/^image\//i.test(p.contentType)) {
     vytiskniDokument(listObrazku(p.filename, adresa), false);
     return;
@@ -237,7 +258,7 @@ export async function vytiskniPrilohu(m: UmisteniPrilohy, p: PrilohaZpravy, cest
     try {
       const url = URL.createObjectURL(await stahniPdf(klientMotoru.officePdfUrl(m.account, m.folder, m.uid, index, nested)));
       setTimeout(() => URL.revokeObjectURL(url), 60_000);
-      return vytiskniPdf(url, m, cesta);
+      return vytiskniPdf(url, jakoPdf(p.filename ?? ''), m, cesta);
     } catch {
       vytiskniDokument(listDokumentu(p.filename, await html()));
       return;
@@ -247,7 +268,7 @@ export async function vytiskniPrilohu(m: UmisteniPrilohy, p: PrilohaZpravy, cest
     vytiskniDokument(listDokumentu(p.filename, await html()));
     return;
   }
-  if (druh === 'legacy' && cestaN === 'pdf') return vytiskniPdf(klientMotoru.officePdfUrl(m.account, m.folder, m.uid, index, nested), m, cesta);
+  if (druh === 'legacy' && cestaN === 'pdf') return vytiskniPdf(klientMotoru.officePdfUrl(m.account, m.folder, m.uid, index, nested), jakoPdf(p.filename ?? ''), m, cesta);
   await otevriVen(m, cesta);
 }
 

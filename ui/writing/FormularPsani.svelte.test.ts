@@ -270,3 +270,22 @@ describe('the maximise button at middle width', () => {
     expect(volby.composeMax.hodnota).toBe(false);
   });
 });
+
+describe('layout', () => {
+  it('the footer holds Send, Send later, emoji, Attach, the snippet drawer, read receipt, Save draft and Cancel in this order', async () => {
+    vi.spyOn(klientMotoru, 'prekladStav').mockResolvedValue({ kDispozici: false, stahuje: null, stazene: [], pohony: [] } as never);
+    await otevri();
+    const akce = [...document.querySelector('.kx-paticka-psani')!.children].map((e) => (e as HTMLElement).dataset.akce ?? e.querySelector<HTMLElement>('[data-akce]')?.dataset.akce).filter(Boolean);
+    expect(akce).toEqual(['send', 'later', 'emoji', 'attach', 'suplik', 'potvrzeni', 'draft', 'cancel']);
+  });
+
+  it('offers translating in the options bar, beside priority and format, not in the footer', async () => {
+    // a local model ready to translate, as the engine reports it where translating is available
+    vi.spyOn(klientMotoru, 'prekladStav').mockResolvedValue({ kDispozici: true, zapnuto: true, stahuje: null, stazene: [], pohony: [{ klic: 'ollama', pripraven: true, prekladac: true }] } as never);
+    await otevri();
+    await vi.waitFor(() => expect(document.querySelector('[data-akce="prelozit"]')).not.toBeNull());
+    const volby = document.querySelector('[data-akce="prelozit"]')!.closest('.volby');
+    expect(volby?.querySelector('select[name="format"]')).not.toBeNull();
+    expect(document.querySelector('.kx-paticka-psani [data-akce="prelozit"]')).toBeNull();
+  });
+});

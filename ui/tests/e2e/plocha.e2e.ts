@@ -404,11 +404,11 @@ describe('navigation against the engine and a mail server', () => {
     await klepni(b.x + 80, b.y + b.height / 2);
     await klepni(b.x + 84, b.y + b.height / 2);
     await page.locator('.kx-pohled-zpravy h2', { hasText: 'Faktura za březen' }).waitFor();
-    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe('1');
+    await expect.poll(() => posta.getAttribute('data-cela')).toBe('1');
     expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(false);
 
     await page.locator('.kx-pohled-zpravy .kx-na-celou').click();
-    await expect.poll(() => posta.getAttribute('data-na-celou')).toBe(null);
+    await expect.poll(() => posta.getAttribute('data-cela')).toBe(null);
     expect(await page.locator('.kx-sloupec-seznamu').isVisible()).toBe(true);
     expect(await page.locator('.kx-pohled-zpravy h2').textContent()).toBe('Faktura za březen');
   });
