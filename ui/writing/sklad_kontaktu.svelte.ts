@@ -98,7 +98,9 @@ export class SkladKontaktu {
       zname.add(email);
       nove.push(k);
     }
-    if (nove.length) this.seznam = [...this.seznam, ...nove];
+    // Opening any message lands here: addresses already known cost no request and no reload.
+    if (!nove.length) return;
+    this.seznam = [...this.seznam, ...nove];
     try {
       await this.klient.zapamatujKontakty([...polozky]);
       await this.nactiKontakty();

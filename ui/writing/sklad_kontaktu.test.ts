@@ -127,6 +127,15 @@ describe('remembering addresses', () => {
     await hotovo;
     expect(klient.kontakty).toHaveBeenCalledTimes(2);
   });
+
+  it('addresses the book already holds send nothing and reload nothing', async () => {
+    const { klient } = falesnyKlient([jana]);
+    const sklad = new SkladKontaktu(klient);
+    await sklad.nactiKontakty();
+    await sklad.zapamatujAdresy(['Jana <JANA@x.cz>', 'kdo']);
+    expect(klient.zapamatujKontakty).not.toHaveBeenCalled();
+    expect(klient.kontakty).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe('handing over the old local list', () => {
