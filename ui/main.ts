@@ -1,5 +1,5 @@
-import { spustOkno } from './core/start';
-import HlavniPlocha from './main_window/HlavniPlocha.svelte';
+import { spustOkno } from './app/start';
+import HlavniPlocha from './app/HlavniPlocha.svelte';
 import './look/temata.css';
 import './look/zaklad.css';
 
@@ -13,7 +13,7 @@ if (cil)
     spustOkno(cil, {
       hlavni: async () => HlavniPlocha,
       // The message and compose windows load their own code; it stays out of the main window's script.
-      zprava: () => import('./reading/OknoZpravy.svelte').then((m) => m.default),
+      zprava: () => import('./app/OknoZpravy.svelte').then((m) => m.default),
       psani: () => import('./writing/OknoPsani.svelte').then((m) => m.default),
     }),
   );

@@ -36,7 +36,7 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    include: ['{core,main_window,reading,writing,settings,look,config}/**/*.test.ts', 'tests/**/*.test.ts'],
+    include: ['{app,mail,reading,writing,contacts,calendar,databoxes,outbox,settings,look,core,config}/**/*.test.ts', 'tests/**/*.test.ts'],
     setupFiles: ['tests/texty_pro_testy.ts'],
     restoreMocks: true,
     // the machine is shared with other builds

@@ -6,8 +6,8 @@
 //
 // The same work through the page's reactive store, compiled for the browser, with the goals of a
 // key press and of a 2,000-card import: ui/bench/kontakty.mereni.ts (the front end's bench line).
-import { hledejAdresy, hledejSkupiny, pripravHledani, type Kontakt } from '../../ui/writing/kontakty';
-import { prectiVcard, zapisVcard } from '../../ui/writing/vcard';
+import { hledejAdresy, hledejSkupiny, pripravHledani, type Kontakt } from '../../ui/contacts/kontakty';
+import { prectiVcard, zapisVcard } from '../../ui/contacts/vcard';
 
 const POCET = Number(process.argv[2] ?? 50_000);
 

@@ -1,9 +1,9 @@
 // In the browser: the message list with N rows, each operation timed to the next painted frame,
 // beside the same visible rows written as plain static HTML.
 import { flushSync, mount, unmount } from 'svelte';
-import SeznamZprav from '../../ui/main_window/SeznamZprav.svelte';
-import { toggle, afterRemoval, plain, type VyberZprav } from '../../ui/main_window/vyber_zprav';
-import type { RadekSeznamu } from '../../ui/main_window/radky_seznamu';
+import SeznamZprav from '../../ui/mail/SeznamZprav.svelte';
+import { toggle, afterRemoval, plain, type VyberZprav } from '../../ui/mail/vyber_zprav';
+import type { RadekSeznamu } from '../../ui/mail/radky_seznamu';
 import '../../ui/look/temata.css';
 import '../../ui/look/zaklad.css';
 

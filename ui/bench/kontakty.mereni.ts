@@ -2,9 +2,9 @@
 // suggestions of one key press over 5,000 contacts, and a vCard import of 2,000 cards. Each is
 // printed against a reference of the same run, with its goal.
 import { it } from 'vitest';
-import { SkladKontaktu, type KlientKontaktu } from '../writing/sklad_kontaktu.svelte';
-import { navrhyAdres, type Kontakt } from '../writing/kontakty';
-import { zapisVcard } from '../writing/vcard';
+import { SkladKontaktu, type KlientKontaktu } from '../contacts/sklad_kontaktu.svelte';
+import { navrhyAdres, type Kontakt } from '../contacts/kontakty';
+import { zapisVcard } from '../contacts/vcard';
 import { HlubokySeznam } from './hluboky_seznam.svelte';
 
 const CIL_STISKU_MS = 4;

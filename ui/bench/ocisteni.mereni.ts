@@ -2,8 +2,8 @@
 // bare pass of the sanitizer library over the same HTML, in the same run.
 import { it } from 'vitest';
 import DOMPurify from 'dompurify';
-import { ocistiHtml } from '../reading/ocisteni_html';
-import { citace } from '../reading/citace';
+import { ocistiHtml } from '../core/ocisteni_html';
+import { citace } from '../core/citace';
 
 function zprava(velikost: number): string {
   const blok = `<table width="600" cellpadding="4" style="border:1px solid #ccc"><tr><td bgcolor="#f4f4f4">

@@ -9,7 +9,7 @@ import { klientMotoru } from '../core/klient_motoru';
 import { hlasky } from '../core/hlasky.svelte';
 import { volby } from '../core/volby.svelte';
 import { jazyk, jazykStranky, lokal, t } from '../look/texty';
-import type { StavPrekladu } from './preklad_zpravy';
+import type { StavPrekladu } from '../core/preklad_zpravy';
 import PanelPrekladu from './PanelPrekladu.svelte';
 import { zapomenStavPrekladu } from './stav_prekladu.svelte';
 

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest';
 import { jenSledovaciPixely, maVlastniVzhled, maVzdalenyObsah, pocitejObrazky, sestavDokumentZpravy, type VolbyDokumentu } from './dokument_zpravy';
 import { navigujiciZpravy, nepratelskeZpravy } from '../tests/nepratelska_posta';
 import { ocistiProRamec } from './ocisteni_ramce';
-import { jeBohatyHtml } from './html_pomocnici';
+import { jeBohatyHtml } from '../core/html_pomocnici';
 
 const SKRIPT = 'korvelin://app.localhost/obsah-zpravy.js';
 const HOST = 'http://utocnik.test:8080';

@@ -5,8 +5,8 @@
 // picture that is not embedded.
 import { NAZEV_PRODUKTU } from '../look/texty/znacka';
 import type { PaletaObsahu } from '../look/tema.svelte';
-import { escapujHtml } from './html_pomocnici';
-import { jeVzdalenaAdresa } from './ocisteni_html';
+import { escapujHtml } from '../core/html_pomocnici';
+import { jeVzdalenaAdresa } from '../core/ocisteni_html';
 import { jeSledovaciPixel, ocistiProRamec, VZDALENE_URL, type TextyObrazku } from './ocisteni_ramce';
 
 export { jeSledovaciPixel };

@@ -1,7 +1,7 @@
 // The conversation of the shown message as its strip lists it: where the shown message stands and
 // what each row says about the others.
 import type { SouhrnZpravy } from '../core/klient/typy';
-import { nazevSlozky } from '../main_window/druhy_slozek';
+import { nazevSlozky } from '../look/druhy_slozek';
 import { jmenoOdesilatele } from './pohled_zpravy';
 
 export type ZpravaKonverzace = Pick<SouhrnZpravy, 'uid' | 'folder' | 'from' | 'date' | 'seen'> & { fromAddress?: string };

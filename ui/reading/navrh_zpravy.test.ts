@@ -1,9 +1,9 @@
 import { describe, it, expect, beforeAll } from 'vitest';
 import type { DetailZpravy } from '../core/klient/typy';
 import { nastavVolbuJazyka } from '../look/texty';
-import { adresatiOdpovedi, dalsiAdresatiVsem, identitaOdpovedi, popisIdentity, uctemOdpovedi } from './adresati_odpovedi';
-import { citace } from './citace';
-import { druhKonceptu, najdiRadekCitace } from './hlavicka_citace';
+import { adresatiOdpovedi, dalsiAdresatiVsem, identitaOdpovedi, popisIdentity, uctemOdpovedi } from '../core/adresati_odpovedi';
+import { citace } from '../core/citace';
+import { druhKonceptu, najdiRadekCitace } from '../core/hlavicka_citace';
 import { navrhOdpovedi, navrhPreposlani } from './navrh_zpravy';
 import { dalsiStavZnacky, ikonaZnacky, priznakyZnacky, stavZnacky } from './znacka_zpravy';
 import { nebezpeci, nepratelskeZpravy } from '../tests/nepratelska_posta';

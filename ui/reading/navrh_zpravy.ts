@@ -2,10 +2,10 @@
 import type { DetailZpravy, Priloha } from '../core/klient/typy';
 import { prilohy } from '../core/klient/prilohy';
 import { jazyk, LOKALY, t } from '../look/texty';
-import { adresatiOdpovedi, dalsiAdresatiVsem } from './adresati_odpovedi';
-import { PRAZDNE_RADKY, blokCitace, citace, type Citace } from './citace';
-import { formatTela, textZpravy } from './html_pomocnici';
-import { ocistiHtml } from './ocisteni_html';
+import { adresatiOdpovedi, dalsiAdresatiVsem } from '../core/adresati_odpovedi';
+import { PRAZDNE_RADKY, blokCitace, citace, type Citace } from '../core/citace';
+import { formatTela, textZpravy } from '../core/html_pomocnici';
+import { ocistiHtml } from '../core/ocisteni_html';
 
 export interface NavrhZpravy {
   mode: 'reply' | 'forward' | 'new';

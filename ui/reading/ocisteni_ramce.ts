@@ -9,8 +9,8 @@
 // can shadow a property of the frame's document either.
 import DOMPurify, { type DOMPurify as Cistic, type UponSanitizeElementHookEvent } from 'dompurify';
 import { NAZEV_PRODUKTU } from '../look/texty/znacka';
-import { escapujHtml } from './html_pomocnici';
-import { jeVzdalenaAdresa } from './ocisteni_html';
+import { escapujHtml } from '../core/html_pomocnici';
+import { jeVzdalenaAdresa } from '../core/ocisteni_html';
 
 export interface TextyObrazku {
   brokenImage: string;

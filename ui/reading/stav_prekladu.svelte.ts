@@ -1,6 +1,6 @@
 import { klientMotoru } from '../core/klient_motoru';
 import { t } from '../look/texty';
-import { modelStazen, type StavPrekladu } from './preklad_zpravy';
+import { modelStazen, type StavPrekladu } from '../core/preklad_zpravy';
 
 // The engine's translation state, asked once per page and kept: every shown message needs it,
 // and it only changes when a language model is downloaded.

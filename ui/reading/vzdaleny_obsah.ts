@@ -2,7 +2,7 @@
 // blocking off, allowed this message once, or always allows its sender.
 import type { DetailZpravy } from '../core/klient/typy';
 import { normalizujAdresy, volby } from '../core/volby.svelte';
-import { normalizujAdresu } from './adresati_odpovedi';
+import { normalizujAdresu } from '../core/adresati_odpovedi';
 
 const NEJVIC_ZPRAV = 1000;
 

@@ -5,7 +5,7 @@ import { kontakty } from '../core/klient/kontakty';
 import { prilohy } from '../core/klient/prilohy';
 import { hlasky } from '../core/hlasky.svelte';
 import { ukazVeSlozce } from '../core/pomocnici_mostu';
-import { skladKontaktu } from '../writing/sklad_kontaktu.svelte';
+import { skladKontaktu } from '../contacts/sklad_kontaktu.svelte';
 
 vi.mock('../core/pomocnici_mostu', async (puvodni) => ({ ...(await puvodni<object>()), ukazVeSlozce: vi.fn(async () => {}) }));
 

@@ -1,4 +1,4 @@
-import { povolenaAdresa } from '../reading/ocisteni_html';
+import { povolenaAdresa } from '../core/ocisteni_html';
 
 // Hostile message bodies shared by the unit, browser and real-program tests. `host` is the address
 // of a listener that counts what reaches it (an origin such as "http://127.0.0.1:4567"); every

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
 import PoleAdres from './PoleAdres.svelte';
-import { skladKontaktu } from './sklad_kontaktu.svelte';
-import type { Kontakt } from './kontakty';
+import { skladKontaktu } from '../contacts/sklad_kontaktu.svelte';
+import type { Kontakt } from '../contacts/kontakty';
 
 // The field wired to the page's contact list: typing, the keys and the pointer over suggestions.
 

@@ -1,6 +1,6 @@
 // Rules of the rich-text editor that need no live region: what a pasted HTML carries, which
 // links may get a preview card, the card itself, and readable text colours.
-import { escapujHtml } from '../reading/html_pomocnici';
+import { escapujHtml } from '../core/html_pomocnici';
 
 const FORMATUJICI = new Set(['img', 'table', 'a', 'b', 'strong', 'i', 'em', 'u', 'ul', 'ol', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'font']);
 

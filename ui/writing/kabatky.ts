@@ -1,7 +1,7 @@
 // Stationery ("coats"): the colours derived from one, the dressed body a message sends, the
 // colours of a logo, and stationery read from an HTML template.
 import { ctiBarvu, kontrast, naHex, pismoNa, type Rgb } from '../look/barvy_uctu';
-import { ocistiHtml } from '../reading/ocisteni_html';
+import { ocistiHtml } from '../core/ocisteni_html';
 
 export type Pismo = 'moderni' | 'klasicke' | 'strojove';
 

@@ -1,9 +1,9 @@
 // The detached compose window's side of the hand-over: a saved draft turned back into the
 // compose form's properties, with every attachment that can still be fetched.
 import type { DetailZpravy, Priloha, Ucet } from '../core/klient/typy';
-import { druhKonceptu } from '../reading/hlavicka_citace';
-import { jeBohatyHtml } from '../reading/html_pomocnici';
-import { ocistiHtml } from '../reading/ocisteni_html';
+import { druhKonceptu } from '../core/hlavicka_citace';
+import { jeBohatyHtml } from '../core/html_pomocnici';
+import { ocistiHtml } from '../core/ocisteni_html';
 
 export interface ZdrojeKonceptu {
   zprava: () => Promise<DetailZpravy>;

@@ -1,6 +1,6 @@
 // A signature that the conversation already carries further down is not added again and again:
 // the form notices it and offers to leave the signature out of that thread for good.
-import { htmlNaText } from '../reading/html_na_text';
+import { htmlNaText } from '../core/html_na_text';
 
 const NEJKRATSI = 12;
 

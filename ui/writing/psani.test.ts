@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest';
-import { blokCitace } from '../reading/citace';
+import { blokCitace } from '../core/citace';
 import {
   automatickyKabatek, casNaplanovani, citaceVyberu, maObsah, otisk, priznakPodpisu, volbaOblekuAPodpisu, vymenCitaci, zpravaProMotor, type Pole,
 } from './psani';

@@ -1,7 +1,7 @@
 // What the compose form sends to the engine, and how it tells that the user changed something.
-import { htmlNaText } from '../reading/html_na_text';
-import { jeBohatyHtml } from '../reading/html_pomocnici';
-import { ocistiHtml } from '../reading/ocisteni_html';
+import { htmlNaText } from '../core/html_na_text';
+import { jeBohatyHtml } from '../core/html_pomocnici';
+import { ocistiHtml } from '../core/ocisteni_html';
 import type { PrilohaKOdeslani } from './prilohy_psani';
 import { kabatekUctu, klicUctu, oblecTelo, type Kabatek } from './kabatky';
 import { t } from '../look/texty';

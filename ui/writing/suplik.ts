@@ -1,6 +1,6 @@
 // Snippets ("the drawer"): placeholders in double braces, filling them in, and snippets read from files.
-import { escapujHtml, textDoBloku } from '../reading/html_pomocnici';
-import { ocistiHtml } from '../reading/ocisteni_html';
+import { escapujHtml, textDoBloku } from '../core/html_pomocnici';
+import { ocistiHtml } from '../core/ocisteni_html';
 
 export interface Zasoba {
   id: string;

@@ -5,7 +5,7 @@ import { nastavPreklad } from '../../core/preklad';
 import { ZDROJE_STRANKY, sledujJazykDokumentu, vytvorStavJazyka } from './stav_jazyka.svelte';
 import type { KlicTextu } from './katalog';
 import type { Hodnoty } from './preloz';
-import type { Jazyk, VolbaJazyka } from './jazyky';
+import type { Jazyk, VolbaJazyka } from '../../core/jazyky';
 
 export { KLICE, type KlicTextu } from './katalog';
 export type { TabulkaTextu } from './tabulky';
@@ -22,7 +22,7 @@ export {
   kontaktZIcoPodleJazyka,
   type Jazyk,
   type VolbaJazyka,
-} from './jazyky';
+} from '../../core/jazyky';
 
 export const jazykStranky = vytvorStavJazyka(ZDROJE_STRANKY);
 if (typeof document !== 'undefined') sledujJazykDokumentu(jazykStranky, document.documentElement);

@@ -1,7 +1,7 @@
 // The text tables as the page loads them: each language is a chunk of its own, fetched when it is
 // first needed, so a window carries only the texts of its own language (about a sixth of them).
 
-import type { Jazyk } from './jazyky';
+import type { Jazyk } from '../../core/jazyky';
 import type { TabulkaTextu } from './tabulky';
 
 const NACITACE: Record<Jazyk, () => Promise<TabulkaTextu>> = {

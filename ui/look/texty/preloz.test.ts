@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest';
 import { preloz } from './preloz';
 import { TVARY_ZNACKY } from './znacka';
-import { urciJazyk } from './jazyky';
+import { urciJazyk } from '../../core/jazyky';
 
 describe('product-name forms', () => {
   it.each([

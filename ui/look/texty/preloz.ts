@@ -1,7 +1,7 @@
 // Turning a key into the text shown: table lookup with English fallback, then placeholders.
 
 import { KLICE, type KlicTextu } from './katalog';
-import type { Jazyk } from './jazyky';
+import type { Jazyk } from '../../core/jazyky';
 import { tabulka } from './nacitani';
 import { TVARY_ZNACKY } from './znacka';
 

@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest';
 import { flushSync } from 'svelte';
 import { sledujJazykDokumentu, vytvorStavJazyka, type TextyJazyku, type UlozisteJazyka } from './stav_jazyka.svelte';
-import type { Jazyk } from './jazyky';
+import type { Jazyk } from '../../core/jazyky';
 import { preloz } from './preloz';
 
 class Uloziste implements UlozisteJazyka {

@@ -1,7 +1,7 @@
 // The language choice and the effective language, as reactive state: every component that
 // shows a text through `t` redraws when the language changes.
 
-import { KLIC_JAZYKA, LOKALY, jeJazyk, urciJazyk, type Jazyk, type VolbaJazyka } from './jazyky';
+import { KLIC_JAZYKA, LOKALY, jeJazyk, urciJazyk, type Jazyk, type VolbaJazyka } from '../../core/jazyky';
 import { preloz, type Hodnoty } from './preloz';
 import type { KlicTextu } from './katalog';
 import { jeNacten, nactiJazyk } from './nacitani';

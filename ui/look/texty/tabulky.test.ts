@@ -1,9 +1,9 @@
 import { describe, it, expect } from 'vitest';
 import { KLICE } from './katalog';
 import { tabulky } from './tabulky';
-import { JAZYKY } from './jazyky';
+import { JAZYKY } from '../../core/jazyky';
 import { ZASTUPCI_ZNACKY } from './znacka';
-import { HLAVICKY_CITACE } from './citace';
+import { HLAVICKY_CITACE } from '../../core/hlavicky_citace';
 
 // `{name}` but not the `{{name}}` fields of snippets, which the user fills in, not the lookup.
 function zastupci(text: string): Set<string> {

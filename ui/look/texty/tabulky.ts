@@ -1,7 +1,7 @@
 // The six text tables, read whole by the lookup and by the quote-header detection.
 
 import type { KlicTextu } from './katalog';
-import type { Jazyk } from './jazyky';
+import type { Jazyk } from '../../core/jazyky';
 import { en } from './en';
 import { cs } from './cs';
 import { es } from './es';

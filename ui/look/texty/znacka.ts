@@ -1,6 +1,6 @@
 // The product name and the grammatical forms the texts ask for through placeholders.
 
-import type { Jazyk } from './jazyky';
+import type { Jazyk } from '../../core/jazyky';
 
 export const NAZEV_PRODUKTU = 'korvelino';
 

@@ -13,7 +13,7 @@ import { CESTA_ZKUSEBNI, sestavZkusebniStranku } from './zkusebni_stranka';
 import type {} from './zkusebni_stranka/hacky';
 import type { PolozkaNabidky } from '../../core/nabidka_textu';
 import { tabulky } from '../../look/texty/tabulky';
-import { JAZYKY } from '../../look/texty/jazyky';
+import { JAZYKY } from '../../core/jazyky';
 import { volnyPort } from '../motor_dvojnik';
 
 declare global {

@@ -5,8 +5,8 @@ import { otevriOdkazZeZpravy } from '../../../reading/otevreni_odkazu';
 import type { ZpravaRamce } from '../../../reading/zpravy_ramce';
 import { vytvorTiskovyRamec } from '../../../reading/tiskovy_ramec';
 import type { DetailZpravy } from '../../../core/klient/typy';
-import KartaUdalosti from '../../../settings/KartaUdalosti.svelte';
-import type { Udalost } from '../../../settings/kalendar';
+import KartaUdalosti from '../../../calendar/KartaUdalosti.svelte';
+import type { Udalost } from '../../../calendar/kalendar';
 
 // Handles for the message content tests: a received body shown in the content frame, and a reply
 // to it put into an editable area of our own page.

@@ -2,7 +2,7 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { platebniRetezec, PLATBA, VYCHOZI_CASTKA } from '../../../main_window/podpora';
+import { platebniRetezec, PLATBA, VYCHOZI_CASTKA } from '../../../app/podpora';
 import { naZacatek, snimek, type Zastaveni } from '../pruchod';
 
 // The home page, the message maximised and in a window of its own (with a reply being written), the

@@ -1,0 +1,21 @@
+// Screens the first view never shows load on first use: their code stays out of the start script,
+// and the page parses and keeps it only once somebody opens them. Each chunk is fetched once.
+const jednou = <T>(nacti: () => Promise<{ default: T }>) => {
+  let slib: Promise<T> | null = null;
+  return () =>
+    (slib ??= nacti().then(
+      (m) => m.default,
+      (e: unknown) => {
+        slib = null; // the next opening tries again
+        throw e;
+      },
+    ));
+};
+
+export const odlozene = {
+  nastaveni: jednou(() => import('../settings/Nastaveni.svelte')),
+  psani: jednou(() => import('../writing/FormularPsani.svelte')),
+  adresar: jednou(() => import('../contacts/PohledAdresare.svelte')),
+  kalendar: jednou(() => import('../calendar/Kalendar.svelte')),
+  zprava: jednou(() => import('./OknoZpravy.svelte')),
+};
