@@ -10,6 +10,13 @@ export type Druh = 'vlastni' | 'spravovana';
 export type Tvar = 'nsis' | 'msi' | 'deb' | 'appimage' | 'rpm' | 'neznamy';
 export type Rozhodnuti = 'nic' | 'oznamit' | 'zeptat' | 'instalovat';
 
+/** What the shell says about this installation: who manages it, its package form, and whether we may. */
+export interface Instalace {
+  druh: Druh;
+  tvar: Tvar;
+  prava: boolean;
+}
+
 export interface ZaznamVerze {
   version: string;
   released: string;

@@ -15,9 +15,8 @@ import {
   nainstalujAktualizaci,
   tvarZOdpovedi,
   zjistiVerzi,
-  type Druh,
+  type Instalace,
   type Prubeh,
-  type Tvar,
   type UdalostUpdateru,
   type ZaznamVerze,
 } from './aktualizace';
@@ -41,12 +40,6 @@ export const overVerzi = (): Promise<ZaznamVerze> =>
     ulozCasKontroly: (ms) => (volby.updatesLastCheck.hodnota = ms),
     ted: () => Date.now(),
   });
-
-export interface Instalace {
-  druh: Druh;
-  tvar: Tvar;
-  prava: boolean;
-}
 
 let fakta: Promise<Instalace> | null = null;
 

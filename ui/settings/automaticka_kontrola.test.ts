@@ -1,7 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { automatickaKontrola, ODKLAD_KONTROLY, type ZavislostiAutomatickeKontroly } from './automaticka_kontrola';
-import type { Instalace } from './aktualizace_shell';
-import type { Interval, Rezim, ZaznamVerze } from './aktualizace';
+import type { Instalace, Interval, Rezim, ZaznamVerze } from './aktualizace';
 
 const DEN = 86_400_000;
 const TED = Date.UTC(2026, 11, 17, 9);

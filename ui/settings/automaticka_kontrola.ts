@@ -6,11 +6,11 @@ import {
   jeCasKontroly,
   odkazKeStazeni,
   odSpravceBalicku,
+  type Instalace,
   type Interval,
   type Rezim,
   type ZaznamVerze,
 } from './aktualizace';
-import type { Instalace } from './aktualizace_shell';
 import type { VolbyPotvrzeni } from '../core/dialogy.svelte';
 import type { DruhHlasky, DuvodHlasky, Hlaska } from '../core/hlasky.svelte';
 
