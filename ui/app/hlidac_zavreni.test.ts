@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { HlidacZavreni, UDALOST_ZAVRENI, oknoVShellu, otazka } from './hlidac_zavreni';
+import { HlidacZavreni, oknoVShellu, otazka } from './hlidac_zavreni';
+import { UDALOST_ZAVRENI } from '../core/udalosti_oken';
 import { vlozMost } from '../tests/most_dvojnik';
 
 afterEach(() => {

@@ -5,9 +5,9 @@
 import { t } from '../look/texty';
 import { poslouchej } from '../core/most';
 import { okna } from '../core/ramec';
+import { UDALOST_ZAVRENI } from '../core/udalosti_oken';
 
 export const LIMIT_MOTORU_MS = 2000;
-export const UDALOST_ZAVRENI = 'korvelin://close-requested';
 
 export interface PozadavekZavreni {
   zabran(): void;

@@ -5,6 +5,8 @@ import { poslouchej, vysli } from './most';
 export const ZNOVU_OTEVRIT = 'korvelin://reopen-inapp';
 export const ZNOVU_OTEVRIT_PSANI = 'korvelin://reopen-compose-inapp';
 export const OHLASENI_Z_OKNA = 'korvelin://ohlaseni-z-okna';
+/** The shell asks a window whether it may close. */
+export const UDALOST_ZAVRENI = 'korvelin://close-requested';
 
 export interface MistoZpravy {
   account: string;
