@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { aktualniMisto, ctiListu, mistaRailu, mistaVice, obrazovkaUzka, polozkyListy, prepniMisto, vzdalenostTahu, zapoctiVice, TAH_OBNOVI, type Misto } from './lista';
+import { aktualniMisto, ctiListu, mistaRailu, mistaVice, obrazovkaUzka, polozkyListy, prepniMisto, zapoctiVice, type Misto } from './lista';
+import { vzdalenostTahu, TAH_OBNOVI } from '../mail/tah_obnovy.svelte';
 
 describe('the stored bar', () => {
   it.each([

@@ -89,13 +89,6 @@ export function aktualniMisto(o: ObrazovkaUzka): Misto | null {
   return o;
 }
 
-/** Pull to refresh: how far the picture follows the finger, and whether letting go refreshes. */
-export const TAH_NEJVIC = 110;
-export const TAH_OBNOVI = 60;
-export function vzdalenostTahu(pohybDolu: number): number {
-  return Math.min(TAH_NEJVIC, Math.max(0, pohybDolu * 0.6));
-}
-
 /** The narrow layout's one screen, first that applies. */
 export function obrazovkaUzka(oblast: string, zpravaVidet: boolean, domov: boolean): ObrazovkaUzka {
   if (oblast === 'kalendar' || oblast === 'adresar') return oblast;

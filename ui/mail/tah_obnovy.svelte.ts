@@ -1,7 +1,12 @@
-import { TAH_OBNOVI, vzdalenostTahu } from '../app/lista';
-
 // Pull to refresh on the narrow list: one finger pulling down from the top of the list moves
 // the product picture down with it; let go far enough and the mail is checked.
+
+/** Pull to refresh: how far the picture follows the finger, and whether letting go refreshes. */
+export const TAH_NEJVIC = 110;
+export const TAH_OBNOVI = 60;
+export function vzdalenostTahu(pohybDolu: number): number {
+  return Math.min(TAH_NEJVIC, Math.max(0, pohybDolu * 0.6));
+}
 
 export const POLOHA_PRI_OBNOVE = 64;
 export const ODCHOD_OBRAZKU = 700;
