@@ -52,3 +52,12 @@ export function datovkyPodleJazyka(jazyk: Jazyk): boolean {
 export function kontaktZIcoPodleJazyka(jazyk: Jazyk): boolean {
   return JAZYKY_KONTAKTU_Z_ICO.includes(jazyk);
 }
+
+/** The language's name in the interface language, else the code. */
+export function nazevJazyka(kod: string, jazyk: string): string {
+  try {
+    return new Intl.DisplayNames([jazyk], { type: 'language' }).of(kod) ?? kod;
+  } catch {
+    return kod;
+  }
+}

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { nabizeneZdroje, nazevJazyka, smeryKeStazeni, velikostModelu } from './preklad';
+import { nabizeneZdroje, smeryKeStazeni, velikostModelu } from './preklad';
+import { nazevJazyka } from '../core/jazyky';
 
 const MB = 1_048_576;
 

@@ -32,13 +32,4 @@ export function smeryKeStazeni(smery: readonly string[], pohony: readonly { klic
 
 export const maSmerDo = (smery: readonly string[], jazyk: string) => smery.some((s) => s.length === 4 && s.slice(2) === jazyk);
 
-/** The language's name in the interface language, else the code. */
-export function nazevJazyka(kod: string, jazyk: string): string {
-  try {
-    return new Intl.DisplayNames([jazyk], { type: 'language' }).of(kod) ?? kod;
-  } catch {
-    return kod;
-  }
-}
-
 export const bezOsoby = (seznam: readonly string[], adresa: string) => seznam.filter((a) => a !== adresa);

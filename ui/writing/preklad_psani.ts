@@ -1,6 +1,6 @@
 // Translating the text being written: which targets the local model offers, and how the
 // translation is joined with the untranslated wording.
-import { nazevJazyka } from '../settings/preklad';
+import { nazevJazyka } from '../core/jazyky';
 
 export interface PohonPrekladu {
   klic: string;
