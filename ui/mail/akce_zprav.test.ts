@@ -2,7 +2,6 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import { ChybaMotoru } from '../core/spojeni_motoru';
 import { t } from '../look/texty';
 import { AkceZprav, seskup, type KlientAkci, type NavrhPravidla } from './akce_zprav';
-import { prijmiOhlaseni } from '../app/udalosti_hlavniho_okna';
 
 const SLOZKY = [
   { path: 'INBOX', name: 'INBOX', delimiter: '/' },
@@ -546,15 +545,11 @@ describe('rule suggestion', () => {
   test('a suggestion handed back by a message window is asked for its account, and yes makes the rule there', async () => {
     const addRule = vi.fn(async () => ({ rules: [], moved: 0 }));
     const { akce, p, hlasky, odpovez } = sOtazkou({ addRule }, 'b');
-    const obnovTise = vi.fn();
-    prijmiOhlaseni(
-      { hlasky: [{ text: 'Přesunuto' }], navrh: { ...NAVRH, account: 'a' } },
-      { znovuOtevri: vi.fn(), navrhniPravidlo: (n) => void akce.navrhniPravidlo(n), obnovTise, nactiOdesilane: vi.fn(), hlaska: p.hlaska },
-    );
+    // the main window hands it over as it came (its own test covers the hand-over)
+    void akce.navrhniPravidlo({ ...NAVRH, account: 'a' });
     expect(p.potvrd).toHaveBeenCalledWith(t('rules.suggestBody', { n: 3, sender: 'x@example.com', target: 'Archive' }), ODPOVEDI);
-    expect(obnovTise).toHaveBeenCalledWith('z-okna');
     await odpovez(true);
     expect(addRule.mock.calls).toEqual([['a', { pattern: 'x@example.com', subject: '' }, 'Archive']]);
-    expect(hlasky.map((h) => h.text)).toEqual(['Přesunuto', t('rules.created', { sender: 'x@example.com', target: 'Archive' })]);
+    expect(hlasky.map((h) => h.text)).toEqual([t('rules.created', { sender: 'x@example.com', target: 'Archive' })]);
   });
 });

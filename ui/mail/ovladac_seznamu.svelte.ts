@@ -6,7 +6,7 @@ import type { Stitek } from '../core/klient/typy';
 import { klientMotoru } from '../core/klient_motoru';
 import { ukazHlasku } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
-import type { Plocha } from '../app/plocha.svelte';
+import type { PlochaPosty } from './plocha_posty';
 import { ozdobRadky, type RadekSeznamu } from './radky_seznamu';
 import { PRAZDNY_VYBER, afterRemoval, clear, nav, plain, reset, toggle, type VyberZprav } from './vyber_zprav';
 import { vytvorHledani, vytvorNacitaniDalsich, type KlientHledani, type RozsahHledani } from './akce_seznamu';
@@ -20,12 +20,12 @@ export class OvladacSeznamu {
   slozekHledano = $state(0);
   /** The row being dragged toward the folder pane, or null. */
   tazena = $state<string | null>(null);
-  readonly #plocha: Plocha;
+  readonly #plocha: PlochaPosty;
   readonly #sipka = new SipkaNaKonci();
   readonly nactiDalsi: () => Promise<void>;
   readonly hledej: (text: string) => Promise<void>;
 
-  constructor(plocha: Plocha, klient: KlientSeznamu & KlientHledani = klientMotoru) {
+  constructor(plocha: PlochaPosty, klient: KlientSeznamu & KlientHledani = klientMotoru) {
     this.#plocha = plocha;
     const posta = plocha.posta;
     posta.priResetuSeznamu = () => {

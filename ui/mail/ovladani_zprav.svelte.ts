@@ -18,7 +18,7 @@ import { pripravStitekOdlozeni } from './stitek_odlozeni';
 import { stavZnacky } from './radky_seznamu';
 import { jeUzkyRezim } from '../core/sirka_okna.svelte';
 import type { StavZnacky } from '../reading/znacka_zpravy';
-import type { Plocha } from '../app/plocha.svelte';
+import type { PlochaPosty } from './plocha_posty';
 import { prectiNedavne, zaznamenejCil, type CiziUcet } from './vyber_slozky';
 import { polozkaTisku, tiskniCil, ulozCileJakoEml, ulozCileJakoPdf, type CilZpravy } from './tisk_cilu';
 import { vlastnostiBarvy } from '../look/barvy_uctu';
@@ -52,10 +52,10 @@ export class OvladaniZprav {
   odlozeni = $state<{ klic: string; items: PolozkaMenu[] } | null>(null);
   slozkyUctu = $state<Record<string, Slozka[]>>({});
   readonly akce: AkceZprav;
-  #plocha: Plocha;
+  #plocha: PlochaPosty;
   #seznam: VyberSeznamu | null;
 
-  constructor(plocha: Plocha, seznam: VyberSeznamu | null = null) {
+  constructor(plocha: PlochaPosty, seznam: VyberSeznamu | null = null) {
     this.#plocha = plocha;
     this.#seznam = seznam;
     const posta = plocha.posta;

@@ -7,7 +7,7 @@ vi.mock('../core/klient_motoru', () => {
 
 import { klientMotoru } from '../core/klient_motoru';
 import { t } from '../look/texty';
-import type { Plocha } from '../app/plocha.svelte';
+import type { PlochaPosty } from './plocha_posty';
 import { OvladaniZprav, type VyberSeznamu } from './ovladani_zprav.svelte';
 
 const SLOZKY = [
@@ -33,7 +33,7 @@ function prostredi(ucty: { id: string; user: string; barva?: string }[] = [{ id:
   };
   const plocha = {
     posta, popup: null, ukazChybu: vi.fn(), zavriPopup: vi.fn(), obnovTise: vi.fn(), obnovPopup: vi.fn(), otevriNastaveni: vi.fn(),
-  } as unknown as Plocha;
+  } as unknown as PlochaPosty;
   const seznam: VyberSeznamu & { zrusVyber: ReturnType<typeof vi.fn> } = {
     vyber: { keys: new Set(VYBRANE) },
     poOdebrani: vi.fn(),
