@@ -19,4 +19,5 @@ export interface PlochaPosty {
   prepniOblast(o: 'naplanovane' | 'odesilane'): void;
   otevriPopupKlicem(klic: string): void;
   zavriPopup(): void;
+  obnovPopup(): void;
 }
