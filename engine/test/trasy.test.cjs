@@ -112,6 +112,7 @@ const TRASY = [
   ['DELETE', '/api/kontakty/1'],
   ['POST', '/api/kontakty/zapamatuj', { tokeny: ['Jan <jan@example.cz>'] }],
   ['POST', '/api/kontakty/prevod', { tokeny: [] }],
+  ['POST', '/api/kontakty/import', { karty: [{ jmeno: 'Eva', udaje: [{ druh: 'email', hodnota: 'eva@example.cz' }] }] }],
   ['GET', '/api/kontakty/duplicity'],
   ['POST', '/api/kontakty/slouc', { cile: [1, 2], popisky: {} }],
   ['POST', '/api/kontakty/oddelene', { cile: [1, 2] }],
