@@ -1,8 +1,10 @@
-// Start-up of the program against a bare WebKitGTK window, both measured in one run:
-//   window shown  – from fork to the first top-level window of the process mapped on screen, and
-//                   the bare window's page loaded beside it (a window with its page in it),
+// Start-up of the program against two WebKitGTK windows, all measured in one run:
+//   window shown  – from fork to the first top-level window of the process mapped on screen; the
+//                   fair floor maps its window once its page has loaded (a window with its page in
+//                   it, as the program shows its main view), the bare window before its page exists,
 //   memory        – PSS of the whole process tree (shell, web processes, engine) once settled,
-// each as the median of several runs with its min–max, and the ratio of the medians.
+// each as the median of several alternating runs with its min–max, the ratio of the medians and the
+// median of each pair's own ratio.
 // Run under a display and a session bus (make bench provides both).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,7 +38,8 @@ struct Options {
   int runs = 5;
   double settle_s = 8;  // memory is read this long after the start
   fs::path program;
-  fs::path reference;
+  fs::path floor;      // the fair floor: shown once its page has loaded
+  fs::path reference;  // the bare window: shown before its page exists
 };
 
 double ms_since(Clock::time_point t0) {
@@ -190,7 +193,7 @@ class MapWatch {
 
 struct Run {
   std::optional<double> shown_ms;
-  std::optional<double> page_ms;  // the bare window's page loaded, from the fork
+  std::optional<double> page_ms;  // a reference window's page loaded, from the fork
   Memory memory;
   bool safeguard = false;  // shown by the shell's 2 s safeguard, not by the page
 };
@@ -254,13 +257,12 @@ Run measure(MapWatch& watch, const Options& o, const fs::path& bin, const std::f
   return r;
 }
 
-// The bare window shows itself before its page is there; the program shows its window only with
-// the main view in it. The bare window's page loaded is the platform's time for a window with a
-// page: its own clock starts after exec and the loader, so it is placed on the fork's clock by the
-// map, an event both clocks saw.
-Run measure_reference(MapWatch& watch, const Options& o) {
+// A reference window: it prints on its own clock when it was mapped and when its page had loaded.
+// Its clock starts after exec and the loader, so the page's time is placed on the fork's clock by
+// the map, an event both clocks saw.
+Run measure_reference(MapWatch& watch, const Options& o, const fs::path& bin) {
   std::string output;
-  Run r = measure(watch, o, o.reference, [] {}, &output);
+  Run r = measure(watch, o, bin, [] {}, &output);
   auto shown = printed(output, "shown"), ready = printed(output, "ready");
   if (r.shown_ms && shown && ready) r.page_ms = *r.shown_ms - static_cast<double>(*shown) + static_cast<double>(*ready);
   return r;
@@ -298,10 +300,23 @@ Spread spread(std::vector<double> v) {
   return s;
 }
 
-void print_row(const char* what, const char* unit, const Spread& ours, const Spread& ref, const char* goal) {
-  std::printf("startup: %-22s korvelin %7.0f %s [%.0f–%.0f]   bare window %7.0f %s [%.0f–%.0f]   ratio %.2f  (goal %s)\n",
-              what, ours.median, unit, ours.min, ours.max, ref.median, unit, ref.min, ref.max,
-              ref.median > 0 ? ours.median / ref.median : 0.0, goal);
+// The ratio of the medians, and the median with min–max of each alternating pair's own ratio: on a
+// busy machine the pair's ratio is the steadier figure, both programs having met the same load.
+void print_row(const char* what, const char* unit, const std::vector<double>& ours, const std::vector<double>& ref,
+               const char* ref_name, const char* goal) {
+  auto present = [](std::vector<double> v) {
+    v.erase(std::remove(v.begin(), v.end(), 0.0), v.end());
+    return v;
+  };
+  Spread a = spread(present(ours)), b = spread(present(ref));
+  std::vector<double> pairs;
+  for (std::size_t i = 0; i < ours.size() && i < ref.size(); ++i)
+    if (ref[i] > 0 && ours[i] > 0) pairs.push_back(ours[i] / ref[i]);
+  Spread p = spread(pairs);
+  std::printf("startup: %-20s korvelin %6.0f %s [%.0f–%.0f]  %-11s %6.0f %s [%.0f–%.0f]  ratio %.2f, per pair %.2f [%.2f–%.2f]%s%s%s\n",
+              what, a.median, unit, a.min, a.max, ref_name, b.median, unit, b.min, b.max,
+              b.median > 0 ? a.median / b.median : 0.0, p.median, p.min, p.max, *goal ? "  (goal " : "", goal,
+              *goal ? ")" : "");
 }
 
 int usage() {
@@ -315,6 +330,7 @@ int main(int argc, char** argv) {
   fs::path here = fs::canonical("/proc/self/exe").parent_path();
   Options o;
   o.program = here.parent_path() / "korvelin";
+  o.floor = here / "okno_se_strankou";
   o.reference = here / "minimalni_okno";
   if (const char* n = std::getenv("KORVELIN_BENCH_RUNS")) o.runs = std::max(1, std::atoi(n));
   for (int i = 1; i < argc; ++i) {
@@ -338,45 +354,46 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<double> shown[2], pss[2], procs[2], page;
-  std::map<std::string, std::vector<double>> parts[2];
-  int missing[2] = {0, 0}, safeguard = 0;
-  // Alternating runs so that whatever else the machine does weighs on both alike.
+  // The fair floor shows its window once its page has loaded, as the program does; the bare window
+  // shows itself before its page exists and stays as the older, lower reference.
+  enum { kProgram, kFloor, kBare, kKinds };
+  const char* names[kKinds] = {"korvelin", "fair floor", "bare window"};
+  std::vector<double> shown[kKinds], pss[kKinds], procs[kKinds];
+  std::map<std::string, std::vector<double>> parts[kKinds];
+  int missing[kKinds] = {}, safeguard = 0;
+  // Alternating runs so that whatever else the machine does weighs on all alike. A run without a
+  // shown window counts as 0 in its pair and drops out of the pair's ratio.
   for (int i = 0; i < o.runs; ++i) {
-    Run runs[2] = {measure_program(watch, o), measure_reference(watch, o)};
-    safeguard += runs[0].safeguard;
-    if (runs[1].page_ms) page.push_back(*runs[1].page_ms);
-    for (int k = 0; k < 2; ++k) {
-      if (runs[k].shown_ms)
-        shown[k].push_back(*runs[k].shown_ms);
-      else
-        ++missing[k];
+    Run runs[kKinds] = {measure_program(watch, o), measure_reference(watch, o, o.floor),
+                        measure_reference(watch, o, o.reference)};
+    safeguard += runs[kProgram].safeguard;
+    for (int k = 0; k < kKinds; ++k) {
+      if (!runs[k].shown_ms) ++missing[k];
+      shown[k].push_back(runs[k].shown_ms.value_or(0));
       pss[k].push_back(runs[k].memory.pss_kib / 1024.0);
       procs[k].push_back(runs[k].memory.processes);
       for (const auto& [name, kib] : runs[k].memory.by_name) parts[k][name].push_back(kib / 1024.0);
     }
   }
 
-  std::printf("startup: %d runs each, median [min–max]; memory %.0f s after the start\n", o.runs, o.settle_s);
-  print_row("window shown", "ms", spread(shown[0]), spread(shown[1]), "≤ 1.3");
-  if (!page.empty()) {
-    Spread ours = spread(shown[0]), p = spread(page);
-    std::printf("startup: %-22s korvelin %7.0f ms (shown)   bare window page loaded %7.0f ms [%.0f–%.0f]   ratio %.2f\n",
-                "window with its page", ours.median, p.median, p.min, p.max, p.median > 0 ? ours.median / p.median : 0.0);
-  }
+  std::printf("startup: %d alternating runs each, median [min–max]; memory %.0f s after the start, no account\n", o.runs,
+              o.settle_s);
+  print_row("window shown", "ms", shown[kProgram], shown[kFloor], names[kFloor], "≤ 1.2");
+  print_row("window shown", "ms", shown[kProgram], shown[kBare], names[kBare], "");
   char memory_row[64];
-  std::snprintf(memory_row, sizeof memory_row, "memory (PSS, %.0f s)", o.settle_s);
-  print_row(memory_row, "MB", spread(pss[0]), spread(pss[1]), "≤ 1.1");
-  std::printf("startup: processes in the tree     korvelin %.0f   bare window %.0f\n", spread(procs[0]).median,
-              spread(procs[1]).median);
-  for (int k = 0; k < 2; ++k) {
-    std::printf("startup: PSS by process (median MB) %-12s", k == 0 ? "korvelin" : "bare window");
+  std::snprintf(memory_row, sizeof memory_row, "PSS of the tree (%.0f s)", o.settle_s);
+  print_row(memory_row, "MB", pss[kProgram], pss[kFloor], names[kFloor], "≤ 1.1");
+  std::printf("startup: processes in the tree     korvelin %.0f   fair floor %.0f   bare window %.0f\n",
+              spread(procs[kProgram]).median, spread(procs[kFloor]).median, spread(procs[kBare]).median);
+  for (int k = 0; k < kKinds; ++k) {
+    std::printf("startup: PSS by process (median MB) %-12s", names[k]);
     for (const auto& [name, values] : parts[k]) std::printf("  %s %.0f", name.c_str(), spread(values).median);
-    std::printf("\n");
+    std::printf("  = %.0f\n", spread(pss[k]).median);
   }
   if (safeguard) std::printf("startup: %d of %d runs shown by the 2 s safeguard, not by the page\n", safeguard, o.runs);
-  if (missing[0] || missing[1]) {
-    std::printf("startup: no window shown in %d runs of korvelin and %d of the bare window\n", missing[0], missing[1]);
+  if (missing[kProgram] || missing[kFloor] || missing[kBare]) {
+    std::printf("startup: no window shown in %d runs of korvelin, %d of the fair floor and %d of the bare window\n",
+                missing[kProgram], missing[kFloor], missing[kBare]);
     return 1;
   }
   return 0;

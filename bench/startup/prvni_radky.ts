@@ -1,10 +1,14 @@
-// Time to the first INBOX rows of a synced account after a start, against the time a bare WebKitGTK
-// window needs to be shown, in one run: medians of several starts with min–max.
-// The program is started by WebKitWebDriver on one profile that holds an account of a local Dovecot,
-// synced once beforehand with the INBOX as the last place. The clock runs from asking the driver for
-// the session (which starts the program) to the page's first drawn row (its own clock, read after).
+// With an account of a local Dovecot synced once beforehand, against the fair floor (a WebKitGTK
+// window shown once its small page has loaded), in one run of alternating starts, medians of several
+// with min–max and each pair's own ratio:
+//   first rows – from asking the driver for the session (which starts the program) to the page's
+//                first drawn INBOX row (its own clock, read after), against the floor's window shown
+//                (from its spawn to its line saying so),
+//   memory     – PSS of the whole process tree once settled, per process and in total.
+// The program is started by WebKitWebDriver on one profile, the INBOX the last place.
 // Run from ui/ under a display and a session bus: make bench does.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { WebDriver } from 'selenium-webdriver';
@@ -14,6 +18,8 @@ import { spustKlicenku, spustServer, type Schranka } from '../../ui/tests/posta_
 const BEHU = Math.max(1, Number(process.env.KORVELIN_BENCH_RUNS ?? 5));
 const ZPRAV = Math.max(1, Number(process.env.KORVELIN_BENCH_ZPRAV ?? 10_000));
 const CEKANI = 60_000;
+// memory is read this long after the start, once the start's own work is done
+const USAZENI = Math.max(1, Number(process.env.KORVELIN_BENCH_SETTLE ?? 10)) * 1000;
 const BUILD = join(dirname(fileURLToPath(import.meta.url)), '../../build');
 
 const SCHRANKA: Schranka = {
@@ -51,21 +57,56 @@ async function prvniRadek(d: WebDriver): Promise<number> {
   throw new Error('no row of the INBOX appeared');
 }
 
-// The bare window prints the milliseconds from its own start to being mapped: without exec and the
-// loader, which the program's figure includes, so the ratio leans against the program.
-function holeOkno(): Promise<number> {
+// The process tree under `koren`, each with its name and proportional set size (a page shared by n
+// processes counts 1/n in each, so the sum counts shared libraries once).
+function pametStromu(koren: number): Map<string, number> {
+  const deti = new Map<number, number[]>();
+  for (const jmeno of readdirSync('/proc')) {
+    if (!/^\d+$/.test(jmeno)) continue;
+    try {
+      const stat = readFileSync(`/proc/${jmeno}/stat`, 'utf8');
+      const rodic = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      deti.set(rodic, [...(deti.get(rodic) ?? []), Number(jmeno)]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const pamet = new Map<string, number>();
+  for (const strom = [koren]; strom.length; ) {
+    const pid = strom.pop()!;
+    strom.push(...(deti.get(pid) ?? []));
+    try {
+      const jmeno = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      const pss = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0) / 1024;
+      pamet.set(jmeno, (pamet.get(jmeno) ?? 0) + pss);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return pamet;
+}
+
+const pockejDo = (cas: number) => new Promise((r) => setTimeout(r, Math.max(0, cas - Date.now())));
+
+// The fair floor: milliseconds from its spawn to its line saying the window was mapped, and the
+// memory of its tree once settled.
+function podlaha(): Promise<{ ukazano: number; pamet: Map<string, number> }> {
   return new Promise((hotovo, chyba) => {
-    const p = spawn(join(BUILD, 'bench/minimalni_okno'), [], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const start = Date.now();
+    const p = spawn(join(BUILD, 'bench/okno_se_strankou'), [], { stdio: ['ignore', 'pipe', 'ignore'] });
     let vystup = '';
+    let ukazano = 0;
     p.stdout.on('data', (d: Buffer) => {
       vystup += d.toString();
-      const m = /shown (\d+)/.exec(vystup);
-      if (m) {
+      if (ukazano || !/shown \d+/.test(vystup)) return;
+      ukazano = Date.now() - start;
+      void pockejDo(start + USAZENI).then(() => {
+        const pamet = pametStromu(p.pid!);
         p.kill();
-        hotovo(Number(m[1]));
-      }
+        hotovo({ ukazano, pamet });
+      });
     });
-    p.once('exit', () => chyba(new Error('the bare window ended without being shown')));
+    p.once('exit', () => chyba(new Error('the fair floor ended without being shown')));
   });
 }
 
@@ -81,6 +122,28 @@ function rozptyl(hodnoty: number[]) {
   const median = s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
   return { median, min: s[0], max: s[s.length - 1] };
 }
+
+const f = (x: number) => x.toFixed(0).padStart(6);
+const r2 = (x: number) => x.toFixed(2);
+
+// Medians with min–max of both, the ratio of the medians and the median with min–max of each pair's ratio.
+function radek(co: string, jednotka: string, nase: number[], podlahy: number[], cil: string) {
+  const a = rozptyl(nase);
+  const b = rozptyl(podlahy);
+  const p = rozptyl(nase.map((x, i) => x / podlahy[i]));
+  console.log(`startup: ${co.padEnd(30)} korvelin ${f(a.median)} ${jednotka} [${f(a.min)}–${f(a.max)}]` +
+    `   fair floor ${f(b.median)} ${jednotka} [${f(b.min)}–${f(b.max)}]` +
+    `   ratio ${r2(a.median / b.median)}, per pair ${r2(p.median)} [${r2(p.min)}–${r2(p.max)}]  (goal ${cil})`);
+}
+
+function poProcesech(kdo: string, behy: Map<string, number>[]) {
+  const jmena = [...new Set(behy.flatMap((b) => [...b.keys()]))].sort();
+  const casti = jmena.map((j) => `${j} ${rozptyl(behy.map((b) => b.get(j) ?? 0)).median.toFixed(0)}`);
+  const celkem = rozptyl(behy.map((b) => [...b.values()].reduce((x, y) => x + y, 0))).median;
+  console.log(`startup: PSS by process (median MB, account) ${kdo.padEnd(10)}  ${casti.join('  ')}  = ${celkem.toFixed(0)}`);
+}
+
+const soucet = (m: Map<string, number>) => [...m.values()].reduce((x, y) => x + y, 0);
 
 async function main() {
   over();
@@ -105,20 +168,30 @@ async function main() {
 
     const radky: number[] = [];
     const okno: number[] = [];
+    const pamet: Map<string, number>[] = [];
+    const pametPodlahy: Map<string, number>[] = [];
     for (let i = 0; i < BEHU; i++) {
       const start = Date.now();
       d = await ovladac.relace(['--automation']);
       await pockejNaObrazovku(d, 'posta', CEKANI);
       radky.push((await prvniRadek(d)) - start);
       motor = await motorProgramu(d);
+      await pockejDo(start + USAZENI);
+      // the driver's child is the program; the tree holds its web processes and the engine
+      const program = spawnSync('pgrep', ['-P', String(ovladac.pid)], { encoding: 'utf8' }).stdout.split(/\s+/).filter(Boolean).map(Number);
+      const m = new Map<string, number>();
+      for (const pid of program) for (const [j, v] of pametStromu(pid)) m.set(j, (m.get(j) ?? 0) + v);
+      pamet.push(m);
       await ukonci(d, motor.port);
-      okno.push(await holeOkno());
+      const p = await podlaha();
+      okno.push(p.ukazano);
+      pametPodlahy.push(p.pamet);
     }
-    const r = rozptyl(radky);
-    const o = rozptyl(okno);
-    const f = (x: number) => x.toFixed(0).padStart(6);
-    console.log(`startup: first rows (${ZPRAV} messages, ${BEHU} runs) korvelin ${f(r.median)} ms [${f(r.min)}–${f(r.max)}]` +
-      `   bare window shown ${f(o.median)} ms [${f(o.min)}–${f(o.max)}]   ratio ${(r.median / o.median).toFixed(2)}  (goal ≤ 1.5)`);
+    console.log(`startup: ${ZPRAV} messages in the INBOX, ${BEHU} alternating runs each, median [min–max]; memory ${USAZENI / 1000} s after the start`);
+    radek('first rows / floor shown', 'ms', radky, okno, '≤ 1.5');
+    radek(`PSS of the tree (${USAZENI / 1000} s, account)`, 'MB', pamet.map(soucet), pametPodlahy.map(soucet), '≤ 1.1');
+    poProcesech('korvelin', pamet);
+    poProcesech('fair floor', pametPodlahy);
   } finally {
     await ovladac.zastav();
     await server.zastav();

@@ -38,6 +38,33 @@ bool gpu_compositing_requested() {
   return v && std::string_view(v) == "1";
 }
 
+// Without GPU compositing this process draws nothing with GL, yet GDK probes GLX for its visuals
+// when it opens the display and WebKit opens an EGL display when its context is made: each loads
+// Mesa with its LLVM, some 16 MB of this process's memory and their load at every start (the
+// start-up bench measures both). Both are turned away here, for this process alone: the web
+// process needs its EGL and everything started later gets the environment as it was.
+class GlVeil {
+ public:
+  void raise() {
+    hide("GDK_GL", "disable", gdk_);
+    hide("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null", egl_);
+  }
+  // GDK reads its variable while opening the display.
+  void lift_gdk() { lift("GDK_GL", gdk_); }
+  // Read by the first EGL call, which the context makes; the web process is spawned after.
+  void lift_egl() { lift("__EGL_VENDOR_LIBRARY_FILENAMES", egl_); }
+
+ private:
+  static void hide(const char* name, const char* value, bool& set) {
+    set = !g_getenv(name) && g_setenv(name, value, FALSE);
+  }
+  static void lift(const char* name, bool& set) {
+    if (set) g_unsetenv(name);
+    set = false;
+  }
+  bool gdk_ = false, egl_ = false;
+};
+
 class GtkBackend : public Backend {
  public:
   explicit GtkBackend(std::weak_ptr<AppCore> core) : core_(std::move(core)) {}
@@ -45,7 +72,14 @@ class GtkBackend : public Backend {
   bool init() {
     remember_main_thread();
     gdk_set_allowed_backends("x11");  // GTK 3 can place windows only on X11
-    if (!gtk_init_check(nullptr, nullptr)) return false;
+    // Set before any thread runs: the environment is not safe to change under another's reads.
+    if (!gpu_compositing_requested()) gl_veil_.raise();
+    bool opened = gtk_init_check(nullptr, nullptr);
+    gl_veil_.lift_gdk();
+    if (!opened) {
+      gl_veil_.lift_egl();
+      return false;
+    }
     auto core = core_.lock();
     GApplicationFlags flags = core->second_instance ? G_APPLICATION_HANDLES_COMMAND_LINE : G_APPLICATION_NON_UNIQUE;
     app_ = gtk_application_new(core->context.identifier.c_str(), flags);
@@ -162,6 +196,7 @@ class GtkBackend : public Backend {
     started_ = true;
     auto core = core_.lock();
     make_context(*core);
+    gl_veil_.lift_egl();
     for (const auto& config : core->context.windows)
       if (config.create) make_window(config);
     if (core->setup) core->setup(*app_handle_);
@@ -500,6 +535,7 @@ class GtkBackend : public Backend {
   std::atomic<int> exit_code_{0};
   std::atomic<bool> quit_{false};
   bool started_ = false;
+  GlVeil gl_veil_;
   gboolean automation_ = FALSE;
 };
 

@@ -62,6 +62,8 @@ export async function spustOvladac(prostredi: Record<string, string> = {}) {
     );
   return {
     relace,
+    /** The driver's process id: the program it starts is its child. */
+    pid: ovladac.pid,
     /** The program's home: its data folder and `engine.log` lie under `data/cz.lumeka.korvelin`. */
     domov,
     /** Ends the program the driver started (by its id), then the driver. */
