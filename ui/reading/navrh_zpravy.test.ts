@@ -7,16 +7,16 @@ import { druhKonceptu, najdiRadekCitace } from './hlavicka_citace';
 import { navrhOdpovedi, navrhPreposlani } from './navrh_zpravy';
 import { dalsiStavZnacky, ikonaZnacky, priznakyZnacky, stavZnacky } from './znacka_zpravy';
 import { nebezpeci, nepratelskeZpravy } from '../tests/nepratelska_posta';
+import { detail } from '../tests/odpovedi_motoru';
 
 const JA = 'Me <me@here.test>';
 
 function zprava(z: Partial<DetailZpravy> = {}): DetailZpravy {
-  return {
-    uid: 7, folder: 'INBOX', seen: true, flagged: false, labels: [], hasAttachments: false, attachments: [],
-    subject: 'Lunch', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', date: '2026-03-02T10:00:00Z',
-    to: 'me@here.test', cc: '', replyTo: '', text: 'hello', html: '', messageId: '<m1@a.test>', refs: '<m0@a.test>',
+  return detail({
+    uid: 7, subject: 'Lunch', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', date: Date.UTC(2026, 2, 2, 10),
+    to: 'me@here.test', text: 'hello', html: '', messageId: '<m1@a.test>', refs: ['<m0@a.test>'],
     ...z,
-  };
+  });
 }
 
 beforeAll(() => nastavVolbuJazyka('en'));

@@ -1,0 +1,495 @@
+// @vitest-environment node
+// The contract between the page and the engine, checked against the real engine reading a private
+// Dovecot: every member of the engine client that can be called here is called, in an order that
+// gives it real data, and each answer is checked against its description in `odpovedi.ts`, each
+// refusal against the error codes of `kody_chyb.ts`. A field the page reads that the engine never
+// sends, and a code the page maps that the engine cannot produce, fail here.
+import { describe, it, expect, vi, beforeAll, afterAll } from 'vitest';
+import { createRequire } from 'node:module';
+import { createServer, type Server as HttpServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { KOREN, jeMotor, novyKlic, spustMotor, type Motor } from '../../tests/e2e/motor';
+import { volnyPort } from '../../tests/motor_dvojnik';
+import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../../tests/posta_na_serveru';
+import { PREDMET_PRILOH, zpravaSPrilohami } from '../../tests/zprava_s_prilohami';
+import { PREDMET_PRILOZENE, zpravaSPrilozenou } from '../../tests/zprava_s_prilozenou';
+import { PNG } from '../../tests/zprava_s_obrazky';
+import { spustFalesnouOllamu, type FalesnaOllama } from '../../tests/zprava_k_prekladu';
+import { kodyMotoru } from '../../tests/kody_motoru';
+import { nevidenaPole, zaznamenejPole } from '../../tests/pokryti_odpovedi';
+import { ODPOVEDI, type Clen, type Odpoved } from './odpovedi';
+import { KODY_CHYB } from './kody_chyb';
+
+const require = createRequire(import.meta.url);
+const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
+  spustSink: (v: { uzivatel: string; heslo: string }) => Promise<{ port: number; zastav: () => Promise<void> }>;
+};
+const { spustFalesnouIsds, LOGINY } = require('../../../engine/test/falesna_isds.cjs') as {
+  spustFalesnouIsds: () => Promise<{ zaklad: string; zavri: () => Promise<void> }>;
+  LOGINY: Record<string, { heslo: string }>;
+};
+const forge = require('../../../engine/node_modules/node-forge');
+
+const DOVECOT = ['/usr/sbin/dovecot', '/usr/bin/dovecot'].some(existsSync);
+const FALESNY_SYSTEMCTL = join(KOREN, 'engine/test/falesny_systemctl');
+const PODVRH_OBJEVENI = join(KOREN, 'engine/test/podvrh_objeveni.cjs');
+const ADRESA = `${ALENA.jmeno}@example.cz`;
+const ICO = '25596641';
+
+/** A self-signed signing certificate with its key, as a .pfx file holds them. */
+function pfx(adresa: string, heslo: string): Uint8Array {
+  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
+  const cert = forge.pki.createCertificate();
+  cert.publicKey = klice.publicKey;
+  cert.serialNumber = '02';
+  cert.validity.notBefore = new Date(Date.now() - 86400000);
+  cert.validity.notAfter = new Date(Date.now() + 86400000);
+  cert.setSubject([{ name: 'emailAddress', value: adresa }]);
+  cert.setIssuer([{ name: 'emailAddress', value: adresa }]);
+  cert.sign(klice.privateKey, forge.md.sha256.create());
+  const der = forge.asn1.toDer(forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' })).getBytes();
+  return new Uint8Array(Buffer.from(der, 'binary'));
+}
+
+/** A message that arrived today, for the home page's count. */
+const dnesni = () => [
+  'From: Cyril Dvořák <cyril@example.cz>',
+  'To: alena@example.cz',
+  'Subject: Dnes',
+  `Date: ${new Date().toUTCString()}`,
+  'Message-ID: <dnes-1@example.cz>',
+  'Content-Type: text/plain; charset=utf-8',
+  '',
+  'Dnešní zpráva.',
+  '',
+].join('\r\n');
+
+/** Whether Alena's Sent folder holds a message of this subject. */
+const vOdeslanych = (predmet: string) =>
+  server.dovecot.sNim(ALENA.jmeno, async (k) => {
+    await k.mailboxOpen('Sent');
+    return ((await k.search({ subject: predmet }, { uid: true })) || []).length > 0;
+  });
+
+/** The company register, on the loopback: one known company number, 404 for the others. */
+async function spustRejstrik() {
+  const server: HttpServer = createServer((req, res) => {
+    const ico = (req.url ?? '').split('/').pop();
+    res.writeHead(ico === ICO ? 200 : 404, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify(ico === ICO
+      ? { ico, obchodniJmeno: 'Pekárna Zlatý klas s.r.o.', pravniForma: '112', sidlo: { nazevObce: 'Brno', nazevUlice: 'Úvoz', cisloDomovni: 12, psc: 60200, nazevStatu: 'Česká republika' } }
+      : { kod: 'NENALEZENO' }));
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    adresa: `http://127.0.0.1:${(server.address() as AddressInfo).port}/ekonomicke-subjekty-v-be/rest/ekonomicke-subjekty/`,
+    zavri: () => new Promise<void>((r) => { server.closeAllConnections(); server.close(() => r()); }),
+  };
+}
+
+// What earlier steps learnt, for the later ones.
+interface Kontext {
+  ucet: string;
+  ucet2: string;
+  slozka: string;
+  uid: Record<string, number>;
+  data: string;
+  [k: string]: unknown;
+}
+
+type Argumenty = (k: Kontext) => unknown[];
+interface Krok {
+  clen: Clen;
+  args: Argumenty;
+  /** The refusal this call must meet; the answer is then the error, checked against the codes. */
+  chyba?: (typeof KODY_CHYB)[number];
+  /** What the answer teaches the later steps. */
+  po?: (odpoved: never, k: Kontext) => void | Promise<void>;
+}
+
+const krok = (clen: Clen, args: Argumenty = () => [], navic: Partial<Krok> = {}): Krok => ({ clen, args, ...navic });
+const chyba = (clen: Clen, kod: Krok['chyba'], args: Argumenty = () => []): Krok => ({ clen, args, chyba: kod });
+
+/** Members that answer an address of their own making and ask the engine nothing. */
+const ADRESY: Clen[] = ['attachmentUrl', 'attachmentsZipUrl', 'messageDownloadUrl', 'messagesZipUrl', 'officePdfUrl', 'isdsDokumentUrl'];
+
+/** Members that cannot be called here, and why. */
+export const NEVOLANE: Partial<Record<Clen, string>> = {};
+
+const KROKY: Krok[] = [
+  // the engine and its accounts
+  krok('health'),
+  krok('instalace'),
+  chyba('oauthMicrosoftStart', 'oauth.nedostupne'),
+  chyba('oauthMicrosoftStav', 'oauth.nenalezeno', () => ['neni']),
+  krok('serveryAdresy', () => ['jana@jinde.test']),
+  krok('overitUcet', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }]),
+  krok('addAccount', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }], {
+    po: (v: { id: string }, k) => void (k.ucet = v.id),
+  }),
+  krok('addAccount', () => [server.ucet(BOHDAN, 'Bohdan')], { po: (v: { id: string }, k) => void (k.ucet2 = v.id) }),
+  krok('updateAccount', (k) => [k.ucet, { label: 'Alena Nová', signature: 'Alena' }]),
+  krok('reorderAccounts', (k) => [[k.ucet, k.ucet2]]),
+  krok('accounts'),
+  krok('status', (k) => [k.ucet]),
+  krok('zkusitZnovu'),
+  // folders and lists
+  krok('folders', (k) => [k.ucet]),
+  krok('slozkyUlozene', (k) => [k.ucet]),
+  krok('messages', (k) => [k.ucet, 'INBOX'], {
+    po: (v: { messages: { uid: number; subject: string }[] }, k) => {
+      for (const z of v.messages) k.uid[z.subject] = z.uid;
+    },
+  }),
+  krok('indexStatus', (k) => [k.ucet, 'INBOX']),
+  krok('watch', (k) => [k.ucet, 'INBOX']),
+  krok('createFolder', (k) => [k.ucet, 'Smlouvy']),
+  krok('renameFolder', (k) => [k.ucet, 'Smlouvy', 'Smlouvy 2026']),
+  chyba('renameFolder', 'serverOdmitl', (k) => [k.ucet, 'Neni', 'Jinde']),
+  krok('deleteFolder', (k) => [k.ucet, 'Smlouvy 2026']),
+  krok('unified'),
+  krok('unifiedMembers', (k) => [k.ucet, ['INBOX', 'Projekty']]),
+  krok('setUnifiedMember', (k) => [k.ucet, 'Projekty', true]),
+  krok('search', (k) => [k.ucet, 'INBOX', 'Faktura']),
+  krok('searchAccount', (k) => [k.ucet, 'Porada']),
+  krok('searchAll', () => ['Porada']),
+  krok('unifiedSearch', () => ['Porada']),
+  krok('harvest', (k) => [k.ucet, 'INBOX']),
+  krok('thread', (k) => [k.ucet, 'INBOX', k.uid['Porada v úterý']]),
+  // one message
+  krok('message', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], true]),
+  krok('messageSource', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
+  chyba('signature', 'podpis.neni', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 4]),
+  krok('message', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOZENE]]),
+  krok('prilozenaZprava', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOZENE], 0]),
+  krok('invite', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
+  krok('attachmentFile', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], { index: 1, filename: 'graf.png', contentType: 'image/png' }]),
+  krok('attachmentOdkaz', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1]),
+  krok('saveAttachment', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1, { dir: k.data }]),
+  krok('saveEml', (k) => [k.ucet, [{ folder: 'INBOX', uid: k.uid[PREDMET_PRILOH] }], { path: join(k.data, 'zprava.eml') }]),
+  krok('officeSupport'),
+  krok('printSheet', () => ['<p>Tisk</p>']),
+  krok('freeName', (k) => [join(k.data, 'zprava.eml')]),
+  krok('saveFile', () => ['smlouva.txt', 'obsah']),
+  krok('ulozProtokol', (k) => [k.data]),
+  chyba('nahledOdkazu', 'web.mistni', () => ['http://127.0.0.1:9/stranka']),
+  chyba('obrazekZWebu', 'web.mistni', () => ['http://127.0.0.1:9/obrazek.png']),
+  krok('setSeen', (k) => [k.ucet, 'INBOX', k.uid['Porada v úterý'], true]),
+  krok('addLabel', () => ['Smlouvy', '#aa3300', 'smlouvy'], { po: (v: { key: string }, k) => void (k.stitek = v.key) }),
+  krok('setLabel', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], k.stitek, true]),
+  krok('setLabel', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], '$label1', true]),
+  krok('reaction', (k) => [k.ucet, { folder: 'INBOX', uid: k.uid['Porada v úterý'], emoji: '👍', to: 'bohdan@example.cz', subject: 'Re: Porada v úterý', inReplyTo: '<porada@example.cz>' }]),
+  krok('potvrzeniPrecteni', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], false]),
+  krok('setFlagged', (k) => [k.ucet, 'INBOX', [k.uid['Faktura za březen']], true]),
+  // the home page's tiles: what arrived today, what is flagged, what carries a label
+  krok('unifiedSummary', () => [], {
+    po: (v: Odpoved<'unifiedSummary'>, k) => {
+      expect({ today: v.today, flagged: v.flagged, byLabel: v.byLabel.map((l) => [l.key, l.n]) }).toEqual({ today: 1, flagged: 1, byLabel: [[k.stitek, 1]] });
+    },
+  }),
+  krok('setSeenMany', (k) => [k.ucet, 'INBOX', [k.uid['Faktura za březen']], false]),
+  krok('nastavZnacku', (k) => [k.ucet, 'INBOX', [k.uid['Faktura za březen']], 'hotovo']),
+  chyba('move', 'move.stejna', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'INBOX']),
+  krok('move', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'Archive']),
+  krok('copyMany', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], 'Projekty']),
+  krok('snooze', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], Date.now() + 3_600_000]),
+  krok('snoozeFolder', (k) => [k.ucet]),
+  krok('unsnooze', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']]]),
+  krok('markFolderSeen', (k) => [k.ucet, 'Projekty']),
+  krok('moveMany', (k) => [k.ucet, 'Archive', [1], 'Projekty']),
+  krok('meziUcty', (k) => [k.ucet, 'Projekty', [1], k.ucet2, 'INBOX', true]),
+  krok('del', (k) => [k.ucet, 'Projekty', 2]),
+  krok('delMany', (k) => [k.ucet, 'Projekty', [1]]),
+  krok('spam', (k) => [k.ucet, 'INBOX', k.uid['Faktura za březen'], null, null]),
+  krok('vratStitky', (k) => [k.ucet, 'INBOX', []]),
+  // signing: the message sent next goes out signed, and its copy lands in Sent
+  krok('signingStore'),
+  krok('signingUsePfx', (k) => [k.ucet, pfx(ADRESA, 'heslo-pfx'), 'heslo-pfx']),
+  krok('signingToggle', (k) => [k.ucet, true]),
+  krok('signingTest', (k) => [k.ucet]),
+  chyba('signingUseStore', 'podpis.uloziste.nedostupne', (k) => [k.ucet, 'AB12']),
+  // sending and drafts
+  krok('send', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Smlouva', text: 'Dobrý den', podepsat: true }], {
+    po: async () => {
+      for (let i = 0; i < 100 && !(await vOdeslanych('Smlouva')); i++) await new Promise((r) => setTimeout(r, 50));
+    },
+  }),
+  krok('messages', (k) => [k.ucet, 'Sent'], { po: (v: Odpoved<'messages'>, k) => void (k.podepsana = v.messages.find((z) => z.subject === 'Smlouva')?.uid) }),
+  krok('message', (k) => [k.ucet, 'Sent', k.podepsana], {
+    po: (v: Odpoved<'message'>, k) => void (k.indexPodpisu = v.attachments.find((a) => a.contentType.includes('pkcs7-signature'))?.index),
+  }),
+  krok('signature', (k) => [k.ucet, 'Sent', k.podepsana, k.indexPodpisu]),
+  krok('signingRemove', (k) => [k.ucet]),
+  krok('saveDraft', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Koncept', text: 'Rozepsáno' }], {
+    po: (v: { uid: number }, k) => void (k.koncept = v.uid),
+  }),
+  krok('volbyKonceptu', (k) => [k.ucet, 'Drafts', k.koncept]),
+  krok('schedule', (k) => [k.ucet, Date.now() + 86_400_000, { to: 'jana@example.cz', subject: 'Později', text: 'Text' }]),
+  krok('scheduled', (k) => [k.ucet], { po: (v: { id: number }[], k) => void (k.planovana = v[0]?.id) }),
+  krok('odesilane'),
+  krok('cancelScheduled', (k) => [k.ucet, k.planovana]),
+  chyba('sendScheduledNow', 'fronta.nenalezena', (k) => [k.ucet, 999]),
+  chyba('unschedule', 'fronta.nenalezena', () => [999]),
+  krok('autoodpoved', (k) => [k.ucet]),
+  chyba('ulozAutoodpoved', 'autoodpoved.nedostupna', (k) => [k.ucet, { zapnuto: true }]),
+  // rules, block list and labels
+  krok('labels'),
+  krok('updateLabel', (k) => [k.stitek, 'Smlouvy a dohody', '#aa3300']),
+  krok('adoptableLabels'),
+  krok('adoptLabels', () => [[]]),
+  krok('removeLabel', (k) => [k.stitek]),
+  krok('nahledPravidla', (k) => [k.ucet, { pattern: 'bohdan@example.cz' }, 'Projekty']),
+  krok('addRule', (k) => [k.ucet, { pattern: 'bohdan@example.cz' }, 'Projekty']),
+  chyba('addRule', 'prazdne', (k) => [k.ucet, {}, 'Projekty']),
+  krok('rules', (k) => [k.ucet], { po: (v: { id: number }[], k) => void (k.pravidlo = v[0]?.id) }),
+  krok('removeRule', (k) => [k.pravidlo]),
+  krok('refuseRule', (k) => [k.ucet, 'od:bohdan@example.cz', 'Projekty', 'presun']),
+  krok('block', () => ['@spam.example', 'domain']),
+  krok('blocklist'),
+  krok('unblock', () => ['@spam.example']),
+  // preferences and settings
+  krok('volby'),
+  krok('ulozVolbu', () => ['korvelin.theme', 'dark']),
+  krok('settings'),
+  krok('updateSettings', () => [{ indexCap: 5000, prekladOllamaZapnut: true }]),
+  // calendar
+  krok('saveEvent', () => [{ summary: 'Podpis smlouvy', start: Date.now() + 86_400_000, end: Date.now() + 90_000_000, attendees: [{ email: 'jana@example.cz' }] }], {
+    po: (v: { id: number }, k) => void (k.udalost = v.id),
+  }),
+  krok('calendar', () => [Date.now(), Date.now() + 7 * 86_400_000]),
+  krok('upcoming'),
+  krok('dueReminders'),
+  krok('ackReminders', () => [[]]),
+  krok('inviteToEvent', (k) => [k.udalost, { subject: 'Podpis smlouvy', text: 'Přijďte' }]),
+  krok('deleteEvent', (k) => [k.udalost]),
+  chyba('deleteOccurrence', 'kalendar.nenalezena', (k) => [k.udalost, Date.now() + 86_400_000]),
+  krok('inviteToCalendar', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
+  krok('inviteReply', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 'ACCEPTED']),
+  // contacts, stationery and snippets
+  krok('ulozKontakt', () => [{ jmeno: 'Jana', prijmeni: 'Malá', emaily: [{ adresa: 'jana@example.cz' }] }], { po: (v: { id: number }, k) => void (k.kontakt = v.id) }),
+  krok('ulozKontakt', () => [{ jmeno: 'Jana', prijmeni: 'Malá', emaily: [{ adresa: 'jana.mala@example.cz' }] }], { po: (v: { id: number }, k) => void (k.kontakt2 = v.id) }),
+  krok('kontakty'),
+  krok('zapamatujKontakty', () => [['Petr <petr@example.cz>']]),
+  krok('prevedKontakty', () => [['Petr <petr@example.cz>']]),
+  krok('importujKontakty', () => [[{ jmeno: 'Karel', emaily: [{ adresa: 'karel@example.cz' }] }]]),
+  krok('kontaktyDuplicity'),
+  krok('nechatKontaktyOddelene', (k) => [[k.kontakt, k.kontakt2]]),
+  krok('sloucKontakty', (k) => [[k.kontakt, k.kontakt2], {}]),
+  krok('kontaktyNavrhy'),
+  chyba('kontaktNavrhProved', 'navrh.nenalezen', () => [999]),
+  krok('kontaktNavrhZamitni', () => [999]),
+  krok('kontaktyNavrhyVse'),
+  krok('smazKontakt', (k) => [k.kontakt]),
+  krok('firma', () => [ICO]),
+  chyba('firma', 'firma.neplatne', () => ['12345678']),
+  krok('skupinyKontaktu'),
+  krok('ulozKabatek', () => [{ id: 'modry', nazev: 'Modrý', pozadi: '#ddeeff' }]),
+  krok('kabatky'),
+  krok('smazKabatek', () => ['modry']),
+  krok('ulozZasobu', () => [{ id: 'podpis', nazev: 'Podpis', predmet: '', telo: 'S pozdravem', kabatek: null }]),
+  krok('suplik'),
+  krok('smazZasobu', () => ['podpis']),
+  // data boxes
+  krok('isdsAdd', () => ['jan.novak', LOGINY['jan.novak'].heslo, 'Moje schránka']),
+  krok('isdsAccounts'),
+  krok('isdsUpdate', () => ['jan.novak', { label: 'Schránka' }]),
+  krok('isdsCheck', () => ['jan.novak']),
+  krok('isdsFetch', () => ['jan.novak']),
+  krok('isdsMessages', () => ['jan.novak'], { po: (v: { id: string }[], k) => void (k.datovaZprava = v[0]?.id) }),
+  krok('isdsMessage', (k) => ['jan.novak', k.datovaZprava]),
+  krok('isdsStahniZfo', (k) => ['jan.novak', k.datovaZprava]),
+  krok('isdsSave', (k) => ['jan.novak', k.datovaZprava, 0, { dir: k.data }]),
+  krok('isdsSearch', () => ['jan.novak', 'Ministerstvo']),
+  krok('isdsSend', () => ['jan.novak', { recipientId: 'mvcr7ab', subject: 'Žádost', documents: [{ filename: 'zadost.txt', mimeType: 'text/plain', base64: Buffer.from('Žádám').toString('base64') }] }]),
+  krok('isdsRemove', () => ['jan.novak']),
+  // text recognition
+  krok('ocrSoubor', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 0]),
+  krok('ocrObrazek', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1, `data:image/png;base64,${PNG}`]),
+  krok('ocrUlozStranu', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 0, 1, 'MEETING NOTES']),
+  krok('ocrText', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 0]),
+  krok('ocrUklid', (k) => [k.ucet, k.uid[PREDMET_PRILOH], 0]),
+  krok('ocrServerJazyky'),
+  chyba('ocrServerPriprav', 'ocr.nedostupne', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1, `data:image/png;base64,${PNG}`]),
+  chyba('ocrServerStrana', 'ocr.nedostupne', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1, 1, 'ces']),
+  krok('ocrServerUklid', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1]),
+  // translation
+  krok('prekladStav'),
+  krok('prelozZpravu', () => ['Dobrý den, děkuji za vaši zprávu.', 'cs', 'en']),
+  chyba('prekladStahni', 'preklad.nedostupne.vestaveny', () => ['cs-en']),
+  krok('prekladSmaz', () => ['cs-en']),
+  chyba('prekladRejstrik', 'preklad.nedostupne.vestaveny'),
+  // AI connections
+  krok('mcpPending'),
+  krok('mcpClients'),
+  chyba('mcpApprove', 'mcp.nenalezen', (k) => ['neni', k.ucet]),
+  krok('mcpDeny', () => ['neni']),
+  krok('mcpRevoke', () => ['neni']),
+  krok('claudeDesktop'),
+  krok('githubCopilot'),
+  krok('claudeDesktopPripojit'),
+  krok('githubCopilotPripojit'),
+  krok('uklidAi'),
+  krok('uklidAiKolik'),
+  chyba('uklidAiProved', 'navrh.nenalezen', () => [999, [1]]),
+  krok('uklidAiZamitni', () => [999]),
+  chyba('uklidAiVrat', 'uklidAi.nenalezen', () => [999]),
+  chyba('aiSouhlas', 'ai.nedostupne', () => ['neni']),
+  chyba('aiSouhlasRozhodni', 'ai.nedostupne', () => ['neni', false]),
+  // synchronisation and account transfer
+  krok('synchronizace'),
+  krok('synchronizaceUcty'),
+  krok('prenosUctu'),
+  chyba('synchronizacePropojit', 'sluzba.nedostupna', () => ['http://127.0.0.1:9']),
+  krok('synchronizacePropojeni', () => ['neni']),
+  chyba('synchronizaceTed', 'sluzba.nedostupna'),
+  krok('synchronizaceOdpojit'),
+  krok('synchronizaceUctyPoslat', () => ['heslo-prenosu-1']),
+  krok('synchronizaceUctyPrijmout', () => ['heslo-prenosu-1']),
+  krok('prenosUctuPoslat', () => ['heslo-prenosu-1']),
+  krok('prenosUctuPrijmout', () => ['heslo-prenosu-1']),
+  krok('prenosUctuZahodit', () => ['doWebu']),
+  krok('zarizeni'),
+  krok('odeberZarizeni', () => ['neni']),
+  krok('prohlizece'),
+  krok('zapomenProhlizec', () => ['neni']),
+  krok('zapomenVsechnyProhlizece'),
+  krok('odhlasitVsude'),
+  chyba('prenosStahnout', 'sluzba.nedostupna', () => [{}]),
+  // the settings file
+  krok('prenosVyvez', (k) => [join(k.data, 'nastaveni.kvln'), { heslo: 'heslo-souboru-1', ucty: true }]),
+  krok('prenosNahled', (k) => [join(k.data, 'nastaveni.kvln'), 'heslo-souboru-1']),
+  krok('prenosNahledObsahu', (k) => [readFileSync(join(k.data, 'nastaveni.kvln')).toString('base64'), 'heslo-souboru-1']),
+  krok('prenosPouzij', (k) => [join(k.data, 'nastaveni.kvln'), { heslo: 'heslo-souboru-1', prepsatExistujici: false }]),
+  krok('prenosPouzijObsah', (k) => [readFileSync(join(k.data, 'nastaveni.kvln')).toString('base64'), { heslo: 'heslo-souboru-1' }]),
+  // backup, clean-up, maintenance and scheduler
+  krok('backupStart', (k) => [k.ucet, mkdirSync(join(k.data, 'zaloha'), { recursive: true }) ?? join(k.data, 'zaloha'), 'mbox']),
+  krok('backupStatus'),
+  krok('backupStop'),
+  krok('uklid', (k) => [k.ucet]),
+  krok('uklidNastav', (k) => [k.ucet, 'trash', 30]),
+  krok('uklidTed', (k) => [k.ucet]),
+  krok('udrzbaStav'),
+  krok('udrzbaZrychlit'),
+  krok('udrzbaUvolnit', () => [3650]),
+  krok('osPlan'),
+  krok('osPlanSet', () => [false]),
+  // last: the accounts go
+  krok('accounts'),
+  krok('removeAccount', (k) => [k.ucet2]),
+];
+
+let klicenka: Awaited<ReturnType<typeof spustKlicenku>>;
+let server: Server;
+let sink: Awaited<ReturnType<typeof spustSink>>;
+let isds: Awaited<ReturnType<typeof spustFalesnouIsds>>;
+let ollama: FalesnaOllama;
+let rejstrik: Awaited<ReturnType<typeof spustRejstrik>>;
+let motor: Motor;
+let pracovni = '';
+
+const chybi = [jeMotor() ? '' : 'the engine and its Node runtime (make build)', DOVECOT ? '' : 'dovecot (scripts/install-deps.sh)'].filter(Boolean);
+
+describe('the engine client against the real engine and its description', () => {
+  beforeAll(async () => {
+    if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
+    pracovni = mkdtempSync(join(tmpdir(), 'korvelin-smlouva-'));
+    [klicenka, server, isds, ollama, rejstrik] = await Promise.all([
+      spustKlicenku(), spustServer([ALENA, BOHDAN]), spustFalesnouIsds(), spustFalesnouOllamu(), spustRejstrik(),
+    ]);
+    sink = await spustSink({ uzivatel: ADRESA, heslo: ALENA.heslo });
+    await server.dovecot.sNim(ALENA.jmeno, async (k) => {
+      await k.append('INBOX', zpravaSPrilohami());
+      await k.append('INBOX', zpravaSPrilozenou());
+      await k.append('INBOX', dnesni());
+    });
+    const systemctl = join(pracovni, 'systemctl');
+    mkdirSync(systemctl);
+    motor = await spustMotor({
+      port: await volnyPort(),
+      klic: novyKlic(),
+      env: {
+        ...klicenka.env,
+        NODE_EXTRA_CA_CERTS: server.certifikat,
+        NODE_OPTIONS: `--require ${PODVRH_OBJEVENI}`,
+        KORVELIN_TEST_OBJEVENI: JSON.stringify({
+          srv: {
+            '_imaps._tcp.jinde.test': [{ name: 'imap.sluzba.test', port: 993, priority: 0, weight: 0 }],
+            '_submissions._tcp.jinde.test': [{ name: 'smtp.sluzba.test', port: 465, priority: 0, weight: 0 }],
+          },
+        }),
+        KORVELIN_OLLAMA: ollama.adresa,
+        KORVELIN_REJSTRIK: rejstrik.adresa,
+        KORVELIN_ISDS_ZAKLAD: isds.zaklad,
+        PATH: `${FALESNY_SYSTEMCTL}:${process.env.PATH}`,
+        XDG_CONFIG_HOME: join(pracovni, 'config'),
+        FALESNY_SYSTEMCTL: systemctl,
+      },
+    });
+  }, 90_000);
+
+  afterAll(async () => {
+    await motor?.zabij();
+    if (motor) rmSync(motor.data, { recursive: true, force: true });
+    await Promise.all([sink?.zastav(), server?.zastav(), isds?.zavri(), ollama?.zavri(), rejstrik?.zavri()]);
+    await klicenka?.zastav();
+    if (pracovni) rmSync(pracovni, { recursive: true, force: true });
+  });
+
+  it('every answer and every refusal matches the description', async () => {
+    // stubbed globals are undone before each test
+    vi.stubGlobal('window', {
+      location: { href: 'korvelin://app.localhost/' },
+      __KORVELIN__: { invoke: async (c: string) => (c === 'engine_port' ? motor.port : motor.klic), listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
+    });
+    const { klientMotoru } = await import('../klient_motoru');
+    const klient = klientMotoru as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
+    // The engine's own answer, before a member makes its result of it.
+    let naposledy: unknown;
+    const fetchPuvodni = globalThis.fetch;
+    vi.stubGlobal('fetch', async (...a: Parameters<typeof fetch>) => {
+      const r = await fetchPuvodni(...a);
+      naposledy = (r.headers.get('Content-Type') ?? '').includes('json') ? await r.clone().json() : undefined;
+      return r;
+    });
+    const k: Kontext = { ucet: '', ucet2: '', slozka: 'INBOX', uid: {}, data: pracovni };
+    const nesedi: string[] = [];
+    const videno = new Set<string>();
+    const vypis: unknown[] = [];
+    for (const s of KROKY) {
+      const schema = ODPOVEDI[s.clen];
+      let vysledek: unknown;
+      let vyjimka: unknown = null;
+      naposledy = undefined;
+      try {
+        vysledek = await klient[s.clen](...s.args(k));
+      } catch (e) {
+        vyjimka = e;
+      }
+      const odpoved = naposledy;
+      vypis.push({ clen: s.clen, odpoved, chyba: (vyjimka as { data?: unknown } | null)?.data ?? (vyjimka ? String(vyjimka) : undefined) });
+      if (s.chyba) {
+        const data = (vyjimka as { data?: { kod?: unknown } } | null)?.data;
+        if (!vyjimka) nesedi.push(`${s.clen}: answered where "${s.chyba}" was expected`);
+        else if (data?.kod !== s.chyba) nesedi.push(`${s.clen}: refused with ${JSON.stringify(data?.kod)} (${String(vyjimka)}), "${s.chyba}" expected`);
+        continue;
+      }
+      if (vyjimka) {
+        nesedi.push(`${s.clen}: ${String(vyjimka)} ${JSON.stringify((vyjimka as { data?: unknown }).data ?? '')}`);
+        continue;
+      }
+      const v = schema.safeParse(odpoved);
+      if (!v.success) {
+        nesedi.push(`${s.clen}: ${v.error.issues.map((i) => `${i.path.join('.') || '(answer)'}: ${i.message}`).join('; ')}`);
+        continue;
+      }
+      zaznamenejPole(s.clen, schema, odpoved, videno);
+      if (s.po) await s.po(odpoved as never, k);
+      void vysledek;
+    }
+    if (process.env.KORVELIN_SMLOUVA_VYPIS) writeFileSync(process.env.KORVELIN_SMLOUVA_VYPIS, JSON.stringify(vypis, null, 1));
+    expect(nesedi).toEqual([]);
+  }, 120_000);
+});
