@@ -108,3 +108,35 @@ export function kodyMotoru(korenMotoru: string): KodyMotoru {
   }
   return { kody, nesledovatelne };
 }
+
+const SLOZKY_STRANKY = ['core', 'main_window', 'reading', 'writing', 'settings', 'look', 'config'];
+const TYPY_JS = new Set(['string', 'number', 'object', 'undefined', 'boolean', 'function']);
+
+function souboryStranky(slozka: string): string[] {
+  const vysledek: string[] = [];
+  for (const jmeno of readdirSync(slozka)) {
+    const cesta = join(slozka, jmeno);
+    if (statSync(cesta).isDirectory()) vysledek.push(...souboryStranky(cesta));
+    else if (/\.(ts|svelte)$/.test(jmeno) && !/\.test\.ts$/.test(jmeno)) vysledek.push(cesta);
+  }
+  return vysledek;
+}
+
+/**
+ * The codes the page reacts to, each with where: what it compares an engine error's `kod` (or
+ * `error`) with, what it answers for a code itself, and the rule-form codes its texts translate.
+ */
+export function kodyStranky(korenStranky: string): [kod: string, kde: string][] {
+  const vysledek: [string, string][] = [];
+  for (const cesta of SLOZKY_STRANKY.flatMap((s) => souboryStranky(join(korenStranky, s)))) {
+    const text = readFileSync(cesta, 'utf8');
+    const kde = relative(korenStranky, cesta);
+    if (kde.startsWith('look/texty/')) {
+      if (kde === 'look/texty/cs.ts') for (const m of text.matchAll(/"rules\.err\.([\w.-]+)"/g)) vysledek.push([m[1], kde]);
+      continue;
+    }
+    for (const m of text.matchAll(/\b(?:kod|error)\s*[!=]==?\s*'([^']+)'/g)) if (!TYPY_JS.has(m[1])) vysledek.push([m[1], kde]);
+    for (const m of text.matchAll(/\bkod:\s*'([^']+)'/g)) vysledek.push([m[1], kde]);
+  }
+  return vysledek;
+}

@@ -1,6 +1,8 @@
-// Which optional fields of an answer's description the engine was seen to send. A required field
+// Which optional fields of the answers' description the engine was seen to send. A required field
 // that is missing already fails the schema; an optional one the engine never sends would pass
-// every check while the page reads nothing but `undefined` from it.
+// every check while the page reads nothing but `undefined` from it. Fields are counted per record
+// of the description (an account is one record wherever it is answered), named after the first
+// member and path that answers it.
 import type { z } from 'zod';
 
 type Def = {
@@ -13,7 +15,6 @@ type Def = {
   left?: z.ZodType;
   right?: z.ZodType;
   in?: z.ZodType;
-  out?: z.ZodType;
   getter?: () => z.ZodType;
 };
 
@@ -31,62 +32,68 @@ function jadro(s: z.ZodType): z.ZodType {
   return s;
 }
 
-const jeVolitelne = (s: z.ZodType) => {
+function jeVolitelne(s: z.ZodType): boolean {
   for (let d = def(s); ; d = def(d.innerType!)) {
     if (d.type === 'optional') return true;
     if (!d.innerType) return false;
   }
-};
+}
 
-/** Records `clen:path` of every described field present in `hodnota` (array items as `[]`). */
-export function zaznamenejPole(clen: string, schema: z.ZodType, hodnota: unknown, videno: Set<string>, cesta = ''): void {
+/** Present fields, per object schema of the description. */
+export type Videno = Map<z.ZodType, Set<string>>;
+
+/** Records every described field present in `hodnota`. */
+export function zaznamenejPole(schema: z.ZodType, hodnota: unknown, videno: Videno): void {
   if (hodnota === undefined || hodnota === null) return;
   const s = jadro(schema);
   const d = def(s);
   if (d.type === 'object' && d.shape && typeof hodnota === 'object') {
-    for (const [klic, pole] of Object.entries(d.shape)) {
+    const pole = videno.get(s) ?? new Set<string>();
+    videno.set(s, pole);
+    for (const [klic, podschema] of Object.entries(d.shape)) {
       const v = (hodnota as Record<string, unknown>)[klic];
       if (v === undefined) continue;
-      const p = `${cesta}.${klic}`;
-      videno.add(`${clen}:${p}`);
-      zaznamenejPole(clen, pole, v, videno, p);
+      pole.add(klic);
+      zaznamenejPole(podschema, v, videno);
     }
   } else if (d.type === 'array' && d.element && Array.isArray(hodnota)) {
-    for (const polozka of hodnota) zaznamenejPole(clen, d.element, polozka, videno, `${cesta}[]`);
+    for (const polozka of hodnota) zaznamenejPole(d.element, polozka, videno);
   } else if (d.type === 'record' && d.valueType && typeof hodnota === 'object') {
-    for (const v of Object.values(hodnota)) zaznamenejPole(clen, d.valueType, v, videno, `${cesta}{}`);
+    for (const v of Object.values(hodnota)) zaznamenejPole(d.valueType, v, videno);
   } else if (d.type === 'union' && d.options) {
-    for (const moznost of d.options) if (moznost.safeParse(hodnota).success) zaznamenejPole(clen, moznost, hodnota, videno, cesta);
+    for (const moznost of d.options) if (moznost.safeParse(hodnota).success) zaznamenejPole(moznost, hodnota, videno);
   } else if (d.type === 'intersection' && d.left && d.right) {
-    zaznamenejPole(clen, d.left, hodnota, videno, cesta);
-    zaznamenejPole(clen, d.right, hodnota, videno, cesta);
+    zaznamenejPole(d.left, hodnota, videno);
+    zaznamenejPole(d.right, hodnota, videno);
   }
 }
 
-/** Every optional field of the description, as `clen:path`. */
-export function volitelnaPole(clen: string, schema: z.ZodType, cesta = '', vysledek: string[] = [], hloubka = 0): string[] {
-  if (hloubka > 8) return vysledek;
+/** Every object schema under `schema` with its optional fields, named by the first place it is met. */
+function objekty(schema: z.ZodType, nazev: string, vysledek: Map<z.ZodType, { nazev: string; volitelna: string[] }>, hloubka = 0): void {
+  if (hloubka > 10) return;
   const s = jadro(schema);
   const d = def(s);
   if (d.type === 'object' && d.shape) {
-    for (const [klic, pole] of Object.entries(d.shape)) {
-      const p = `${cesta}.${klic}`;
-      if (jeVolitelne(pole)) vysledek.push(`${clen}:${p}`);
-      volitelnaPole(clen, pole, p, vysledek, hloubka + 1);
-    }
-  } else if (d.type === 'array' && d.element) volitelnaPole(clen, d.element, `${cesta}[]`, vysledek, hloubka + 1);
-  else if (d.type === 'record' && d.valueType) volitelnaPole(clen, d.valueType, `${cesta}{}`, vysledek, hloubka + 1);
-  else if (d.type === 'union' && d.options) for (const m of d.options) volitelnaPole(clen, m, cesta, vysledek, hloubka + 1);
+    if (vysledek.has(s)) return;
+    const volitelna = Object.entries(d.shape).filter(([, p]) => jeVolitelne(p)).map(([k]) => k);
+    vysledek.set(s, { nazev, volitelna });
+    for (const [klic, p] of Object.entries(d.shape)) objekty(p, `${nazev}.${klic}`, vysledek, hloubka + 1);
+  } else if (d.type === 'array' && d.element) objekty(d.element, `${nazev}[]`, vysledek, hloubka + 1);
+  else if (d.type === 'record' && d.valueType) objekty(d.valueType, `${nazev}{}`, vysledek, hloubka + 1);
+  else if (d.type === 'union' && d.options) for (const m of d.options) objekty(m, nazev, vysledek, hloubka + 1);
   else if (d.type === 'intersection' && d.left && d.right) {
-    volitelnaPole(clen, d.left, cesta, vysledek, hloubka + 1);
-    volitelnaPole(clen, d.right, cesta, vysledek, hloubka + 1);
+    objekty(d.left, nazev, vysledek, hloubka + 1);
+    objekty(d.right, nazev, vysledek, hloubka + 1);
   }
-  return vysledek;
 }
 
-/** Optional fields of the given members' descriptions that no recorded answer carried. */
-export function nevidenaPole(popisy: Record<string, z.ZodType>, clenove: Iterable<string>, videno: Set<string>): string[] {
+/** Optional fields of the given members' answers that no recorded answer carried, as `member:path.field`. */
+export function nevidenaPole(popisy: Record<string, z.ZodType>, clenove: Iterable<string>, videno: Videno): string[] {
+  const vsechny = new Map<z.ZodType, { nazev: string; volitelna: string[] }>();
+  for (const clen of clenove) objekty(popisy[clen], `${clen}:`, vsechny);
   const vysledek: string[] = [];
-  for (const clen of clenove) for (const p of volitelnaPole(clen, popisy[clen])) if (!videno.has(p)) vysledek.push(p);
-  return [...new Set(vysledek)].sort();
+  for (const [s, { nazev, volitelna }] of vsechny) {
+    for (const pole of volitelna) if (!videno.get(s)?.has(pole)) vysledek.push(`${nazev}.${pole}`);
+  }
+  return vysledek.sort();
 }

@@ -209,7 +209,7 @@ export const ODPOVEDI = {
   del: z.object({ movedTo: text.optional(), uid: cislo.optional() }),
   spam: nic,
   potvrzeniPrecteni: z.object({ odeslano: ano }),
-  reaction: z.object({ reactions: z.array(nic) }),
+  reaction: z.object({ reactions: z.array(reakce) }),
   setLabel: z.object({ serverOk: ano }),
   // bulk
   setSeenMany: nic,
@@ -249,7 +249,7 @@ export const ODPOVEDI = {
   volbyKonceptu: z.object({ volby: zaznam.nullable() }),
   schedule: nic,
   scheduled: z.array(zaznam),
-  odesilane: z.array(z.object({ id, zastaveno: ano.optional() })),
+  odesilane: z.array(z.object({ id, zastaveno: ano })),
   cancelScheduled: nic,
   sendScheduledNow: nic,
   unschedule: nic,
@@ -348,7 +348,8 @@ export const ODPOVEDI = {
   // translation
   prekladStav: z.object({
     kDispozici: ano,
-    stahuje: z.object({ chyba: text.nullable().optional() }).nullable().optional(),
+    /** a download of the built-in translator, which this build does not have */
+    stahuje: z.null(),
     stazene: z.array(z.object({ klic: text, uplny: ano })),
   }),
   prelozZpravu: z.object({ text, jeHtml: ano, pohon: text }),

@@ -18,18 +18,21 @@ import { PREDMET_PRILOH, zpravaSPrilohami } from '../../tests/zprava_s_prilohami
 import { PREDMET_PRILOZENE, zpravaSPrilozenou } from '../../tests/zprava_s_prilozenou';
 import { PNG } from '../../tests/zprava_s_obrazky';
 import { spustFalesnouOllamu, type FalesnaOllama } from '../../tests/zprava_k_prekladu';
-import { kodyMotoru } from '../../tests/kody_motoru';
-import { nevidenaPole, zaznamenejPole } from '../../tests/pokryti_odpovedi';
+import { kodyMotoru, kodyStranky } from '../../tests/kody_motoru';
+import { nevidenaPole, zaznamenejPole, type Videno } from '../../tests/pokryti_odpovedi';
 import { ODPOVEDI, type Clen, type Odpoved } from './odpovedi';
-import { KODY_CHYB } from './kody_chyb';
+import { KODY_CHYB, type KodChyby } from './kody_chyb';
 
 const require = createRequire(import.meta.url);
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
-  spustSink: (v: { uzivatel: string; heslo: string }) => Promise<{ port: number; zastav: () => Promise<void> }>;
+  spustSink: (v: { uzivatel: string; heslo: string }) => Promise<{ port: number; stav: { zahazovat: boolean }; zastav: () => Promise<void> }>;
 };
 const { spustFalesnouIsds, LOGINY } = require('../../../engine/test/falesna_isds.cjs') as {
   spustFalesnouIsds: () => Promise<{ zaklad: string; zavri: () => Promise<void> }>;
   LOGINY: Record<string, { heslo: string }>;
+};
+const { spustAutorizaci } = require('../../../engine/test/falesna_autorizace.cjs') as {
+  spustAutorizaci: (v: { email: string; klient: string }) => Promise<{ autorizace: string; token: string; zastav: () => Promise<void> }>;
 };
 const forge = require('../../../engine/node_modules/node-forge');
 
@@ -38,6 +41,9 @@ const FALESNY_SYSTEMCTL = join(KOREN, 'engine/test/falesny_systemctl');
 const PODVRH_OBJEVENI = join(KOREN, 'engine/test/podvrh_objeveni.cjs');
 const ADRESA = `${ALENA.jmeno}@example.cz`;
 const ICO = '25596641';
+/** a tradesman: a natural person in the register */
+const ICO_OSOBY = '00006947';
+const MICROSOFT = 'cyril@outlook.test';
 
 /** A self-signed signing certificate with its key, as a .pfx file holds them. */
 function pfx(adresa: string, heslo: string): Uint8Array {
@@ -78,10 +84,13 @@ const vOdeslanych = (predmet: string) =>
 async function spustRejstrik() {
   const server: HttpServer = createServer((req, res) => {
     const ico = (req.url ?? '').split('/').pop();
-    res.writeHead(ico === ICO ? 200 : 404, { 'Content-Type': 'application/json' });
-    res.end(JSON.stringify(ico === ICO
+    const zaznam = ico === ICO
       ? { ico, obchodniJmeno: 'Pekárna Zlatý klas s.r.o.', pravniForma: '112', sidlo: { nazevObce: 'Brno', nazevUlice: 'Úvoz', cisloDomovni: 12, psc: 60200, nazevStatu: 'Česká republika' } }
-      : { kod: 'NENALEZENO' }));
+      : ico === ICO_OSOBY
+        ? { ico, obchodniJmeno: 'Ing. Jan Karel Novák - Truhlářství', pravniForma: '101', sidlo: { nazevObce: 'Lhota', cisloDomovni: 7 } }
+        : null;
+    res.writeHead(zaznam ? 200 : 404, { 'Content-Type': 'application/json' });
+    res.end(JSON.stringify(zaznam ?? { kod: 'NENALEZENO' }));
   });
   await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
   return {
@@ -104,34 +113,64 @@ type Argumenty = (k: Kontext) => unknown[];
 interface Krok {
   clen: Clen;
   args: Argumenty;
-  /** The refusal this call must meet; the answer is then the error, checked against the codes. */
-  chyba?: (typeof KODY_CHYB)[number];
+  /** The refusal this call must meet (given what earlier steps learnt); the answer is then the error. */
+  chyba?: KodChyby | ((k: Kontext) => KodChyby | undefined);
   /** What the answer teaches the later steps. */
   po?: (odpoved: never, k: Kontext) => void | Promise<void>;
 }
 
 const krok = (clen: Clen, args: Argumenty = () => [], navic: Partial<Krok> = {}): Krok => ({ clen, args, ...navic });
-const chyba = (clen: Clen, kod: Krok['chyba'], args: Argumenty = () => []): Krok => ({ clen, args, chyba: kod });
+const chyba = (clen: Clen, kod: NonNullable<Krok['chyba']>, args: Argumenty = () => []): Krok => ({ clen, args, chyba: kod });
 
-/** Members that answer an address of their own making and ask the engine nothing. */
-const ADRESY: Clen[] = ['attachmentUrl', 'attachmentsZipUrl', 'messageDownloadUrl', 'messagesZipUrl', 'officePdfUrl', 'isdsDokumentUrl'];
+/** Members that answer an address of their own making: the address is fetched as the page's element would. */
+const ADRESY = new Set<Clen>(['attachmentUrl', 'attachmentsZipUrl', 'messageDownloadUrl', 'messagesZipUrl', 'officePdfUrl', 'isdsDokumentUrl']);
 
 /** Members that cannot be called here, and why. */
-export const NEVOLANE: Partial<Record<Clen, string>> = {};
+const NEVOLANE: Partial<Record<Clen, string>> = {};
+
+/**
+ * Optional fields no answer here carries, and why. Any other optional field the engine never sent
+ * fails: the page would read nothing from it.
+ */
+const NEVIDENA: Record<string, string> = {
+  'isdsMessage:.zfoProblem': 'only for a stored signed original that no longer verifies: a file damaged in the engine\'s data folder',
+  'nahledOdkazu:.obrazek': 'previews load pages from the web; the engine refuses this computer\'s own addresses and the test reaches no other',
+  'nahledOdkazu:.titulek': 'as the picture',
+  'oauthMicrosoftStav:.chyba': 'a sign-in fails only when the browser does not come back within its time limit (minutes)',
+  'signingStore:.certs[].expired': 'this platform has no system certificate store: the engine answers that none is available, without certificates',
+  'signingStore:.certs[].subject': 'as above',
+  'signingStore:.certs[].type': 'as above',
+  'signingStore:.certs[].validTo': 'as above',
+  'synchronizaceUctyPoslat:.ucty': 'the synchronisation service is not in this build: the engine answers `ok: false` with the reason',
+  'synchronizaceUctyPrijmout:.vysledek': 'as above',
+};
 
 const KROKY: Krok[] = [
   // the engine and its accounts
   krok('health'),
   krok('instalace'),
-  chyba('oauthMicrosoftStart', 'oauth.nedostupne'),
   chyba('oauthMicrosoftStav', 'oauth.nenalezeno', () => ['neni']),
   krok('serveryAdresy', () => ['jana@jinde.test']),
   krok('overitUcet', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }]),
-  krok('addAccount', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }], {
+  krok('addAccount', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, fromName: 'Alena Nová', barva: '#2f6f4f', smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }], {
     po: (v: { id: string }, k) => void (k.ucet = v.id),
   }),
   krok('addAccount', () => [server.ucet(BOHDAN, 'Bohdan')], { po: (v: { id: string }, k) => void (k.ucet2 = v.id) }),
   krok('updateAccount', (k) => [k.ucet, { label: 'Alena Nová', signature: 'Alena' }]),
+  // a Microsoft account: the stand-in authorization server signs in at once and sends the browser back
+  krok('oauthMicrosoftStart', () => [], {
+    po: async (v: Odpoved<'oauthMicrosoftStart'>, k) => {
+      k.prihlaseni = v.id;
+      const presmerovani = await fetch(v.url, { redirect: 'manual' });
+      await (await fetch(presmerovani.headers.get('location')!)).text();
+    },
+  }),
+  krok('oauthMicrosoftStav', (k) => [k.prihlaseni]),
+  krok('addAccount', (k) => [{ user: MICROSOFT, auth: 'microsoft', oauthId: k.prihlaseni, label: MICROSOFT, host: '127.0.0.1', port: server.dovecot.portTls, secure: true }], {
+    po: (v: { id: string }, k) => void (k.ucetMicrosoft = v.id),
+  }),
+  krok('accounts'),
+  krok('removeAccount', (k) => [k.ucetMicrosoft]),
   krok('reorderAccounts', (k) => [[k.ucet, k.ucet2]]),
   krok('accounts'),
   krok('status', (k) => [k.ucet]),
@@ -168,9 +207,17 @@ const KROKY: Krok[] = [
   krok('invite', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
   krok('attachmentFile', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], { index: 1, filename: 'graf.png', contentType: 'image/png' }]),
   krok('attachmentOdkaz', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1]),
+  krok('attachmentUrl', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1]),
+  chyba('attachmentUrl', 'priloha.nenalezena', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 9]),
+  krok('attachmentsZipUrl', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], [0, 2], 'podklady.zip']),
+  krok('messageDownloadUrl', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 'podklady.eml']),
+  krok('messagesZipUrl', (k) => [k.ucet, [{ folder: 'INBOX', uid: k.uid[PREDMET_PRILOH] }], 'zpravy.zip']),
+  krok('officeSupport', () => [], { po: (v: Odpoved<'officeSupport'>, k) => void (k.office = v.available) }),
+  // The conversion itself answers a PDF, nothing the page reads as data (and takes the office suite
+  // seconds): the address is checked up to the attachment it names.
+  chyba('officePdfUrl', (k) => (k.office ? 'priloha.nenalezena' : 'office.nedostupne'), (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 9]),
   krok('saveAttachment', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 1, { dir: k.data }]),
   krok('saveEml', (k) => [k.ucet, [{ folder: 'INBOX', uid: k.uid[PREDMET_PRILOH] }], { path: join(k.data, 'zprava.eml') }]),
-  krok('officeSupport'),
   krok('printSheet', () => ['<p>Tisk</p>']),
   krok('freeName', (k) => [join(k.data, 'zprava.eml')]),
   krok('saveFile', () => ['smlouva.txt', 'obsah']),
@@ -202,6 +249,7 @@ const KROKY: Krok[] = [
   krok('moveMany', (k) => [k.ucet, 'Archive', [1], 'Projekty']),
   krok('meziUcty', (k) => [k.ucet, 'Projekty', [1], k.ucet2, 'INBOX', true]),
   krok('del', (k) => [k.ucet, 'Projekty', 2]),
+  krok('del', (k) => [k.ucet, 'INBOX', k.uid['Dnes'], false, true]),
   krok('delMany', (k) => [k.ucet, 'Projekty', [1]]),
   krok('spam', (k) => [k.ucet, 'INBOX', k.uid['Faktura za březen'], null, null]),
   krok('vratStitky', (k) => [k.ucet, 'INBOX', []]),
@@ -229,7 +277,16 @@ const KROKY: Krok[] = [
   krok('volbyKonceptu', (k) => [k.ucet, 'Drafts', k.koncept]),
   krok('schedule', (k) => [k.ucet, Date.now() + 86_400_000, { to: 'jana@example.cz', subject: 'Později', text: 'Text' }]),
   krok('scheduled', (k) => [k.ucet], { po: (v: { id: number }[], k) => void (k.planovana = v[0]?.id) }),
-  krok('odesilane'),
+  chyba('send', 'odeslani.odmitnuto', (k) => [k.ucet2, { to: 'jana@example.cz', subject: 'Bez serveru', text: 'Text' }]),
+  // the server takes the message and drops the line before it answers: it may have gone out
+  krok('saveDraft', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Ztracená odpověď', text: 'Text' }], { po: () => void (sink.stav.zahazovat = true) }),
+  chyba('send', 'odeslani.mozna', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Ztracená odpověď', text: 'Text' }]),
+  // with the server out of reach the message waits in the outbox
+  krok('updateAccount', (k) => [k.ucet, { smtpPort: zavrenyPort }], { po: () => void (sink.stav.zahazovat = false) }),
+  krok('send', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Počká', text: 'Text' }]),
+  krok('odesilane', () => [], { po: (v: Odpoved<'odesilane'>, k) => void (k.cekajici = v[0]?.id) }),
+  krok('cancelScheduled', (k) => [k.ucet, k.cekajici]),
+  krok('updateAccount', (k) => [k.ucet, { smtpPort: sink.port }]),
   krok('cancelScheduled', (k) => [k.ucet, k.planovana]),
   chyba('sendScheduledNow', 'fronta.nenalezena', (k) => [k.ucet, 999]),
   chyba('unschedule', 'fronta.nenalezena', () => [999]),
@@ -284,9 +341,10 @@ const KROKY: Krok[] = [
   krok('kontaktyNavrhyVse'),
   krok('smazKontakt', (k) => [k.kontakt]),
   krok('firma', () => [ICO]),
+  krok('firma', () => [ICO_OSOBY]),
   chyba('firma', 'firma.neplatne', () => ['12345678']),
   krok('skupinyKontaktu'),
-  krok('ulozKabatek', () => [{ id: 'modry', nazev: 'Modrý', pozadi: '#ddeeff' }]),
+  krok('ulozKabatek', () => [{ id: 'modry', nazev: 'Modrý', pozadi: '#ddeeff', ucty: [`${ADRESA}@127.0.0.1`] }]),
   krok('kabatky'),
   krok('smazKabatek', () => ['modry']),
   krok('ulozZasobu', () => [{ id: 'podpis', nazev: 'Podpis', predmet: '', telo: 'S pozdravem', kabatek: null }]),
@@ -301,7 +359,9 @@ const KROKY: Krok[] = [
   krok('isdsMessages', () => ['jan.novak'], { po: (v: { id: string }[], k) => void (k.datovaZprava = v[0]?.id) }),
   krok('isdsMessage', (k) => ['jan.novak', k.datovaZprava]),
   krok('isdsStahniZfo', (k) => ['jan.novak', k.datovaZprava]),
+  krok('isdsMessage', (k) => ['jan.novak', k.datovaZprava]),
   krok('isdsSave', (k) => ['jan.novak', k.datovaZprava, 0, { dir: k.data }]),
+  krok('isdsDokumentUrl', (k) => ['jan.novak', k.datovaZprava, 0]),
   krok('isdsSearch', () => ['jan.novak', 'Ministerstvo']),
   krok('isdsSend', () => ['jan.novak', { recipientId: 'mvcr7ab', subject: 'Žádost', documents: [{ filename: 'zadost.txt', mimeType: 'text/plain', base64: Buffer.from('Žádám').toString('base64') }] }]),
   krok('isdsRemove', () => ['jan.novak']),
@@ -361,9 +421,11 @@ const KROKY: Krok[] = [
   // the settings file
   krok('prenosVyvez', (k) => [join(k.data, 'nastaveni.kvln'), { heslo: 'heslo-souboru-1', ucty: true }]),
   krok('prenosNahled', (k) => [join(k.data, 'nastaveni.kvln'), 'heslo-souboru-1']),
-  krok('prenosNahledObsahu', (k) => [readFileSync(join(k.data, 'nastaveni.kvln')).toString('base64'), 'heslo-souboru-1']),
+  krok('prenosNahledObsahu', (k) => [readFileSync(join(k.data, 'nastaveni.kvln'), 'utf8'), 'heslo-souboru-1']),
+  krok('prenosNahledObsahu', () => ['tohle není soubor s nastavením', 'heslo-souboru-1']),
   krok('prenosPouzij', (k) => [join(k.data, 'nastaveni.kvln'), { heslo: 'heslo-souboru-1', prepsatExistujici: false }]),
-  krok('prenosPouzijObsah', (k) => [readFileSync(join(k.data, 'nastaveni.kvln')).toString('base64'), { heslo: 'heslo-souboru-1' }]),
+  krok('prenosPouzijObsah', (k) => [readFileSync(join(k.data, 'nastaveni.kvln'), 'utf8'), { heslo: 'heslo-souboru-1' }]),
+  krok('prenosPouzij', (k) => [join(k.data, 'nastaveni.kvln'), { heslo: 'spatne-heslo-1' }]),
   // backup, clean-up, maintenance and scheduler
   krok('backupStart', (k) => [k.ucet, mkdirSync(join(k.data, 'zaloha'), { recursive: true }) ?? join(k.data, 'zaloha'), 'mbox']),
   krok('backupStatus'),
@@ -387,8 +449,10 @@ let sink: Awaited<ReturnType<typeof spustSink>>;
 let isds: Awaited<ReturnType<typeof spustFalesnouIsds>>;
 let ollama: FalesnaOllama;
 let rejstrik: Awaited<ReturnType<typeof spustRejstrik>>;
+let autorizace: Awaited<ReturnType<typeof spustAutorizaci>>;
 let motor: Motor;
 let pracovni = '';
+let zavrenyPort = 0;
 
 const chybi = [jeMotor() ? '' : 'the engine and its Node runtime (make build)', DOVECOT ? '' : 'dovecot (scripts/install-deps.sh)'].filter(Boolean);
 
@@ -396,8 +460,9 @@ describe('the engine client against the real engine and its description', () => 
   beforeAll(async () => {
     if (chybi.length) throw new Error(`missing: ${chybi.join(', ')}`);
     pracovni = mkdtempSync(join(tmpdir(), 'korvelin-smlouva-'));
-    [klicenka, server, isds, ollama, rejstrik] = await Promise.all([
+    [klicenka, server, isds, ollama, rejstrik, autorizace] = await Promise.all([
       spustKlicenku(), spustServer([ALENA, BOHDAN]), spustFalesnouIsds(), spustFalesnouOllamu(), spustRejstrik(),
+      spustAutorizaci({ email: MICROSOFT, klient: 'korvelin-zkouska' }),
     ]);
     sink = await spustSink({ uzivatel: ADRESA, heslo: ALENA.heslo });
     await server.dovecot.sNim(ALENA.jmeno, async (k) => {
@@ -405,6 +470,7 @@ describe('the engine client against the real engine and its description', () => 
       await k.append('INBOX', zpravaSPrilozenou());
       await k.append('INBOX', dnesni());
     });
+    zavrenyPort = await volnyPort();
     const systemctl = join(pracovni, 'systemctl');
     mkdirSync(systemctl);
     motor = await spustMotor({
@@ -423,6 +489,9 @@ describe('the engine client against the real engine and its description', () => 
         KORVELIN_OLLAMA: ollama.adresa,
         KORVELIN_REJSTRIK: rejstrik.adresa,
         KORVELIN_ISDS_ZAKLAD: isds.zaklad,
+        KORVELIN_MICROSOFT_KLIENT: 'korvelin-zkouska',
+        KORVELIN_MICROSOFT_AUTORIZACE: autorizace.autorizace,
+        KORVELIN_MICROSOFT_TOKEN: autorizace.token,
         PATH: `${FALESNY_SYSTEMCTL}:${process.env.PATH}`,
         XDG_CONFIG_HOME: join(pracovni, 'config'),
         FALESNY_SYSTEMCTL: systemctl,
@@ -433,7 +502,7 @@ describe('the engine client against the real engine and its description', () => 
   afterAll(async () => {
     await motor?.zabij();
     if (motor) rmSync(motor.data, { recursive: true, force: true });
-    await Promise.all([sink?.zastav(), server?.zastav(), isds?.zavri(), ollama?.zavri(), rejstrik?.zavri()]);
+    await Promise.all([sink?.zastav(), server?.zastav(), isds?.zavri(), ollama?.zavri(), rejstrik?.zavri(), autorizace?.zastav()]);
     await klicenka?.zastav();
     if (pracovni) rmSync(pracovni, { recursive: true, force: true });
   });
@@ -456,7 +525,7 @@ describe('the engine client against the real engine and its description', () => 
     });
     const k: Kontext = { ucet: '', ucet2: '', slozka: 'INBOX', uid: {}, data: pracovni };
     const nesedi: string[] = [];
-    const videno = new Set<string>();
+    const videno: Videno = new Map();
     const vypis: unknown[] = [];
     for (const s of KROKY) {
       const schema = ODPOVEDI[s.clen];
@@ -465,15 +534,22 @@ describe('the engine client against the real engine and its description', () => 
       naposledy = undefined;
       try {
         vysledek = await klient[s.clen](...s.args(k));
+        if (ADRESY.has(s.clen)) {
+          const r = await fetchPuvodni(String(vysledek));
+          if (!r.ok) vyjimka = Object.assign(new Error(`HTTP ${r.status}`), { data: await r.json().catch(() => null) });
+          else await r.arrayBuffer();
+        }
       } catch (e) {
         vyjimka = e;
       }
-      const odpoved = naposledy;
+      const odpoved = ADRESY.has(s.clen) ? vysledek : naposledy;
+      const kod = (vyjimka as { data?: { kod?: unknown } } | null)?.data?.kod;
+      if (vyjimka && !(KODY_CHYB as readonly unknown[]).includes(kod)) nesedi.push(`${s.clen}: refused with a code not described: ${JSON.stringify(kod)}`);
+      const ocekavana = typeof s.chyba === 'function' ? s.chyba(k) : s.chyba;
       vypis.push({ clen: s.clen, odpoved, chyba: (vyjimka as { data?: unknown } | null)?.data ?? (vyjimka ? String(vyjimka) : undefined) });
-      if (s.chyba) {
-        const data = (vyjimka as { data?: { kod?: unknown } } | null)?.data;
-        if (!vyjimka) nesedi.push(`${s.clen}: answered where "${s.chyba}" was expected`);
-        else if (data?.kod !== s.chyba) nesedi.push(`${s.clen}: refused with ${JSON.stringify(data?.kod)} (${String(vyjimka)}), "${s.chyba}" expected`);
+      if (ocekavana) {
+        if (!vyjimka) nesedi.push(`${s.clen}: answered where "${ocekavana}" was expected`);
+        else if (kod !== ocekavana) nesedi.push(`${s.clen}: refused with ${JSON.stringify(kod)} (${String(vyjimka)}), "${ocekavana}" expected`);
         continue;
       }
       if (vyjimka) {
@@ -485,11 +561,39 @@ describe('the engine client against the real engine and its description', () => 
         nesedi.push(`${s.clen}: ${v.error.issues.map((i) => `${i.path.join('.') || '(answer)'}: ${i.message}`).join('; ')}`);
         continue;
       }
-      zaznamenejPole(s.clen, schema, odpoved, videno);
+      zaznamenejPole(schema, odpoved, videno);
       if (s.po) await s.po(odpoved as never, k);
-      void vysledek;
     }
     if (process.env.KORVELIN_SMLOUVA_VYPIS) writeFileSync(process.env.KORVELIN_SMLOUVA_VYPIS, JSON.stringify(vypis, null, 1));
     expect(nesedi).toEqual([]);
+    const volane = new Set<string>(KROKY.map((s) => s.clen));
+    expect(nevidenaPole(ODPOVEDI, Object.keys(ODPOVEDI).filter((c) => volane.has(c)), videno)).toEqual(Object.keys(NEVIDENA).sort());
   }, 120_000);
+});
+
+describe('what the contract covers', () => {
+  it('describes every member of the engine client, and calls each here or names why not', async () => {
+    vi.stubGlobal('window', { location: { href: 'korvelin://app.localhost/' } });
+    const { klientMotoru } = await import('../klient_motoru');
+    const clenove = Object.keys(klientMotoru).sort();
+    expect(Object.keys(ODPOVEDI).sort()).toEqual(clenove);
+    const volane = new Set<string>(KROKY.map((s) => s.clen));
+    expect(clenove.filter((c) => !volane.has(c) && !(c in NEVOLANE))).toEqual([]);
+    expect(Object.keys(NEVOLANE).filter((c) => volane.has(c))).toEqual([]);
+  });
+});
+
+describe('error codes', () => {
+  it('the description lists exactly the codes the engine can send', () => {
+    const { kody, nesledovatelne } = kodyMotoru(join(KOREN, 'engine'));
+    expect([...KODY_CHYB].sort()).toEqual([...kody].sort());
+    // the one place that passes on a code it was handed: the server answering a request's error
+    expect(nesledovatelne).toEqual(['src/http/server_http.cjs:92']);
+  });
+
+  it('every code the page compares with or translates is one the engine can send', () => {
+    const mapovane = kodyStranky(join(KOREN, 'ui'));
+    expect(mapovane.length).toBeGreaterThan(0);
+    expect(mapovane.filter(([kod]) => !(KODY_CHYB as readonly string[]).includes(kod))).toEqual([]);
+  });
 });
