@@ -5,7 +5,7 @@ import { volby } from '../core/volby.svelte';
 import { Plocha, type KlientPlochy, type ZavislostiPlochy } from './plocha.svelte';
 
 import type { Slozka, SouhrnZpravy } from '../core/klient/typy';
-import { radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
+import { polozkaFronty, radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
 
 const ucet = (id: string) => ucetMotoru({ id, label: id });
 const radek = (uid: number, seen = false) => radekMotoru(uid, { seen, subject: `s${uid}`, from: 'x', date: 0 });
@@ -370,12 +370,8 @@ describe('seen timer', () => {
 describe('outbox reloads', () => {
   it('an item that left by itself is news; one the user sent from the queue view is not', async () => {
     const odpovedi = [
-      [
-        { id: 1, subject: 'Faktura' },
-        { id: 2, subject: '' },
-        { id: 3, subject: 'Moje' },
-      ],
-      [{ id: 3, subject: 'Moje' }],
+      [polozkaFronty(1, { subject: 'Faktura' }), polozkaFronty(2, { subject: '' }), polozkaFronty(3, { subject: 'Moje' })],
+      [polozkaFronty(3, { subject: 'Moje' })],
       [],
     ];
     const k = klient({ odesilane: vi.fn(async () => odpovedi.shift() ?? []) });

@@ -3,6 +3,7 @@ import { klientMotoru } from '../core/klient_motoru';
 import { hlasky } from '../core/hlasky.svelte';
 import { cipyReakci, jePoPlatnosti, popisOrganizatora, rychleReakce, textTerminu, zjistiZabezpeceni } from './karty_zpravy';
 import { odesliCekajici, reaguj, stavReakce } from './reakce_cekajici.svelte';
+import { reakce as reakceMotoru } from '../tests/odpovedi_motoru';
 
 describe('signature and encryption', () => {
   it.each([
@@ -96,7 +97,7 @@ describe('a pending reaction', () => {
 
   it('goes out after 5 s, and at once when another follows', async () => {
     vi.useFakeTimers();
-    const posli = vi.spyOn(klientMotoru, 'reaction').mockResolvedValue({ reactions: [{ emoji: '👍' }] });
+    const posli = vi.spyOn(klientMotoru, 'reaction').mockResolvedValue({ reactions: [reakceMotoru('👍')] });
     const hotovo = vi.fn();
     reaguj(reakce('👍', hotovo));
     await vi.advanceTimersByTimeAsync(4999);

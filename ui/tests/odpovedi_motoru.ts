@@ -3,7 +3,7 @@
 // engine sends for an ordinary case, and a test changes only what it is about. A field the engine
 // does not send fails to type-check.
 import type { Clen, Odpoved } from '../core/klient/odpovedi';
-import type { DetailZpravy, Priloha, Slozka, SouhrnPosty, SouhrnZpravy, Stitek, Ucet } from '../core/klient/typy';
+import type { DetailZpravy, Priloha, Reakce, Slozka, SouhrnPosty, SouhrnZpravy, Stitek, Ucet } from '../core/klient/typy';
 
 type Zmeny<T> = Partial<T>;
 
@@ -108,3 +108,25 @@ export function souhrnPosty(zmeny: Zmeny<SouhrnPosty> = {}): SouhrnPosty {
 
 /** A member's answer, typed by the description: `odpoved('saveEml', { … })`. */
 export const odpoved = <K extends Clen>(_clen: K, hodnota: Odpoved<K>): Odpoved<K> => hodnota;
+
+/** A message waiting in the outbox: its server is out of reach, the engine tries again. */
+export function polozkaFronty(id: number, zmeny: Zmeny<Odpoved<'odesilane'>[number]> = {}): Odpoved<'odesilane'>[number] {
+  return {
+    id,
+    account: 'a1',
+    druh: 'odesilana',
+    subject: `Zpráva ${id}`,
+    to: 'jana@example.cz',
+    sendAt: Date.UTC(2026, 2, 10, 8, 15),
+    zastaveno: false,
+    moznaOdeslana: false,
+    chyba: 'Server smtp.example.cz neodpovídá. Zkontroluj adresu a port.',
+    pokus: Date.UTC(2026, 2, 10, 8, 15),
+    ...zmeny,
+  };
+}
+
+/** The user's own reaction to a message. */
+export function reakce(emoji: string, zmeny: Zmeny<Reakce> = {}): Reakce {
+  return { emoji, from: 'alena@example.cz', fromText: 'alena@example.cz', ts: Date.UTC(2026, 2, 10, 9), mine: true, ...zmeny };
+}

@@ -1,6 +1,7 @@
-// Which optional fields of the answers' description the engine was seen to send. A required field
-// that is missing already fails the schema; an optional one the engine never sends would pass
-// every check while the page reads nothing but `undefined` from it. Fields are counted per record
+// Which optional and nullable fields of the answers' description the engine was seen to send with a
+// value. A required field that is missing already fails the schema; an optional one the engine
+// never sends, or a nullable one it always sends as null, would pass every check while the page
+// reads nothing from it. Fields are counted per record
 // of the description (an account is one record wherever it is answered), named after the first
 // member and path that answers it.
 import type { z } from 'zod';
@@ -34,7 +35,7 @@ function jadro(s: z.ZodType): z.ZodType {
 
 function jeVolitelne(s: z.ZodType): boolean {
   for (let d = def(s); ; d = def(d.innerType!)) {
-    if (d.type === 'optional') return true;
+    if (d.type === 'optional' || d.type === 'nullable') return true;
     if (!d.innerType) return false;
   }
 }
@@ -52,7 +53,7 @@ export function zaznamenejPole(schema: z.ZodType, hodnota: unknown, videno: Vide
     videno.set(s, pole);
     for (const [klic, podschema] of Object.entries(d.shape)) {
       const v = (hodnota as Record<string, unknown>)[klic];
-      if (v === undefined) continue;
+      if (v === undefined || v === null) continue;
       pole.add(klic);
       zaznamenejPole(podschema, v, videno);
     }
@@ -87,13 +88,18 @@ function objekty(schema: z.ZodType, nazev: string, vysledek: Map<z.ZodType, { na
   }
 }
 
-/** Optional fields of the given members' answers that no recorded answer carried, as `member:path.field`. */
+/**
+ * Optional or nullable fields of the given members' answers that no recorded answer carried with a
+ * value, as `member:path.field`; a record no answer carried at all (an always empty list) as
+ * `member:path` alone, since none of its fields was checked.
+ */
 export function nevidenaPole(popisy: Record<string, z.ZodType>, clenove: Iterable<string>, videno: Videno): string[] {
   const vsechny = new Map<z.ZodType, { nazev: string; volitelna: string[] }>();
   for (const clen of clenove) objekty(popisy[clen], `${clen}:`, vsechny);
   const vysledek: string[] = [];
   for (const [s, { nazev, volitelna }] of vsechny) {
-    for (const pole of volitelna) if (!videno.get(s)?.has(pole)) vysledek.push(`${nazev}.${pole}`);
+    if (!videno.has(s)) vysledek.push(`${nazev} (never answered)`);
+    else for (const pole of volitelna) if (!videno.get(s)!.has(pole)) vysledek.push(`${nazev}.${pole}`);
   }
   return vysledek.sort();
 }

@@ -115,6 +115,22 @@ export const souhrnPosty = z.object({
 
 const hledani = z.object({ messages: z.array(souhrnZpravy), slozky: nic });
 
+/** A message waiting in the outbox or the scheduled queue. */
+export const polozkaFronty = z.object({
+  id: cislo,
+  account: text,
+  druh: z.enum(['planovana', 'odesilana']),
+  subject: text,
+  to: text,
+  sendAt: cislo,
+  zastaveno: ano,
+  moznaOdeslana: ano,
+  /** why the last attempt failed */
+  chyba: text.nullable(),
+  /** when the last attempt was */
+  pokus: cislo.nullable(),
+});
+
 // ---- engine state
 
 export const stavMotoru = z.object({
@@ -248,8 +264,8 @@ export const ODPOVEDI = {
   saveDraft: z.object({ uid: cislo, folder: text }),
   volbyKonceptu: z.object({ volby: zaznam.nullable() }),
   schedule: nic,
-  scheduled: z.array(zaznam),
-  odesilane: z.array(z.object({ id, zastaveno: ano })),
+  scheduled: z.array(polozkaFronty),
+  odesilane: z.array(polozkaFronty),
   cancelScheduled: nic,
   sendScheduledNow: nic,
   unschedule: nic,
@@ -348,16 +364,28 @@ export const ODPOVEDI = {
   // translation
   prekladStav: z.object({
     kDispozici: ano,
-    /** a download of the built-in translator, which this build does not have */
+    smery: z.array(text),
+    pohony: z.array(z.object({ klic: text, smery: z.array(text), pripraven: ano, podrobnost: text.optional() })),
+    ollamaModely: z.array(text),
+    celkemB: cislo,
+    /** language pairs of the built-in translator, which this build does not have */
+    stazene: z.array(z.object({ klic: text, z: text, do: text, bajtu: cislo, uplny: ano })),
+    varovani: z.array(z.object({ druh: text, bajtu: cislo.optional(), klic: text.optional() })),
+    /** a download of the built-in translator */
     stahuje: z.null(),
-    stazene: z.array(z.object({ klic: text, uplny: ano })),
   }),
   prelozZpravu: z.object({ text, jeHtml: ano, pohon: text }),
   prekladStahni: nic,
   prekladSmaz: nic,
   prekladRejstrik: nic,
   // AI connections and clean-up proposals
-  mcpPending: z.array(z.object({ id: text })),
+  mcpPending: z.array(z.object({
+    id: text,
+    name: text,
+    scopes: z.array(text),
+    /** the code the client shows, to be compared before approving */
+    kod: text,
+  })),
   mcpClients: z.array(z.object({ id: text, name: text, scopes: z.array(text), account: text.nullable(), lastUsedTs: cislo.nullable() })),
   mcpApprove: nic,
   mcpDeny: nic,

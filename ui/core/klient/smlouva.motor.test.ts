@@ -16,11 +16,13 @@ import { volnyPort } from '../../tests/motor_dvojnik';
 import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../../tests/posta_na_serveru';
 import { PREDMET_PRILOH, zpravaSPrilohami } from '../../tests/zprava_s_prilohami';
 import { PREDMET_PRILOZENE, zpravaSPrilozenou } from '../../tests/zprava_s_prilozenou';
-import { PNG } from '../../tests/zprava_s_obrazky';
+import { PNG, PREDMET as PREDMET_OBRAZKU, zpravaSObrazky } from '../../tests/zprava_s_obrazky';
+import { PREDMET_ODPOVEDI, zpravyKonverzace } from '../../tests/konverzace';
 import { spustFalesnouOllamu, type FalesnaOllama } from '../../tests/zprava_k_prekladu';
 import { kodyMotoru, kodyStranky } from '../../tests/kody_motoru';
 import { nevidenaPole, zaznamenejPole, type Videno } from '../../tests/pokryti_odpovedi';
 import { ODPOVEDI, type Clen, type Odpoved } from './odpovedi';
+import type { KlientMotoru } from '../klient_motoru';
 import { KODY_CHYB, type KodChyby } from './kody_chyb';
 
 const require = createRequire(import.meta.url);
@@ -35,6 +37,35 @@ const { spustAutorizaci } = require('../../../engine/test/falesna_autorizace.cjs
   spustAutorizaci: (v: { email: string; klient: string }) => Promise<{ autorizace: string; token: string; zastav: () => Promise<void> }>;
 };
 const forge = require('../../../engine/node_modules/node-forge');
+// the official MCP client, as an AI client has it
+const zMotoru = createRequire(join(KOREN, 'engine/package.json'));
+const { Client } = zMotoru('@modelcontextprotocol/sdk/client/index.js') as {
+  Client: new (o: { name: string; version: string }) => KlientAi;
+};
+const { StdioClientTransport } = zMotoru('@modelcontextprotocol/sdk/client/stdio.js') as {
+  StdioClientTransport: new (o: { command: string; args: string[]; stderr: 'pipe' }) => unknown;
+};
+interface KlientAi {
+  connect: (t: unknown) => Promise<void>;
+  close: () => Promise<void>;
+  listTools: () => Promise<{ tools: { name: string }[] }>;
+  callTool: (v: { name: string; arguments: Record<string, unknown> }) => Promise<{ isError?: boolean; content: { text?: string }[] }>;
+}
+const KLIENT_AI = 'Zkušební asistent';
+let klientAi: KlientAi | null = null;
+
+async function pripojKlientaAi(rucne: { command: string; args: string[] }): Promise<KlientAi> {
+  const klient = new Client({ name: KLIENT_AI, version: '1.0.0' });
+  await klient.connect(new StdioClientTransport({ command: rucne.command, args: rucne.args, stderr: 'pipe' }));
+  return klient;
+}
+
+async function nastrojAi(nazev: string, args: Record<string, unknown>): Promise<void> {
+  const o = await klientAi!.callTool({ name: nazev, arguments: args });
+  if (o.isError) throw new Error(`${nazev}: ${o.content.map((c) => c.text).join('')}`);
+}
+
+let klientMotoruTestu: () => KlientMotoru;
 
 const DOVECOT = ['/usr/sbin/dovecot', '/usr/bin/dovecot'].some(existsSync);
 const FALESNY_SYSTEMCTL = join(KOREN, 'engine/test/falesny_systemctl');
@@ -132,17 +163,33 @@ const NEVOLANE: Partial<Record<Clen, string>> = {};
  * Optional fields no answer here carries, and why. Any other optional field the engine never sent
  * fails: the page would read nothing from it.
  */
+const SLUZBA = 'the synchronisation service is not in this build: the engine refuses, or answers `ok: false` with the reason';
+const ULOZISTE = 'this platform has no system certificate store: the engine answers that none is available';
+const WEB = 'previews load pages from the web; the engine refuses this computer\'s own addresses and the test reaches no other';
 const NEVIDENA: Record<string, string> = {
+  'isdsFetch:.potiz': 'only when the service fails part of a fetch',
   'isdsMessage:.zfoProblem': 'only for a stored signed original that no longer verifies: a file damaged in the engine\'s data folder',
-  'nahledOdkazu:.obrazek': 'previews load pages from the web; the engine refuses this computer\'s own addresses and the test reaches no other',
-  'nahledOdkazu:.titulek': 'as the picture',
+  'nahledOdkazu: (never answered)': WEB,
   'oauthMicrosoftStav:.chyba': 'a sign-in fails only when the browser does not come back within its time limit (minutes)',
-  'signingStore:.certs[].expired': 'this platform has no system certificate store: the engine answers that none is available, without certificates',
-  'signingStore:.certs[].subject': 'as above',
-  'signingStore:.certs[].type': 'as above',
-  'signingStore:.certs[].validTo': 'as above',
-  'synchronizaceUctyPoslat:.ucty': 'the synchronisation service is not in this build: the engine answers `ok: false` with the reason',
-  'synchronizaceUctyPrijmout:.vysledek': 'as above',
+  'obrazekZWebu: (never answered)': WEB,
+  'ocrServerPriprav: (never answered)': 'text recognition on the engine\'s side is not in this build (the program recognises text itself)',
+  'ocrServerStrana: (never answered)': 'as above',
+  'osPlan:.chyba': 'only when systemctl fails',
+  'prekladStav:.stazene[] (never answered)': 'the built-in translator, whose language pairs these are, is not in this build',
+  'prekladStav:.varovani[] (never answered)': 'as above: warnings about its downloaded pairs',
+  'prenosUctu:.doAppky': SLUZBA,
+  'prenosUctu:.doWebu': SLUZBA,
+  'signingStore:.certs[] (never answered)': ULOZISTE,
+  'signingUseStore: (never answered)': ULOZISTE,
+  'status:.pretizeniUcet': 'only while a mail server turns connections away as overloaded',
+  'synchronizace:.posledni': SLUZBA,
+  'synchronizace:.posledni (never answered)': SLUZBA,
+  'synchronizace:.server': SLUZBA,
+  'synchronizacePropojit: (never answered)': SLUZBA,
+  'synchronizaceUcty:.balik': SLUZBA,
+  'synchronizaceUcty:.balik (never answered)': SLUZBA,
+  'synchronizaceUctyPoslat:.ucty': SLUZBA,
+  'synchronizaceUctyPrijmout:.vysledek': SLUZBA,
 };
 
 const KROKY: Krok[] = [
@@ -152,6 +199,7 @@ const KROKY: Krok[] = [
   chyba('oauthMicrosoftStav', 'oauth.nenalezeno', () => ['neni']),
   krok('serveryAdresy', () => ['jana@jinde.test']),
   krok('overitUcet', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }]),
+  krok('overitUcet', () => [{ ...server.ucet(ALENA, 'Alena'), pass: 'spatne-heslo-1' }]),
   krok('addAccount', () => [{ ...server.ucet(ALENA, 'Alena'), user: ADRESA, fromName: 'Alena Nová', barva: '#2f6f4f', smtpHost: '127.0.0.1', smtpPort: sink.port, smtpSecure: false }], {
     po: (v: { id: string }, k) => void (k.ucet = v.id),
   }),
@@ -174,6 +222,15 @@ const KROKY: Krok[] = [
   krok('reorderAccounts', (k) => [[k.ucet, k.ucet2]]),
   krok('accounts'),
   krok('status', (k) => [k.ucet]),
+  // accounts the server refuses or cannot be reached at: the connection display says why
+  krok('addAccount', () => [{ ...server.ucet(ALENA, 'Špatné heslo'), pass: 'spatne-heslo-1' }], { po: (v: { id: string }, k) => void (k.ucetBezHesla = v.id) }),
+  krok('addAccount', () => [{ ...server.ucet(ALENA, 'Nedostupný'), port: zavrenyPort }], { po: (v: { id: string }, k) => void (k.ucetBezServeru = v.id) }),
+  chyba('folders', 'prihlaseni', (k) => [k.ucetBezHesla]),
+  chyba('folders', 'spojeni', (k) => [k.ucetBezServeru]),
+  krok('status', (k) => [k.ucetBezHesla]),
+  krok('status', (k) => [k.ucetBezServeru]),
+  krok('removeAccount', (k) => [k.ucetBezHesla]),
+  krok('removeAccount', (k) => [k.ucetBezServeru]),
   krok('zkusitZnovu'),
   // folders and lists
   krok('folders', (k) => [k.ucet]),
@@ -203,6 +260,9 @@ const KROKY: Krok[] = [
   krok('messageSource', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
   chyba('signature', 'podpis.neni', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 4]),
   krok('message', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOZENE]]),
+  krok('message', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_OBRAZKU]]),
+  krok('message', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_ODPOVEDI]]),
+  krok('status', (k) => [k.ucet]),
   krok('prilozenaZprava', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOZENE], 0]),
   krok('invite', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH]]),
   krok('attachmentFile', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], { index: 1, filename: 'graf.png', contentType: 'image/png' }]),
@@ -241,6 +301,8 @@ const KROKY: Krok[] = [
   krok('nastavZnacku', (k) => [k.ucet, 'INBOX', [k.uid['Faktura za březen']], 'hotovo']),
   chyba('move', 'move.stejna', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'INBOX']),
   krok('move', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'Archive']),
+  // the sender's second message to the same folder: the engine offers a rule
+  krok('move', (k) => [k.ucet, 'INBOX', k.uid['Dnes'], 'Archive']),
   krok('copyMany', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], 'Projekty']),
   krok('snooze', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], Date.now() + 3_600_000]),
   krok('snoozeFolder', (k) => [k.ucet]),
@@ -249,7 +311,7 @@ const KROKY: Krok[] = [
   krok('moveMany', (k) => [k.ucet, 'Archive', [1], 'Projekty']),
   krok('meziUcty', (k) => [k.ucet, 'Projekty', [1], k.ucet2, 'INBOX', true]),
   krok('del', (k) => [k.ucet, 'Projekty', 2]),
-  krok('del', (k) => [k.ucet, 'INBOX', k.uid['Dnes'], false, true]),
+  krok('del', (k) => [k.ucet, 'Archive', 2, false, true]),
   krok('delMany', (k) => [k.ucet, 'Projekty', [1]]),
   krok('spam', (k) => [k.ucet, 'INBOX', k.uid['Faktura za březen'], null, null]),
   krok('vratStitky', (k) => [k.ucet, 'INBOX', []]),
@@ -318,8 +380,9 @@ const KROKY: Krok[] = [
   }),
   krok('calendar', () => [Date.now(), Date.now() + 7 * 86_400_000]),
   krok('upcoming'),
-  krok('dueReminders'),
-  krok('ackReminders', () => [[]]),
+  krok('saveEvent', () => [{ summary: 'Porada za chvíli', start: Date.now() + 600_000, end: Date.now() + 4_200_000, remindMin: 60 }]),
+  krok('dueReminders', () => [], { po: (v: Odpoved<'dueReminders'>, k) => void (k.pripominky = v.map((p) => p.id)) }),
+  krok('ackReminders', (k) => [k.pripominky]),
   krok('inviteToEvent', (k) => [k.udalost, { subject: 'Podpis smlouvy', text: 'Přijďte' }]),
   krok('deleteEvent', (k) => [k.udalost]),
   chyba('deleteOccurrence', 'kalendar.nenalezena', (k) => [k.udalost, Date.now() + 86_400_000]),
@@ -347,7 +410,7 @@ const KROKY: Krok[] = [
   krok('ulozKabatek', () => [{ id: 'modry', nazev: 'Modrý', pozadi: '#ddeeff', ucty: [`${ADRESA}@127.0.0.1`] }]),
   krok('kabatky'),
   krok('smazKabatek', () => ['modry']),
-  krok('ulozZasobu', () => [{ id: 'podpis', nazev: 'Podpis', predmet: '', telo: 'S pozdravem', kabatek: null }]),
+  krok('ulozZasobu', () => [{ id: 'podpis', nazev: 'Podpis', predmet: '', telo: 'S pozdravem', kabatek: 'modry' }]),
   krok('suplik'),
   krok('smazZasobu', () => ['podpis']),
   // data boxes
@@ -364,6 +427,7 @@ const KROKY: Krok[] = [
   krok('isdsDokumentUrl', (k) => ['jan.novak', k.datovaZprava, 0]),
   krok('isdsSearch', () => ['jan.novak', 'Ministerstvo']),
   krok('isdsSend', () => ['jan.novak', { recipientId: 'mvcr7ab', subject: 'Žádost', documents: [{ filename: 'zadost.txt', mimeType: 'text/plain', base64: Buffer.from('Žádám').toString('base64') }] }]),
+  krok('isdsAccounts'),
   krok('isdsRemove', () => ['jan.novak']),
   // text recognition
   krok('ocrSoubor', (k) => [k.ucet, 'INBOX', k.uid[PREDMET_PRILOH], 0]),
@@ -381,18 +445,55 @@ const KROKY: Krok[] = [
   chyba('prekladStahni', 'preklad.nedostupne.vestaveny', () => ['cs-en']),
   krok('prekladSmaz', () => ['cs-en']),
   chyba('prekladRejstrik', 'preklad.nedostupne.vestaveny'),
-  // AI connections
-  krok('mcpPending'),
-  krok('mcpClients'),
+  // AI connections: an AI client starts our MCP server as the manual set-up says, asks for access,
+  // and once approved proposes a clean-up and a contact change, which wait for the user
   chyba('mcpApprove', 'mcp.nenalezen', (k) => ['neni', k.ucet]),
   krok('mcpDeny', () => ['neni']),
   krok('mcpRevoke', () => ['neni']),
-  krok('claudeDesktop'),
   krok('githubCopilot'),
   krok('claudeDesktopPripojit'),
   krok('githubCopilotPripojit'),
-  krok('uklidAi'),
+  krok('claudeDesktop', () => [], { po: async (v: Odpoved<'claudeDesktop'>) => void (klientAi = await pripojKlientaAi(v.rucne)) }),
+  krok('mcpPending', () => [], {
+    po: async (_v: Odpoved<'mcpPending'>, k) => {
+      for (let i = 0; i < 100 && !k.zadostAi; i++) {
+        k.zadostAi = (await klientMotoruTestu().mcpPending()).find((z) => z.name === KLIENT_AI)?.id;
+        if (!k.zadostAi) await new Promise((r) => setTimeout(r, 100));
+      }
+    },
+  }),
+  krok('mcpPending'),
+  krok('mcpApprove', (k) => [k.zadostAi, k.ucet, ['mail_navrh', 'contacts_navrh']], {
+    po: async () => {
+      for (let i = 0; i < 100; i++) {
+        const nastroje = (await klientAi!.listTools()).tools.map((n) => n.name);
+        if (nastroje.includes('presun_zpravy') && nastroje.includes('zmen_kontakt')) return;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      throw new Error('the approved client never got its tools');
+    },
+  }),
+  krok('ulozKontakt', () => [{ jmeno: 'Eva', prijmeni: 'Malá', emaily: [{ adresa: 'eva@example.cz' }] }], {
+    po: async (v: { id: number }, k) => {
+      await nastrojAi('presun_zpravy', { account: k.ucet, folder: 'INBOX', uids: [k.uid[PREDMET_PRILOZENE]], akce: 'kos', duvod: 'staré' });
+      await nastrojAi('zmen_kontakt', { druh: 'smaz', id: v.id });
+    },
+  }),
+  krok('mcpClients'),
+  krok('kontaktyNavrhy', () => [], { po: (v: Odpoved<'kontaktyNavrhy'>, k) => void (k.navrhKontaktu = v.cekajici[0]?.id) }),
+  krok('kontaktNavrhProved', (k) => [k.navrhKontaktu]),
   krok('uklidAiKolik'),
+  krok('uklidAi', () => [], {
+    po: (v: Odpoved<'uklidAi'>, k) => {
+      const navrh = v.cekajici[0] as { id: number; zpravy: { uid: number }[] };
+      k.navrhUklidu = navrh.id;
+      k.uidyUklidu = navrh.zpravy.map((z) => z.uid);
+    },
+  }),
+  krok('uklidAiProved', (k) => [k.navrhUklidu, k.uidyUklidu]),
+  krok('uklidAi', () => [], { po: (v: Odpoved<'uklidAi'>, k) => void (k.zasahAi = v.zasahy[0]?.id) }),
+  krok('uklidAiVrat', (k) => [k.zasahAi]),
+  krok('mcpRevoke', (k) => [k.zadostAi]),
   chyba('uklidAiProved', 'navrh.nenalezen', () => [999, [1]]),
   krok('uklidAiZamitni', () => [999]),
   chyba('uklidAiVrat', 'uklidAi.nenalezen', () => [999]),
@@ -469,8 +570,12 @@ describe('the engine client against the real engine and its description', () => 
       await k.append('INBOX', zpravaSPrilohami());
       await k.append('INBOX', zpravaSPrilozenou());
       await k.append('INBOX', dnesni());
+      await k.append('INBOX', zpravaSObrazky('http://127.0.0.1:9/obrazek.png'));
+      for (const z of zpravyKonverzace()) await k.append('INBOX', z);
     });
     zavrenyPort = await volnyPort();
+    // an installed desktop AI client, as its configuration folder shows it
+    mkdirSync(join(pracovni, 'config', 'Claude'), { recursive: true });
     const systemctl = join(pracovni, 'systemctl');
     mkdirSync(systemctl);
     motor = await spustMotor({
@@ -500,6 +605,7 @@ describe('the engine client against the real engine and its description', () => 
   }, 90_000);
 
   afterAll(async () => {
+    await klientAi?.close().catch(() => {});
     await motor?.zabij();
     if (motor) rmSync(motor.data, { recursive: true, force: true });
     await Promise.all([sink?.zastav(), server?.zastav(), isds?.zavri(), ollama?.zavri(), rejstrik?.zavri(), autorizace?.zastav()]);
@@ -514,6 +620,7 @@ describe('the engine client against the real engine and its description', () => 
       __KORVELIN__: { invoke: async (c: string) => (c === 'engine_port' ? motor.port : motor.klic), listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
     });
     const { klientMotoru } = await import('../klient_motoru');
+    klientMotoruTestu = () => klientMotoru;
     const klient = klientMotoru as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
     // The engine's own answer, before a member makes its result of it.
     let naposledy: unknown;
@@ -529,6 +636,7 @@ describe('the engine client against the real engine and its description', () => 
     const vypis: unknown[] = [];
     for (const s of KROKY) {
       const schema = ODPOVEDI[s.clen];
+      const zacatek = Date.now();
       let vysledek: unknown;
       let vyjimka: unknown = null;
       naposledy = undefined;
@@ -546,7 +654,7 @@ describe('the engine client against the real engine and its description', () => 
       const kod = (vyjimka as { data?: { kod?: unknown } } | null)?.data?.kod;
       if (vyjimka && !(KODY_CHYB as readonly unknown[]).includes(kod)) nesedi.push(`${s.clen}: refused with a code not described: ${JSON.stringify(kod)}`);
       const ocekavana = typeof s.chyba === 'function' ? s.chyba(k) : s.chyba;
-      vypis.push({ clen: s.clen, odpoved, chyba: (vyjimka as { data?: unknown } | null)?.data ?? (vyjimka ? String(vyjimka) : undefined) });
+      vypis.push({ clen: s.clen, ms: Date.now() - zacatek, odpoved, chyba: (vyjimka as { data?: unknown } | null)?.data ?? (vyjimka ? String(vyjimka) : undefined) });
       if (ocekavana) {
         if (!vyjimka) nesedi.push(`${s.clen}: answered where "${ocekavana}" was expected`);
         else if (kod !== ocekavana) nesedi.push(`${s.clen}: refused with ${JSON.stringify(kod)} (${String(vyjimka)}), "${ocekavana}" expected`);
@@ -567,6 +675,7 @@ describe('the engine client against the real engine and its description', () => 
     if (process.env.KORVELIN_SMLOUVA_VYPIS) writeFileSync(process.env.KORVELIN_SMLOUVA_VYPIS, JSON.stringify(vypis, null, 1));
     expect(nesedi).toEqual([]);
     const volane = new Set<string>(KROKY.map((s) => s.clen));
+    if (process.env.KORVELIN_SMLOUVA_VYPIS) console.log(JSON.stringify(nevidenaPole(ODPOVEDI, Object.keys(ODPOVEDI).filter((c) => volane.has(c)), videno), null, 1));
     expect(nevidenaPole(ODPOVEDI, Object.keys(ODPOVEDI).filter((c) => volane.has(c)), videno)).toEqual(Object.keys(NEVIDENA).sort());
   }, 120_000);
 });
