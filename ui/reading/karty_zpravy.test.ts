@@ -104,7 +104,7 @@ describe('a pending reaction', () => {
     expect(posli).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
     expect(posli).toHaveBeenCalledWith('a', { to: 'eva@x.cz', subject: 'S', emoji: '👍', inReplyTo: '<m@x>', references: [] });
-    expect(hotovo).toHaveBeenCalledWith([{ emoji: '👍' }]);
+    expect(hotovo).toHaveBeenCalledWith([reakceMotoru('👍')]);
     reaguj(reakce('🎉'));
     reaguj(reakce('🙏'));
     await vi.advanceTimersByTimeAsync(0);

@@ -364,6 +364,8 @@ export const ODPOVEDI = {
   // translation
   prekladStav: z.object({
     kDispozici: ano,
+    zapnuto: ano,
+    pohon: text,
     smery: z.array(text),
     pohony: z.array(z.object({ klic: text, smery: z.array(text), pripraven: ano, podrobnost: text.optional() })),
     ollamaModely: z.array(text),
