@@ -5,11 +5,11 @@ import { hlasky } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
 import { nazevSouboru } from '../reading/nazvy_souboru';
 import { vlozMost } from '../tests/most_dvojnik';
-import { radek as radekMotoru } from '../tests/odpovedi_motoru';
+import { detail as detailMotoru, radek as radekMotoru } from '../tests/odpovedi_motoru';
 import { polozkaTisku, ulozCileJakoEml, ulozCileJakoPdf } from './tisk_cilu';
 
 const detail = (uid: number, subject: string, extra: Partial<DetailZpravy> = {}) =>
-  ({ uid, subject, from: 'a@x.cz', to: 'b@x.cz', date: '2026-01-31T08:05:00Z', text: 't', attachments: [], ...extra }) as unknown as DetailZpravy;
+  detailMotoru({ uid, subject, from: 'a@x.cz', to: 'b@x.cz', date: Date.UTC(2026, 0, 31, 8, 5), text: 't', ...extra });
 const radek = (uid: number, subject: string) => radekMotoru(uid, { seen: true, subject, from: 'a', date: Date.UTC(2026, 1, 1, 10) });
 
 const posledni = () => hlasky.viditelne[0];

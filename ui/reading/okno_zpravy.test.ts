@@ -13,7 +13,7 @@ import { seznamy } from '../core/klient/seznamy';
 import { t } from '../look/texty';
 import { kratkyCas } from './casy_odlozeni';
 import { ChybaMotoru } from '../core/spojeni_motoru';
-import { detail, radek, ucet } from '../tests/odpovedi_motoru';
+import { detail, radek, slozka, ucet } from '../tests/odpovedi_motoru';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -31,10 +31,7 @@ afterEach(() => {
   volby.seenDelaySeconds.hodnota = 2;
 });
 
-const SLOZKY = [
-  { path: 'INBOX', name: 'INBOX', delimiter: '/' },
-  { path: 'Archiv', name: 'Archiv', delimiter: '/' },
-] as Slozka[];
+const SLOZKY: Slozka[] = [slozka('INBOX'), slozka('Archiv')];
 
 function klient(z: Partial<KlientOkna> = {}): KlientOkna {
   return {
