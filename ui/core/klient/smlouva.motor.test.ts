@@ -8,7 +8,7 @@ import { describe, it, expect, vi, beforeAll, afterAll } from 'vitest';
 import { createRequire } from 'node:module';
 import { createServer, type Server as HttpServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { existsSync, mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { KOREN, jeMotor, novyKlic, spustMotor, type Motor } from '../../tests/e2e/motor';
@@ -27,7 +27,7 @@ import { KODY_CHYB, type KodChyby } from './kody_chyb';
 
 const require = createRequire(import.meta.url);
 const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
-  spustSink: (v: { uzivatel: string; heslo: string }) => Promise<{ port: number; stav: { zahazovat: boolean }; zastav: () => Promise<void> }>;
+  spustSink: (v: { uzivatel: string; heslo: string; port?: number }) => Promise<{ port: number; stav: { zahazovat: boolean }; zastav: () => Promise<void> }>;
 };
 const { spustFalesnouIsds, LOGINY } = require('../../../engine/test/falesna_isds.cjs') as {
   spustFalesnouIsds: () => Promise<{ zaklad: string; zavri: () => Promise<void> }>;
@@ -159,13 +159,14 @@ const ADRESY = new Set<Clen>(['attachmentUrl', 'attachmentsZipUrl', 'messageDown
 /** Members that cannot be called here, and why. */
 const NEVOLANE: Partial<Record<Clen, string>> = {};
 
-/**
- * Optional fields no answer here carries, and why. Any other optional field the engine never sent
- * fails: the page would read nothing from it.
- */
 const SLUZBA = 'the synchronisation service is not in this build: the engine refuses, or answers `ok: false` with the reason';
 const ULOZISTE = 'this platform has no system certificate store: the engine answers that none is available';
 const WEB = 'previews load pages from the web; the engine refuses this computer\'s own addresses and the test reaches no other';
+/**
+ * Optional or nullable fields no answer here carries with a value, and records no answer here
+ * carries at all (a member only refused, an always empty list), each with why. Any other such
+ * field fails: the page would read nothing from it.
+ */
 const NEVIDENA: Record<string, string> = {
   'isdsFetch:.potiz': 'only when the service fails part of a fetch',
   'isdsMessage:.zfoProblem': 'only for a stored signed original that no longer verifies: a file damaged in the engine\'s data folder',
@@ -302,6 +303,7 @@ const KROKY: Krok[] = [
   chyba('move', 'move.stejna', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'INBOX']),
   krok('move', (k) => [k.ucet, 'INBOX', k.uid['Fotky z výletu'], 'Archive']),
   // the sender's second message to the same folder: the engine offers a rule
+  krok('messages', (k) => [k.ucet, 'Archive']),
   krok('move', (k) => [k.ucet, 'INBOX', k.uid['Dnes'], 'Archive']),
   krok('copyMany', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], 'Projekty']),
   krok('snooze', (k) => [k.ucet, 'INBOX', [k.uid['Porada v úterý']], Date.now() + 3_600_000]),
@@ -344,11 +346,20 @@ const KROKY: Krok[] = [
   krok('saveDraft', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Ztracená odpověď', text: 'Text' }], { po: () => void (sink.stav.zahazovat = true) }),
   chyba('send', 'odeslani.mozna', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Ztracená odpověď', text: 'Text' }]),
   // with the server out of reach the message waits in the outbox
-  krok('updateAccount', (k) => [k.ucet, { smtpPort: zavrenyPort }], { po: () => void (sink.stav.zahazovat = false) }),
+  krok('odesilane', () => [], {
+    po: async () => {
+      sink.stav.zahazovat = false;
+      await sink.zastav();
+    },
+  }),
   krok('send', (k) => [k.ucet, { to: 'jana@example.cz', subject: 'Počká', text: 'Text' }]),
-  krok('odesilane', () => [], { po: (v: Odpoved<'odesilane'>, k) => void (k.cekajici = v[0]?.id) }),
+  krok('odesilane', () => [], {
+    po: async (v: Odpoved<'odesilane'>, k) => {
+      k.cekajici = v[0]?.id;
+      sink = await spustSink({ uzivatel: ADRESA, heslo: ALENA.heslo, port: sink.port });
+    },
+  }),
   krok('cancelScheduled', (k) => [k.ucet, k.cekajici]),
-  krok('updateAccount', (k) => [k.ucet, { smtpPort: sink.port }]),
   krok('cancelScheduled', (k) => [k.ucet, k.planovana]),
   chyba('sendScheduledNow', 'fronta.nenalezena', (k) => [k.ucet, 999]),
   chyba('unschedule', 'fronta.nenalezena', () => [999]),
@@ -672,10 +683,10 @@ describe('the engine client against the real engine and its description', () => 
       zaznamenejPole(schema, odpoved, videno);
       if (s.po) await s.po(odpoved as never, k);
     }
+    // KORVELIN_SMLOUVA_VYPIS=<file> keeps every answer, for whoever extends the description
     if (process.env.KORVELIN_SMLOUVA_VYPIS) writeFileSync(process.env.KORVELIN_SMLOUVA_VYPIS, JSON.stringify(vypis, null, 1));
     expect(nesedi).toEqual([]);
     const volane = new Set<string>(KROKY.map((s) => s.clen));
-    if (process.env.KORVELIN_SMLOUVA_VYPIS) console.log(JSON.stringify(nevidenaPole(ODPOVEDI, Object.keys(ODPOVEDI).filter((c) => volane.has(c)), videno), null, 1));
     expect(nevidenaPole(ODPOVEDI, Object.keys(ODPOVEDI).filter((c) => volane.has(c)), videno)).toEqual(Object.keys(NEVIDENA).sort());
   }, 120_000);
 });
