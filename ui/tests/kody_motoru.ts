@@ -9,6 +9,8 @@ import { join, relative } from 'node:path';
 
 export interface KodyMotoru {
   kody: Set<string>;
+  /** the codes each file (relative to the engine) writes down */
+  podleSouboru: Map<string, Set<string>>;
   /** `file:line` of code arguments that are neither literals nor followable parameters */
   nesledovatelne: string[];
 }
@@ -40,6 +42,7 @@ export function kodyMotoru(korenMotoru: string): KodyMotoru {
     return { cesta, text, uzel: ts.createSourceFile(cesta, text, ts.ScriptTarget.Latest, true, ts.ScriptKind.JS) };
   });
   const kody = new Set<string>();
+  const podleSouboru = new Map<string, Set<string>>();
   const nesledovatelne: string[] = [];
   const misto = (u: ts.Node) => {
     const s = u.getSourceFile();
@@ -60,7 +63,13 @@ export function kodyMotoru(korenMotoru: string): KodyMotoru {
   const sledovano = new Set<string>();
   function vyres(arg: ts.Expression | undefined, odkud: ts.Node): void {
     if (!arg) return;
-    if (ts.isStringLiteralLike(arg)) return void kody.add(arg.text);
+    if (ts.isStringLiteralLike(arg)) {
+      kody.add(arg.text);
+      const soubor = relative(korenMotoru, arg.getSourceFile().fileName);
+      if (!podleSouboru.has(soubor)) podleSouboru.set(soubor, new Set());
+      podleSouboru.get(soubor)!.add(arg.text);
+      return;
+    }
     if (ts.isParenthesizedExpression(arg)) return vyres(arg.expression, odkud);
     if (ts.isConditionalExpression(arg)) {
       vyres(arg.whenTrue, odkud);
@@ -106,7 +115,7 @@ export function kodyMotoru(korenMotoru: string): KodyMotoru {
       else if (ts.isCallExpression(v) && jmeno === 'posliChybu' && ts.isIdentifier(v.expression)) vyres(v.arguments[3], v);
     });
   }
-  return { kody, nesledovatelne };
+  return { kody, podleSouboru, nesledovatelne };
 }
 
 const SLOZKY_STRANKY = ['core', 'main_window', 'reading', 'writing', 'settings', 'look', 'config'];

@@ -50,3 +50,9 @@ export const KODY_CHYB = [
 
 export type KodChyby = (typeof KODY_CHYB)[number];
 
+
+/** Refusals of moving mail to another account: the page shows them by the text of the same name. */
+export const KODY_PRESUNU_MEZI_UCTY = ['prenos.cilNedostupny', 'prenos.cilNeexistuje', 'prenos.stejnyUcet', 'prenos.zdrojZmizel'] as const satisfies readonly KodChyby[];
+
+/** Refusals of a sorting rule: the rule form shows them as the text `rules.err.<kod>`. */
+export const KODY_PRAVIDEL = ['cil', 'od', 'prazdne', 'textBezOd', 'znaky'] as const satisfies readonly KodChyby[];

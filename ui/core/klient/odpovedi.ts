@@ -115,6 +115,16 @@ export const souhrnPosty = z.object({
 
 const hledani = z.object({ messages: z.array(souhrnZpravy), slozky: nic });
 
+/** A sorting rule: mail from a sender or domain, or with a subject (and text), goes to `target`. */
+export const pravidlo = z.object({
+  id: cislo,
+  kind: z.enum(['sender', 'domain', 'predmet']),
+  pattern: text,
+  subject: text,
+  text,
+  target: text,
+});
+
 /** A message waiting in the outbox or the scheduled queue. */
 export const polozkaFronty = z.object({
   id: cislo,
@@ -272,8 +282,8 @@ export const ODPOVEDI = {
   autoodpoved: zaznam,
   ulozAutoodpoved: nic,
   // rules, block list and labels
-  rules: z.array(zaznam),
-  addRule: z.object({ rules: z.array(zaznam), moved: cislo }),
+  rules: z.array(pravidlo),
+  addRule: z.object({ rules: z.array(pravidlo), moved: cislo }),
   nahledPravidla: z.object({ vDorucene: cislo, jinde: z.array(z.object({ n: cislo, folder: text })) }),
   removeRule: nic,
   refuseRule: z.object({ tichoDo: cislo }),

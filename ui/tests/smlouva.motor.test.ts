@@ -1,8 +1,8 @@
 // @vitest-environment node
 // The contract between the page and the engine, checked against the real engine reading a private
 // Dovecot: every member of the engine client that can be called here is called, in an order that
-// gives it real data, and each answer is checked against its description in `odpovedi.ts`, each
-// refusal against the error codes of `kody_chyb.ts`. A field the page reads that the engine never
+// gives it real data, and each answer is checked against its description in `core/klient/odpovedi.ts`, each
+// refusal against the error codes of `core/klient/kody_chyb.ts`. A field the page reads that the engine never
 // sends, and a code the page maps that the engine cannot produce, fail here.
 import { describe, it, expect, vi, beforeAll, afterAll } from 'vitest';
 import { createRequire } from 'node:module';
@@ -11,32 +11,33 @@ import type { AddressInfo } from 'node:net';
 import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { KOREN, jeMotor, novyKlic, spustMotor, type Motor } from '../../tests/e2e/motor';
-import { volnyPort } from '../../tests/motor_dvojnik';
-import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from '../../tests/posta_na_serveru';
-import { PREDMET_PRILOH, zpravaSPrilohami } from '../../tests/zprava_s_prilohami';
-import { PREDMET_PRILOZENE, zpravaSPrilozenou } from '../../tests/zprava_s_prilozenou';
-import { PNG, PREDMET as PREDMET_OBRAZKU, zpravaSObrazky } from '../../tests/zprava_s_obrazky';
-import { PREDMET_ODPOVEDI, zpravyKonverzace } from '../../tests/konverzace';
-import { spustFalesnouOllamu, type FalesnaOllama } from '../../tests/zprava_k_prekladu';
-import { kodyMotoru, kodyStranky } from '../../tests/kody_motoru';
-import { nevidenaPole, zaznamenejPole, type Videno } from '../../tests/pokryti_odpovedi';
-import { ODPOVEDI, type Clen, type Odpoved } from './odpovedi';
-import type { KlientMotoru } from '../klient_motoru';
-import { KODY_CHYB, type KodChyby } from './kody_chyb';
+import { KOREN, jeMotor, novyKlic, spustMotor, type Motor } from './e2e/motor';
+import { volnyPort } from './motor_dvojnik';
+import { ALENA, BOHDAN, spustKlicenku, spustServer, type Server } from './posta_na_serveru';
+import { PREDMET_PRILOH, zpravaSPrilohami } from './zprava_s_prilohami';
+import { PREDMET_PRILOZENE, zpravaSPrilozenou } from './zprava_s_prilozenou';
+import { PNG, PREDMET as PREDMET_OBRAZKU, zpravaSObrazky } from './zprava_s_obrazky';
+import { PREDMET_ODPOVEDI, zpravyKonverzace } from './konverzace';
+import { spustFalesnouOllamu, type FalesnaOllama } from './zprava_k_prekladu';
+import { kodyMotoru, kodyStranky } from './kody_motoru';
+import { nevidenaPole, zaznamenejPole, type Videno } from './pokryti_odpovedi';
+import { ODPOVEDI, type Clen, type Odpoved } from '../core/klient/odpovedi';
+import type { KlientMotoru } from '../core/klient_motoru';
+import { KODY_CHYB, KODY_PRAVIDEL, KODY_PRESUNU_MEZI_UCTY, type KodChyby } from '../core/klient/kody_chyb';
+import { KLICE } from '../look/texty/katalog';
 
 const require = createRequire(import.meta.url);
-const { spustSink } = require('../../../engine/test/smtp_sink.cjs') as {
+const { spustSink } = require('../../engine/test/smtp_sink.cjs') as {
   spustSink: (v: { uzivatel: string; heslo: string; port?: number }) => Promise<{ port: number; stav: { zahazovat: boolean }; zastav: () => Promise<void> }>;
 };
-const { spustFalesnouIsds, LOGINY } = require('../../../engine/test/falesna_isds.cjs') as {
+const { spustFalesnouIsds, LOGINY } = require('../../engine/test/falesna_isds.cjs') as {
   spustFalesnouIsds: () => Promise<{ zaklad: string; zavri: () => Promise<void> }>;
   LOGINY: Record<string, { heslo: string }>;
 };
-const { spustAutorizaci } = require('../../../engine/test/falesna_autorizace.cjs') as {
+const { spustAutorizaci } = require('../../engine/test/falesna_autorizace.cjs') as {
   spustAutorizaci: (v: { email: string; klient: string }) => Promise<{ autorizace: string; token: string; zastav: () => Promise<void> }>;
 };
-const forge = require('../../../engine/node_modules/node-forge');
+const forge = require('../../engine/node_modules/node-forge');
 // the official MCP client, as an AI client has it
 const zMotoru = createRequire(join(KOREN, 'engine/package.json'));
 const { Client } = zMotoru('@modelcontextprotocol/sdk/client/index.js') as {
@@ -630,7 +631,7 @@ describe('the engine client against the real engine and its description', () => 
       location: { href: 'korvelin://app.localhost/' },
       __KORVELIN__: { invoke: async (c: string) => (c === 'engine_port' ? motor.port : motor.klic), listen: () => () => {}, once: () => () => {}, emit: async () => {}, label: 'main' },
     });
-    const { klientMotoru } = await import('../klient_motoru');
+    const { klientMotoru } = await import('../core/klient_motoru');
     klientMotoruTestu = () => klientMotoru;
     const klient = klientMotoru as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
     // The engine's own answer, before a member makes its result of it.
@@ -694,7 +695,7 @@ describe('the engine client against the real engine and its description', () => 
 describe('what the contract covers', () => {
   it('describes every member of the engine client, and calls each here or names why not', async () => {
     vi.stubGlobal('window', { location: { href: 'korvelin://app.localhost/' } });
-    const { klientMotoru } = await import('../klient_motoru');
+    const { klientMotoru } = await import('../core/klient_motoru');
     const clenove = Object.keys(klientMotoru).sort();
     expect(Object.keys(ODPOVEDI).sort()).toEqual(clenove);
     const volane = new Set<string>(KROKY.map((s) => s.clen));
@@ -709,6 +710,15 @@ describe('error codes', () => {
     expect([...KODY_CHYB].sort()).toEqual([...kody].sort());
     // the one place that passes on a code it was handed: the server answering a request's error
     expect(nesledovatelne).toEqual(['src/http/server_http.cjs:92']);
+  });
+
+  it('every code the page shows by a text of its name has that text', () => {
+    const { podleSouboru } = kodyMotoru(join(KOREN, 'engine'));
+    expect([...(podleSouboru.get('src/posta/mezi_ucty.cjs') ?? [])].filter((k) => k.startsWith('prenos.')).sort()).toEqual([...KODY_PRESUNU_MEZI_UCTY]);
+    expect([...(podleSouboru.get('src/pravidla/pravidla.cjs') ?? [])].sort()).toEqual([...KODY_PRAVIDEL]);
+    const texty = new Set<string>(KLICE);
+    const klice = [...KODY_PRESUNU_MEZI_UCTY, ...KODY_PRAVIDEL.map((k) => `rules.err.${k}`)];
+    expect(klice.filter((k) => !texty.has(k))).toEqual([]);
   });
 
   it('every code the page compares with or translates is one the engine can send', () => {
