@@ -163,6 +163,11 @@ describe('recognising a saved draft', () => {
   ])('%s', (_, koncept, volby, mode, znacka) => {
     expect(druhKonceptu(koncept, volby)).toMatchObject({ mode, quoteMarker: znacka });
   });
+
+  it('keeps the thread of a draft whose references the engine answers as a list', () => {
+    const d = detail({ text: 'x', inReplyTo: '<b@x>', refs: ['<a@x>', '<b@x>'] });
+    expect(druhKonceptu(d, null)).toMatchObject({ mode: 'reply', inReplyTo: '<b@x>', references: '<a@x> <b@x>' });
+  });
 });
 
 describe('flag state', () => {
