@@ -8,6 +8,7 @@ import type { KlientPlochy } from './plocha.svelte';
 import { Plocha } from './plocha.svelte';
 import { OvladacSeznamu } from '../mail/ovladac_seznamu.svelte';
 import SloupecSeznamu from '../mail/SloupecSeznamu.svelte';
+import { souhrnPosty } from '../tests/odpovedi_motoru';
 
 let komponenta: Record<string, unknown> | null = null;
 afterEach(() => {
@@ -24,7 +25,7 @@ const JINY: Stitek = { key: 'jine', name: 'Jiné', color: '#000000', druh: 'tema
 /** All mail filtered by the label `faktury`, with the list column shown over it. */
 function sloupec() {
   const unified = vi.fn(async () => ({ messages: [], total: 0 }));
-  const plocha = new Plocha({ klient: { unified, unifiedSummary: vi.fn(async () => ({})) } as unknown as KlientPlochy });
+  const plocha = new Plocha({ klient: { unified, unifiedSummary: vi.fn(async () => souhrnPosty()) } as unknown as KlientPlochy });
   plocha.posta.vsechnaPosta = true;
   plocha.posta.filtrStitku = STITEK.key;
   const ovladac = new OvladacSeznamu(plocha, { unified } as never);

@@ -13,6 +13,7 @@ import { seznamy } from '../core/klient/seznamy';
 import { t } from '../look/texty';
 import { kratkyCas } from '../reading/casy_odlozeni';
 import { ChybaMotoru } from '../core/spojeni_motoru';
+import { detail, radek, slozka, ucet } from '../tests/odpovedi_motoru';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -30,10 +31,7 @@ afterEach(() => {
   volby.seenDelaySeconds.hodnota = 2;
 });
 
-const SLOZKY = [
-  { path: 'INBOX', name: 'INBOX', delimiter: '/' },
-  { path: 'Archiv', name: 'Archiv', delimiter: '/' },
-] as Slozka[];
+const SLOZKY: Slozka[] = [slozka('INBOX'), slozka('Archiv')];
 
 function klient(z: Partial<KlientOkna> = {}): KlientOkna {
   return {
@@ -60,7 +58,7 @@ describe('a standalone message window', () => {
     volby.seenDelaySeconds.hodnota = -1;
     vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
-    const zprava = vi.spyOn(klientMotoru, 'message').mockResolvedValue({ uid: 42, subject: 'Faktura', attachments: [] } as never);
+    const zprava = vi.spyOn(klientMotoru, 'message').mockResolvedValue(detail({ uid: 42, subject: 'Faktura' }));
     k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-okno-zpravy')?.getAttribute('data-stav')).toBe('hotovo'));
     expect(zprava).toHaveBeenCalledTimes(1);
@@ -74,13 +72,13 @@ describe('a standalone message window', () => {
     vlozMost({});
     vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
-    const zprava = vi.spyOn(klientMotoru, 'message').mockImplementation(async (_a, folder, uid) => ({ uid, folder, subject: `z${uid}`, attachments: [] }) as never);
+    const zprava = vi.spyOn(klientMotoru, 'message').mockImplementation(async (_a, folder, uid) => detail({ uid, folder, subject: `z${uid}` }));
     vi.spyOn(seznamy, 'thread').mockResolvedValue({
       messages: [
-        { uid: 42, folder: 'INBOX', from: 'a@x.test', date: '2026-01-01T08:00:00Z', seen: true },
-        { uid: 50, folder: 'Sent', from: 'me@x.test', date: '2026-01-02T08:00:00Z', seen: true },
+        radek(42, { from: 'a@x.test', date: Date.UTC(2026, 0, 1, 8), seen: true }),
+        radek(50, { folder: 'Sent', from: 'me@x.test', date: Date.UTC(2026, 0, 2, 8), seen: true }),
       ],
-    } as never);
+    });
     k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-konv-dalsi')).not.toBeNull());
     document.querySelector<HTMLButtonElement>('.kx-konv-dalsi')!.click();
@@ -95,14 +93,14 @@ describe('a standalone message window', () => {
     const most = vlozMost({ 'plugin:window|close': () => null }, 'msg-42-1');
     vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([
-      { id: 'a1', user: 'me@home.test', signature: 'Home' },
-      { id: 'a2', user: 'me@work.test', signature: 'Work desk' },
-    ] as never);
-    vi.spyOn(klientMotoru, 'message').mockResolvedValue({
-      uid: 42, subject: 'Faktura', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', to: 'me@work.test', cc: '',
-      text: 'Pay it.', html: '', messageId: '<m@a.test>', refs: '', attachments: [],
-    } as never);
-    const send = vi.spyOn(klientMotoru, 'send').mockResolvedValue({ queued: false, obrazkyOdkazem: 0 } as never);
+      ucet({ id: 'a1', user: 'me@home.test', signature: 'Home' }),
+      ucet({ id: 'a2', user: 'me@work.test', signature: 'Work desk' }),
+    ]);
+    vi.spyOn(klientMotoru, 'message').mockResolvedValue(detail({
+      uid: 42, subject: 'Faktura', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', to: 'me@work.test',
+      text: 'Pay it.', messageId: '<m@a.test>',
+    }));
+    const send = vi.spyOn(klientMotoru, 'send').mockResolvedValue({ queued: false, obrazkyOdkazem: 0 });
     k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-odpovedet')).not.toBeNull());
     document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();

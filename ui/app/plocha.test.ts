@@ -1,15 +1,14 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest';
 import '../look/texty';
 import { ChybaMotoru, EngineDownError } from '../core/spojeni_motoru';
-import type { Slozka, SouhrnZpravy, Ucet } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { Plocha, type KlientPlochy, type ZavislostiPlochy } from './plocha.svelte';
 
-const ucet = (id: string): Ucet => ({ id, user: `${id}@example.cz`, label: id });
-const slozka = (path: string): Slozka => ({ path, name: path, delimiter: '/' });
-const radek = (uid: number, seen = false): SouhrnZpravy => ({
-  uid, folder: 'INBOX', seen, flagged: false, labels: [], hasAttachments: false, subject: `s${uid}`, from: 'x', date: 0,
-});
+import type { Slozka, SouhrnZpravy } from '../core/klient/typy';
+import { polozkaFronty, radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
+
+const ucet = (id: string) => ucetMotoru({ id, label: id });
+const radek = (uid: number, seen = false) => radekMotoru(uid, { seen, subject: `s${uid}`, from: 'x', date: 0 });
 
 /** An engine with one account whose INBOX holds two unread rows; every member can be replaced. */
 function klient(zmeny: Partial<KlientPlochy> = {}): KlientPlochy {
@@ -422,12 +421,8 @@ describe('opening a message', () => {
 describe('outbox reloads', () => {
   it('an item that left by itself is news; one the user sent from the queue view is not', async () => {
     const odpovedi = [
-      [
-        { id: 1, subject: 'Faktura' },
-        { id: 2, subject: '' },
-        { id: 3, subject: 'Moje' },
-      ],
-      [{ id: 3, subject: 'Moje' }],
+      [polozkaFronty(1, { subject: 'Faktura' }), polozkaFronty(2, { subject: '' }), polozkaFronty(3, { subject: 'Moje' })],
+      [polozkaFronty(3, { subject: 'Moje' })],
       [],
     ];
     const k = klient({ odesilane: vi.fn(async () => odpovedi.shift() ?? []) });

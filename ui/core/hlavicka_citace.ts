@@ -47,8 +47,8 @@ export interface DruhKonceptu {
 }
 
 interface UlozenyKoncept {
-  text?: string;
-  html?: string;
+  text?: string | null;
+  html?: string | null;
   inReplyTo?: unknown;
   refs?: unknown;
   references?: unknown;
@@ -60,7 +60,8 @@ export function druhKonceptu(koncept: UlozenyKoncept, volby: Record<string, unkn
   const ulozena = typeof volby?.quoteMarker === 'string' ? volby.quoteMarker : '';
   const znacka = ulozena && (text.includes(ulozena) || (koncept.html ?? '').includes(ulozena)) ? ulozena : najdiRadekCitace(text);
   const naCo = typeof koncept.inReplyTo === 'string' && koncept.inReplyTo ? koncept.inReplyTo : null;
-  const odkazy = [koncept.references, koncept.refs].find((r) => typeof r === 'string' && r) as string | undefined;
+  // the engine answers a message's references as a list
+  const odkazy = [koncept.references, koncept.refs].map((r) => (Array.isArray(r) ? r.join(' ') : r)).find((r) => typeof r === 'string' && r) as string | undefined;
   const mode = naCo ? 'reply' : znacka || (koncept.html ?? '').includes('data-kx-quote') ? 'forward' : 'new';
   return { mode, inReplyTo: naCo, references: odkazy ?? null, quoteMarker: znacka, volby };
 }

@@ -2,10 +2,12 @@
 // answers them with a machine code (`kod`) and a Czech line meant for its log.
 import { t, type KlicTextu } from '../look/texty';
 import { ChybaMotoru } from '../core/spojeni_motoru';
+import type { KodChyby } from '../core/klient/kody_chyb';
 
 export type DruhPresunu = 'presun' | 'kopie' | 'smazani';
 
-const KLICE: Record<string, (druh: DruhPresunu) => KlicTextu> = {
+// Keyed by the engine's codes: a code the engine cannot send does not compile.
+const KLICE: Partial<Record<KodChyby, (druh: DruhPresunu) => KlicTextu>> = {
   // the mail server answered NO: the messages stay where they were
   serverOdmitl: (druh) => ({ presun: 'move.refused', kopie: 'move.copyRefused', smazani: 'move.deleteRefused' } as const)[druh],
   'move.stejna': () => 'move.sameFolder',
@@ -16,7 +18,8 @@ const KLICE: Record<string, (druh: DruhPresunu) => KlicTextu> = {
 export function textChybyPresunu(e: unknown, druh: DruhPresunu = 'presun'): string | null {
   if (!(e instanceof ChybaMotoru)) return null;
   const kod = e.data.kod;
-  const klic = typeof kod === 'string' && Object.hasOwn(KLICE, kod) ? KLICE[kod](druh) : null;
+  const mapa = typeof kod === 'string' && Object.hasOwn(KLICE, kod) ? KLICE[kod as KodChyby] : undefined;
+  const klic = mapa ? mapa(druh) : null;
   return klic ? t(klic) : null;
 }
 

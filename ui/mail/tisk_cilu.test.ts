@@ -5,11 +5,12 @@ import { hlasky } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
 import { nazevSouboru } from '../reading/nazvy_souboru';
 import { vlozMost } from '../tests/most_dvojnik';
+import { detail as detailMotoru, radek as radekMotoru } from '../tests/odpovedi_motoru';
 import { polozkaTisku, ulozCileJakoEml, ulozCileJakoPdf } from './tisk_cilu';
 
 const detail = (uid: number, subject: string, extra: Partial<DetailZpravy> = {}) =>
-  ({ uid, subject, from: 'a@x.cz', to: 'b@x.cz', date: '2026-01-31T08:05:00Z', text: 't', attachments: [], ...extra }) as unknown as DetailZpravy;
-const radek = (uid: number, subject: string) => ({ uid, folder: 'INBOX', seen: true, flagged: false, labels: [], hasAttachments: false, subject, from: 'a', date: '2026-02-01T10:00:00Z' });
+  detailMotoru({ uid, subject, from: 'a@x.cz', to: 'b@x.cz', date: Date.UTC(2026, 0, 31, 8, 5), text: 't', ...extra });
+const radek = (uid: number, subject: string) => radekMotoru(uid, { seen: true, subject, from: 'a', date: Date.UTC(2026, 1, 1, 10) });
 
 const posledni = () => hlasky.viditelne[0];
 

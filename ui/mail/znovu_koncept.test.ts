@@ -1,11 +1,12 @@
 import { describe, it, expect, vi } from 'vitest';
 import type { DetailZpravy } from '../core/klient/typy';
+import { detail as detailMotoru } from '../tests/odpovedi_motoru';
 import { jeCestaKonceptu, nactiKoncept, type KlientKonceptu } from './znovu_koncept';
 
 const MISTO = { account: 'a1', folder: 'Drafts', uid: 7 };
 
 function detail(zmeny: Partial<DetailZpravy> = {}): DetailZpravy {
-  return { uid: 7, folder: 'Drafts', seen: true, flagged: false, labels: [], hasAttachments: false, subject: 'Re: Porada', from: '', date: 0, to: 'bob@example.cz', text: 'Ahoj', attachments: [], ...zmeny };
+  return detailMotoru({ uid: 7, folder: 'Drafts', subject: 'Re: Porada', from: '', date: 0, to: 'bob@example.cz', text: 'Ahoj', ...zmeny });
 }
 
 function klient(d: DetailZpravy, zmeny: Partial<Record<keyof KlientKonceptu, unknown>> = {}): KlientKonceptu {

@@ -26,9 +26,8 @@ export function sestavKoncept(
   volby: Record<string, unknown> | null,
   files: File[],
 ): ZnovuOtevrenyKoncept {
-  const refs = d.refs ?? d.references;
   const druh = druhKonceptu(
-    { text: d.text, html: typeof d.html === 'string' ? d.html : '', inReplyTo: d.inReplyTo, references: Array.isArray(refs) ? refs.join(' ') : refs },
+    { text: d.text ?? undefined, html: typeof d.html === 'string' ? d.html : '', inReplyTo: d.inReplyTo ?? undefined, references: d.refs.join(' ') },
     volby,
   );
   return {

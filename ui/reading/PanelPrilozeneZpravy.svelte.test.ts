@@ -14,15 +14,16 @@ import { instalujEscape } from '../look/escape';
 import { t } from '../look/texty';
 import PanelyPrilozenych from './PanelyPrilozenych.svelte';
 import PohledZpravy from './PohledZpravy.svelte';
+import { detail as detailMotoru, priloha } from '../tests/odpovedi_motoru';
 import { tiskniZpravu } from './nabidka_tisku_zpravy';
 import { otevriPrilozenou, prilozene, zavriPrilozenou } from './prilozene_zpravy.svelte';
 
 const nacti = vi.mocked(klientMotoru.prilozenaZprava);
 
 function detail(subject: string, attachments: DetailZpravy['attachments'] = []): DetailZpravy {
-  return { uid: 7, subject, from: 'Eva <eva@x.test>', fromAddress: 'eva@x.test', to: 'me@x.test', date: '2026-01-05T10:00:00Z', html: null, text: `Text ${subject}`, attachments } as unknown as DetailZpravy;
+  return detailMotoru({ uid: 7, subject, from: 'Eva <eva@x.test>', fromAddress: 'eva@x.test', to: 'me@x.test', date: Date.UTC(2026, 0, 5, 10), text: `Text ${subject}`, attachments });
 }
-const VNEJSI = detail('Fwd: smlouva', [{ index: 0, filename: 'puvodni.eml', contentType: 'message/rfc822', size: 900 }] as DetailZpravy['attachments']);
+const VNEJSI = detail('Fwd: smlouva', [priloha(0, 'puvodni.eml', 'message/rfc822')]);
 const VNITRNI = detail('Původní smlouva');
 
 const komponenty: Record<string, unknown>[] = [];

@@ -8,11 +8,12 @@ vi.mock('./otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof impo
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
 vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
 import { seznamy } from '../core/klient/seznamy';
+import { detail as detailMotoru, radek, ucet } from '../tests/odpovedi_motoru';
 
 const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
 
 function detail(o: Partial<DetailZpravy> = {}): DetailZpravy {
-  return { uid: 7, subject: 'Plan', from: 'Ann <ann@x.test>', fromAddress: 'ann@x.test', to: 'me@x.test', date: '2026-01-05T10:00:00Z', html: null, text: TEXT, attachments: [], ...o } as unknown as DetailZpravy;
+  return detailMotoru({ uid: 7, subject: 'Plan', from: 'Ann <ann@x.test>', fromAddress: 'ann@x.test', to: 'me@x.test', date: Date.UTC(2026, 0, 5, 10), text: TEXT, ...o });
 }
 
 let komponenta: Record<string, unknown> | null = null;
@@ -249,7 +250,7 @@ describe('actions at the bottom', () => {
 });
 
 describe('conversation strip', () => {
-  const dvojice = { messages: [{ uid: 7, folder: 'INBOX', from: 'Ann <ann@x.test>', date: '2026-01-05T10:00:00Z', seen: true }, { uid: 8, folder: 'INBOX', from: 'Bob <bob@x.test>', date: '2026-01-06T10:00:00Z', seen: false }] };
+  const dvojice = { messages: [radek(7, { from: 'Ann <ann@x.test>', date: Date.UTC(2026, 0, 5, 10), seen: true }), radek(8, { from: 'Bob <bob@x.test>', date: Date.UTC(2026, 0, 6, 10) })] };
   afterEach(() => {
     volby.threads.hodnota = true;
     vi.mocked(seznamy.thread).mockClear();
@@ -260,7 +261,7 @@ describe('conversation strip', () => {
     { threads: false, pruh: 0 },
   ])('with the conversation preference $threads the strip shows $pruh time(s) and opens through onOpenMessage', async ({ threads, pruh }) => {
     volby.threads.hodnota = threads;
-    vi.mocked(seznamy.thread).mockResolvedValue(dvojice as never);
+    vi.mocked(seznamy.thread).mockResolvedValue(dvojice);
     const onOpenMessage = vi.fn();
     ukaz({ onOpenMessage });
     for (let i = 0; i < 3; i++) await tick();
@@ -302,7 +303,7 @@ describe('addresses in the header', () => {
 describe('a reply written in the view', () => {
   test('opens the compose form, keeps it through a fresh copy of the message, and drops it for another message', async () => {
     const { klientMotoru } = await import('../core/klient_motoru');
-    vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([{ id: 'a', user: 'me@x.test' }] as never);
+    vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([ucet({ id: 'a', user: 'me@x.test' })]);
     const props = $state({ detail: detail({ messageId: '<p@x.test>' }), account: 'a', folder: 'INBOX' });
     komponenta = mount(PohledZpravy, { target: document.body, props });
     flushSync();

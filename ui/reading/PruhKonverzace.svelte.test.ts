@@ -5,11 +5,12 @@ import type { SouhrnZpravy } from '../core/klient/typy';
 
 vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn() } }));
 import { seznamy } from '../core/klient/seznamy';
+import { radek } from '../tests/odpovedi_motoru';
 
 const vlakno = vi.mocked(seznamy.thread);
 
-const zprava = (uid: number, folder: string, from: string, seen = true, date = '2026-03-0' + uid + 'T09:30:00Z'): SouhrnZpravy =>
-  ({ uid, folder, from, fromAddress: '', date, seen, flagged: false, labels: [], hasAttachments: false, subject: 'Plán' }) as SouhrnZpravy;
+const zprava = (uid: number, folder: string, from: string, seen = true, date: number = Date.UTC(2026, 2, uid, 9, 30)): SouhrnZpravy =>
+  radek(uid, { folder, from, fromAddress: '', date, seen, subject: 'Plán' });
 
 const TRI = [zprava(4, 'INBOX', '"Eva Malá" <eva@x.test>'), zprava(9, 'Sent', 'me@x.test'), zprava(12, 'INBOX', 'Petr <petr@x.test>', false)];
 

@@ -3,6 +3,7 @@ import { klientMotoru } from '../core/klient_motoru';
 import { hlasky } from '../core/hlasky.svelte';
 import { cipyReakci, jePoPlatnosti, popisOrganizatora, rychleReakce, textTerminu, zjistiZabezpeceni } from './karty_zpravy';
 import { odesliCekajici, reaguj, stavReakce } from './reakce_cekajici.svelte';
+import { reakce as reakceMotoru } from '../tests/odpovedi_motoru';
 
 describe('signature and encryption', () => {
   it.each([
@@ -96,14 +97,14 @@ describe('a pending reaction', () => {
 
   it('goes out after 5 s, and at once when another follows', async () => {
     vi.useFakeTimers();
-    const posli = vi.spyOn(klientMotoru, 'reaction').mockResolvedValue({ reactions: [{ emoji: '👍' }] });
+    const posli = vi.spyOn(klientMotoru, 'reaction').mockResolvedValue({ reactions: [reakceMotoru('👍')] });
     const hotovo = vi.fn();
     reaguj(reakce('👍', hotovo));
     await vi.advanceTimersByTimeAsync(4999);
     expect(posli).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1);
     expect(posli).toHaveBeenCalledWith('a', { to: 'eva@x.cz', subject: 'S', emoji: '👍', inReplyTo: '<m@x>', references: [] });
-    expect(hotovo).toHaveBeenCalledWith([{ emoji: '👍' }]);
+    expect(hotovo).toHaveBeenCalledWith([reakceMotoru('👍')]);
     reaguj(reakce('🎉'));
     reaguj(reakce('🙏'));
     await vi.advanceTimersByTimeAsync(0);

@@ -7,16 +7,16 @@ import { druhKonceptu, najdiRadekCitace } from '../core/hlavicka_citace';
 import { navrhOdpovedi, navrhPreposlani } from './navrh_zpravy';
 import { dalsiStavZnacky, ikonaZnacky, priznakyZnacky, stavZnacky } from './znacka_zpravy';
 import { nebezpeci, nepratelskeZpravy } from '../tests/nepratelska_posta';
+import { detail } from '../tests/odpovedi_motoru';
 
 const JA = 'Me <me@here.test>';
 
 function zprava(z: Partial<DetailZpravy> = {}): DetailZpravy {
-  return {
-    uid: 7, folder: 'INBOX', seen: true, flagged: false, labels: [], hasAttachments: false, attachments: [],
-    subject: 'Lunch', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', date: '2026-03-02T10:00:00Z',
-    to: 'me@here.test', cc: '', replyTo: '', text: 'hello', html: '', messageId: '<m1@a.test>', refs: '<m0@a.test>',
+  return detail({
+    uid: 7, subject: 'Lunch', from: 'Ann <ann@a.test>', fromAddress: 'ann@a.test', date: Date.UTC(2026, 2, 2, 10),
+    to: 'me@here.test', text: 'hello', html: '', messageId: '<m1@a.test>', refs: ['<m0@a.test>'],
     ...z,
-  };
+  });
 }
 
 beforeAll(() => nastavVolbuJazyka('en'));
@@ -162,6 +162,11 @@ describe('recognising a saved draft', () => {
     ['new', { text: 'x' }, { quoteMarker: 'gone' }, 'new', ''],
   ])('%s', (_, koncept, volby, mode, znacka) => {
     expect(druhKonceptu(koncept, volby)).toMatchObject({ mode, quoteMarker: znacka });
+  });
+
+  it('keeps the thread of a draft whose references the engine answers as a list', () => {
+    const d = detail({ text: 'x', inReplyTo: '<b@x>', refs: ['<a@x>', '<b@x>'] });
+    expect(druhKonceptu(d, null)).toMatchObject({ mode: 'reply', inReplyTo: '<b@x>', references: '<a@x> <b@x>' });
   });
 });
 

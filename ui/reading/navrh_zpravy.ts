@@ -65,7 +65,7 @@ export function navrhOdpovedi(detail: DetailZpravy, volby: VolbyOdpovedi): Navrh
     body: html ? '' : `\n\n${hlavicka}\n${tri.last}`,
     bodyHtml: html ? PRAZDNE_RADKY + blokCitace(hlavicka, tri.last) : '',
     inReplyTo: textOdkazu(detail.messageId),
-    references: textOdkazu(detail.refs),
+    references: textOdkazu(detail.refs.join(' ')),
     quoteMarker: hlavicka,
     quotes: tri,
   };

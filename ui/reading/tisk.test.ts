@@ -4,6 +4,7 @@ import { nastavUA, UA_LINUX, UA_WINDOWS, vlozMost } from '../tests/most_dvojnik'
 import { spustDvojnikaMotoru } from '../tests/motor_dvojnik';
 import { pdfSTextem } from '../tests/pdf_s_textem';
 import { cestaNahledu, CSP_LISTU, druhDokumentu, listDokumentu, listZpravy, NEURCENA_ZPRAVA, ulozJakoPdf, ulozZpravy, vytiskniPrilohu } from './tisk';
+import { detail } from '../tests/odpovedi_motoru';
 
 const popisky = { from: 'Od:', to: 'Komu:', cc: 'Kopie:', replyTo: 'Odpověď:' };
 
@@ -17,7 +18,7 @@ describe('print sheets', () => {
 
   it('carries a policy without scripts and leaves nothing of the message able to run', () => {
     const d = parsuj(
-      listZpravy({ subject: '<b>Ahoj</b>', from: 'A <a@x.cz>', to: 'b@x.cz', html: '<p onclick="x()">t</p><script>alert(1)</script>', date: '' }, true, popisky),
+      listZpravy(detail({ subject: '<b>Ahoj</b>', from: 'A <a@x.cz>', to: 'b@x.cz', html: '<p onclick="x()">t</p><script>alert(1)</script>', text: null, date: '' }), true, popisky),
     );
     expect(d.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute('content')).toBe(CSP_LISTU);
     expect(CSP_LISTU).toContain("script-src 'none'");
@@ -27,7 +28,7 @@ describe('print sheets', () => {
   });
 
   it('lists Reply-To and Cc only when present, the date last, and a text body escaped in a pre', () => {
-    const bez = parsuj(listZpravy({ subject: '', from: 'a@x.cz', to: 'b@x.cz', text: '<i>1 < 2</i>', date: '' }, true, popisky));
+    const bez = parsuj(listZpravy(detail({ subject: '', from: 'a@x.cz', to: 'b@x.cz', text: '<i>1 < 2</i>', date: '' }), true, popisky));
     expect([...bez.querySelectorAll('.kx-meta div')].map((x) => x.textContent)).toEqual(['Od: a@x.cz', 'Komu: b@x.cz']);
     expect(bez.querySelector('.kx-subject')?.textContent).toBe('(bez předmětu)');
     expect(bez.querySelector('.kx-body pre')?.textContent).toBe('<i>1 < 2</i>');

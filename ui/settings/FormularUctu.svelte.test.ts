@@ -15,7 +15,7 @@ afterEach(() => {
 });
 
 function formular(signature: string) {
-  vi.spyOn(klientMotoru, 'overitUcet').mockResolvedValue({ ok: true } as never);
+  vi.spyOn(klientMotoru, 'overitUcet').mockResolvedValue({ ok: true, duvod: null, server: 'imap.firma.cz', smtpNeovereno: false });
   const ucet: Ucet = { id: 'u1', label: 'Firma', user: 'jana@firma.cz', host: 'imap.firma.cz', port: 993, secure: true, signature };
   const stav = $state<{ f: StavFormulare | null }>({ f: formularZUctu(ucet) });
   const onUpdate = vi.fn();
@@ -87,7 +87,7 @@ describe('a refused sign-in', () => {
     });
     formular('');
     // what the engine answers a wrong password with
-    vi.spyOn(klientMotoru, 'overitUcet').mockResolvedValue({ ok: false, duvod: 'heslo', server: 'imap.firma.cz', smtpNeovereno: false } as never);
+    vi.spyOn(klientMotoru, 'overitUcet').mockResolvedValue({ ok: false, duvod: 'heslo', server: 'imap.firma.cz', smtpNeovereno: false });
     const pole = document.querySelector<HTMLInputElement>('[name="pass"]')!;
     pole.value = 'spatne';
     pole.dispatchEvent(new Event('input', { bubbles: true }));

@@ -19,7 +19,7 @@ async function zalozka(cd: () => Promise<unknown>) {
   vi.spyOn(klientMotoru, 'mcpClients').mockResolvedValue([]);
   vi.spyOn(klientMotoru, 'uklidAi').mockResolvedValue({ cekajici: [], zasahy: [] });
   vi.spyOn(klientMotoru, 'claudeDesktop').mockImplementation(cd as never);
-  vi.spyOn(klientMotoru, 'githubCopilot').mockResolvedValue({ instalace: [], prikazCli: null, mcpServer: true, rucne: RUCNE } as never);
+  vi.spyOn(klientMotoru, 'githubCopilot').mockResolvedValue({ instalace: [], rucne: RUCNE });
   komponenta = mount(ZalozkaAi, { target: document.body, props: { accounts: [] } });
   await vi.waitFor(() => expect(klientMotoru.githubCopilot).toHaveBeenCalled());
   for (let i = 0; i < 3; i++) await tick();

@@ -152,7 +152,7 @@ export function potrebujeOvereni(f: StavFormulare): boolean {
 
 export interface VysledekOvereni {
   ok: boolean;
-  duvod?: string;
+  duvod?: string | null;
   server?: string;
   smtpNeovereno?: boolean;
 }

@@ -3,6 +3,7 @@ import { nastaveniHledani, nevejdeSe, platnaZalozka, popisIntervalu, popisZpozde
 import { zNastaveniMotoru, VYCHOZI_NASTAVENI } from './nastaveni_motoru';
 import { automatickaBarva, presunPred } from './seznam_uctu';
 import { datumPlatnosti, jeProsly, sediAdresa } from './smime';
+import { ucet } from '../tests/odpovedi_motoru';
 
 describe('text sizes a screen can take', () => {
   it.each([
@@ -64,7 +65,7 @@ describe('account order', () => {
     expect(presunPred(['a', 'b', 'c'], tazeny, cil)).toEqual(cekane);
   });
   it('automatic colours count from 1 and a new account comes last', () => {
-    const ucty = [{ id: 'a', user: '', label: '' }, { id: 'b', user: '', label: '' }];
+    const ucty = [ucet({ id: 'a' }), ucet({ id: 'b' })];
     expect([automatickaBarva(ucty, 'b'), automatickaBarva(ucty, null)]).toEqual([2, 3]);
   });
 });

@@ -5,14 +5,15 @@ import { klientMotoru } from '../core/klient_motoru';
 import { volby } from '../core/volby.svelte';
 import type { Ucet } from '../core/klient/typy';
 import { instalujEscape } from '../look/escape';
+import { certifikatUctu, ucet } from '../tests/odpovedi_motoru';
 
 // The form's own rules about the signature: signing one message and the signature a thread
 // already carries. The engine client answers from the test.
 
 const PODPIS = 'Jana Nováková<br>Účetní oddělení, Lumeka s.r.o.';
 const UCTY: Ucet[] = [
-  { id: 'a1', user: 'jana@lumeka.cz', label: 'Práce', signature: PODPIS, signing: { subject: 'jana@lumeka.cz', enabled: true } },
-  { id: 'a2', user: 'jana@doma.cz', label: 'Doma' },
+  ucet({ id: 'a1', user: 'jana@lumeka.cz', label: 'Práce', signature: PODPIS, signing: certifikatUctu({ emails: ['jana@lumeka.cz'], enabled: true }) }),
+  ucet({ id: 'a2', user: 'jana@doma.cz', label: 'Doma' }),
 ];
 
 let komponenta: Record<string, unknown> | null = null;
@@ -101,7 +102,7 @@ describe('a signature the thread already carries', () => {
 describe('stationery in the form', () => {
   const FIRMA = {
     id: 'k-1', nazev: 'Firma', hlavicka: '<p>Lumeka</p>', paticka: '<p>Jana z Lumeky</p>', barva: '#1f7a6b', pozadi: '#ffffff',
-    pismo: 'moderni', ucty: ['jana@lumeka.cz@'], zmeneno: 0,
+    pismo: 'moderni', ucty: ['jana@lumeka.cz@imap.example.cz'], zmeneno: 0,
   };
   const volba = () => document.querySelector<HTMLSelectElement>('[data-volba-kabatku]');
   const vyber = (el: HTMLSelectElement, hodnota: string) => {

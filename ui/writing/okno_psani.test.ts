@@ -1,14 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import type { DetailZpravy, Priloha } from '../core/klient/typy';
 import { nactiKoncept, type ZdrojeKonceptu } from './okno_psani';
+import { detail as detailMotoru, priloha as prilohaMotoru, ucet } from '../tests/odpovedi_motoru';
 
-const priloha = (index: number, filename: string): Priloha => ({ index, filename, contentType: 'text/plain' }) as Priloha;
+const priloha = (index: number, filename: string): Priloha => prilohaMotoru(index, filename, 'text/plain');
 
 function zdroje(detail: Partial<DetailZpravy>, zmeny: Partial<ZdrojeKonceptu> = {}): ZdrojeKonceptu {
   return {
-    zprava: async () => ({ attachments: [], ...detail }) as DetailZpravy,
+    zprava: async () => detailMotoru(detail),
     volby: async () => ({ volby: null }),
-    ucty: async () => [{ id: 'a1', user: 'alena', label: '', signature: 'Alena' }],
+    ucty: async () => [ucet({ id: 'a1', user: 'alena', signature: 'Alena' })],
     priloha: async (p) => new File(['x'], p.filename, { type: p.contentType }),
     ...zmeny,
   };

@@ -138,7 +138,9 @@ class Zpravy {
     const cesta = [p.cele(dotaz.get('index'), 'index'), ...p.vnorena(dotaz.get('vnorena'))];
     const { priloha } = await this.vnorena(await this.zdroj(ucet.id, slozka, uid), cesta);
     if (!jePrilozenaZprava(priloha)) throw new ChybaPozadavku(404, 'příloha není zpráva', 'priloha.nenalezena');
-    return { uid, folder: slozka, account: ucet.id, ...detailZParsovane(await rozeber(priloha.content)) };
+    const detail = detailZParsovane(await rozeber(priloha.content));
+    // The same record as a message of the folder: the message view reads the list's flags too.
+    return { uid, folder: slozka, account: ucet.id, ...detail, seen: true, flagged: false, labels: [], hasAttachments: detail.attachments.some((a) => !a.inline) };
   }
 
   async priloha(dotaz, res) {

@@ -1,5 +1,6 @@
 import { get, post } from './pozadavek';
 import type { Ucet } from './typy';
+import type { Odpoved } from './odpovedi';
 
 export interface CertifikatUloziste {
   thumbprint: string;
@@ -11,17 +12,15 @@ export interface CertifikatUloziste {
   expired?: boolean;
 }
 
-type Odpoved = { account: Ucet };
-
 /** S/MIME signing of an account; each answers the updated account record. */
 export const podepisovani = {
-  signingStore: () => get<{ available: boolean; certs: CertifikatUloziste[] }>('/api/signing/store'),
-  signingUseStore: (account: string, thumbprint: string) => post<Odpoved>('/api/signing/store', { account, thumbprint }),
+  signingStore: () => get<Odpoved<'signingStore'>>('/api/signing/store'),
+  signingUseStore: (account: string, thumbprint: string) => post<Odpoved<'signingUseStore'>>('/api/signing/store', { account, thumbprint }),
   signingUsePfx: (account: string, soubor: Uint8Array, password: string) =>
-    post<Odpoved>('/api/signing/pfx', { account, pfx: naBase64(soubor), password }),
-  signingToggle: (account: string, enabled: boolean) => post<Odpoved>('/api/signing/toggle', { account, enabled }),
-  signingRemove: (account: string) => post<Odpoved>('/api/signing/toggle', { account, remove: true }),
-  signingTest: (account: string) => post<unknown>('/api/signing/test', { account }),
+    post<Odpoved<'signingUsePfx'>>('/api/signing/pfx', { account, pfx: naBase64(soubor), password }),
+  signingToggle: (account: string, enabled: boolean) => post<Odpoved<'signingToggle'>>('/api/signing/toggle', { account, enabled }),
+  signingRemove: (account: string) => post<Odpoved<'signingRemove'>>('/api/signing/toggle', { account, remove: true }),
+  signingTest: (account: string) => post<Odpoved<'signingTest'>>('/api/signing/test', { account }),
 };
 
 /** Standard base64 of bytes, in chunks so a large file does not overflow the argument list. */

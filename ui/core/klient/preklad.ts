@@ -1,14 +1,15 @@
 import { get, post } from './pozadavek';
 import type { Zaznam } from './typy';
+import type { Odpoved } from './odpovedi';
 
 export const preklad = {
   prekladStav: () =>
-    get<{ kDispozici: boolean; stahuje?: { chyba?: string | null } & Zaznam; stazene: { klic: string; uplny: boolean }[] } & Zaznam>(
+    get<Odpoved<'prekladStav'>>(
       '/api/preklad/stav',
     ),
   prelozZpravu: (text: string, z: string, doJazyka: string, html = false) =>
-    post<{ text: string; jeHtml: boolean; pohon: string }>('/api/preklad', { text, z, do: doJazyka, html }),
-  prekladStahni: (klic: string) => post<unknown>('/api/preklad/stahni', { klic }),
-  prekladSmaz: (klic: string) => post<unknown>('/api/preklad/smaz', { klic }),
-  prekladRejstrik: () => post<unknown>('/api/preklad/rejstrik', {}),
+    post<Odpoved<'prelozZpravu'>>('/api/preklad', { text, z, do: doJazyka, html }),
+  prekladStahni: (klic: string) => post<Odpoved<'prekladStahni'>>('/api/preklad/stahni', { klic }),
+  prekladSmaz: (klic: string) => post<Odpoved<'prekladSmaz'>>('/api/preklad/smaz', { klic }),
+  prekladRejstrik: () => post<Odpoved<'prekladRejstrik'>>('/api/preklad/rejstrik', {}),
 };

@@ -1,6 +1,7 @@
 import { adresaMotoru, EngineDownError } from '../spojeni_motoru';
 import { get, post, url, vnorenaDotaz } from './pozadavek';
 import type { CilUlozeni, Priloha } from './typy';
+import type { Odpoved } from './odpovedi';
 
 let officeDostupne = false;
 
@@ -28,25 +29,25 @@ export const prilohy = {
   messagesZipUrl: (account: string, items: unknown, name: string) => url('/api/messages/zip', { account, items: JSON.stringify(items), name }),
   /** An address of the attachment to open outside the program. */
   attachmentOdkaz: async (account: string, folder: string, uid: number, index: number, nested?: number[]) =>
-    adresaMotoru() + (await post<{ url: string }>('/api/attachment/odkaz', { folder, uid, index, vnorena: nested ?? [] }, { account })).url,
+    adresaMotoru() + (await post<Odpoved<'attachmentOdkaz'>>('/api/attachment/odkaz', { folder, uid, index, vnorena: nested ?? [] }, { account })).url,
   saveAttachment: (account: string, folder: string, uid: number, index: number, cil: CilUlozeni, nested?: number[]) =>
-    post<{ path: string }>('/api/attachment/save', { folder, uid, index, vnorena: nested ?? [], ...cil }, { account }),
+    post<Odpoved<'saveAttachment'>>('/api/attachment/save', { folder, uid, index, vnorena: nested ?? [], ...cil }, { account }),
   saveEml: (account: string, items: unknown, cil: CilUlozeni) =>
-    post<{ pocet: number; path: string; chyby: unknown }>('/api/message/eml', { items, ...cil }, { account }),
+    post<Odpoved<'saveEml'>>('/api/message/eml', { items, ...cil }, { account }),
   /** Asked once per page; remembered once available. */
   officeSupport: async () => {
     if (officeDostupne) return { available: true };
-    const v = await get<{ available: boolean }>('/api/office-support');
+    const v = await get<Odpoved<'officeSupport'>>('/api/office-support');
     if (v?.available === true) officeDostupne = true;
     return v;
   },
   officePdfUrl: (account: string, folder: string, uid: number, index: number, nested?: number[]) =>
     url('/api/office-pdf', { account, folder, uid, index, vnorena: vnorenaDotaz(nested) }),
   /** The print sheet's address, handed to the shell command `ulozit_pdf`. */
-  printSheet: async (html: string) => adresaMotoru() + (await post<{ url: string }>('/api/print-sheet', { html })).url,
-  freeName: (path: string) => post<{ path: string }>('/api/free-name', { path }),
-  saveFile: (filename: string, content: string) => post<{ path: string }>('/api/save-file', { filename, content }),
-  ulozProtokol: (dir: string) => post<{ path: string }>('/api/protokol/uloz', { dir }),
-  nahledOdkazu: (adresa: string) => get<{ titulek?: string; obrazek?: string; [k: string]: unknown }>('/api/nahled-odkazu', { url: adresa }),
-  obrazekZWebu: (adresa: string) => get<{ data: string }>('/api/obrazek-z-webu', { url: adresa }),
+  printSheet: async (html: string) => adresaMotoru() + (await post<Odpoved<'printSheet'>>('/api/print-sheet', { html })).url,
+  freeName: (path: string) => post<Odpoved<'freeName'>>('/api/free-name', { path }),
+  saveFile: (filename: string, content: string) => post<Odpoved<'saveFile'>>('/api/save-file', { filename, content }),
+  ulozProtokol: (dir: string) => post<Odpoved<'ulozProtokol'>>('/api/protokol/uloz', { dir }),
+  nahledOdkazu: (adresa: string) => get<Odpoved<'nahledOdkazu'>>('/api/nahled-odkazu', { url: adresa }),
+  obrazekZWebu: (adresa: string) => get<Odpoved<'obrazekZWebu'>>('/api/obrazek-z-webu', { url: adresa }),
 };

@@ -1,5 +1,6 @@
 import { get, post, seg, smaz } from './pozadavek';
 import type { Zaznam } from './typy';
+import type { Odpoved } from './odpovedi';
 
 type Balik = { ucty: unknown; kdy: number } | null;
 type Poslani = { ok?: boolean; ucty?: unknown; chyba?: string };
@@ -7,28 +8,28 @@ type Prijeti = { ok?: boolean; vysledek?: unknown; chyba?: string };
 
 export const synchronizace = {
   synchronizace: () =>
-    get<{ propojeno: boolean; server: string | null; posledni: { ok: boolean; kdy: number; chyba: string | null } | null }>('/api/synchronizace'),
-  synchronizacePropojit: (server: string) => post<{ id: string; url: string }>('/api/synchronizace/propojit', { server }),
-  synchronizacePropojeni: (id: string) => get<{ stav: string; chyba?: string | null }>(`/api/synchronizace/propojeni/${seg(id)}`),
-  synchronizaceTed: () => post<unknown>('/api/synchronizace/ted', {}),
-  synchronizaceOdpojit: () => post<unknown>('/api/synchronizace/odpojit', {}),
-  synchronizaceUcty: () => get<{ balik: Balik }>('/api/synchronizace/ucty'),
-  synchronizaceUctyPoslat: (heslo: string) => post<Poslani>('/api/synchronizace/ucty/poslat', { heslo }),
-  synchronizaceUctyPrijmout: (heslo: string) => post<Prijeti>('/api/synchronizace/ucty/prijmout', { heslo }),
-  prenosUctu: () => get<{ doWebu: Balik; doAppky: Balik }>('/api/prenos-uctu'),
-  prenosUctuPoslat: (heslo: string) => post<Poslani>('/api/prenos-uctu/poslat', { heslo }),
-  prenosUctuPrijmout: (heslo: string) => post<Prijeti>('/api/prenos-uctu/prijmout', { heslo }),
-  prenosUctuZahodit: (smer: 'doWebu' | 'doAppky') => smaz<unknown>(`/api/prenos-uctu/${seg(smer)}`),
+    get<Odpoved<'synchronizace'>>('/api/synchronizace'),
+  synchronizacePropojit: (server: string) => post<Odpoved<'synchronizacePropojit'>>('/api/synchronizace/propojit', { server }),
+  synchronizacePropojeni: (id: string) => get<Odpoved<'synchronizacePropojeni'>>(`/api/synchronizace/propojeni/${seg(id)}`),
+  synchronizaceTed: () => post<Odpoved<'synchronizaceTed'>>('/api/synchronizace/ted', {}),
+  synchronizaceOdpojit: () => post<Odpoved<'synchronizaceOdpojit'>>('/api/synchronizace/odpojit', {}),
+  synchronizaceUcty: () => get<Odpoved<'synchronizaceUcty'>>('/api/synchronizace/ucty'),
+  synchronizaceUctyPoslat: (heslo: string) => post<Odpoved<'synchronizaceUctyPoslat'>>('/api/synchronizace/ucty/poslat', { heslo }),
+  synchronizaceUctyPrijmout: (heslo: string) => post<Odpoved<'synchronizaceUctyPrijmout'>>('/api/synchronizace/ucty/prijmout', { heslo }),
+  prenosUctu: () => get<Odpoved<'prenosUctu'>>('/api/prenos-uctu'),
+  prenosUctuPoslat: (heslo: string) => post<Odpoved<'prenosUctuPoslat'>>('/api/prenos-uctu/poslat', { heslo }),
+  prenosUctuPrijmout: (heslo: string) => post<Odpoved<'prenosUctuPrijmout'>>('/api/prenos-uctu/prijmout', { heslo }),
+  prenosUctuZahodit: (smer: 'doWebu' | 'doAppky') => smaz<Odpoved<'prenosUctuZahodit'>>(`/api/prenos-uctu/${seg(smer)}`),
   /** Never called in this build. */
-  zarizeni: () => get<Zaznam[]>('/api/zarizeni'),
+  zarizeni: () => get<Odpoved<'zarizeni'>>('/api/zarizeni'),
   /** Never called in this build. */
-  odeberZarizeni: (id: string) => smaz<unknown>(`/api/zarizeni/${seg(id)}`),
+  odeberZarizeni: (id: string) => smaz<Odpoved<'odeberZarizeni'>>(`/api/zarizeni/${seg(id)}`),
   /** Never called in this build. */
-  prohlizece: () => get<Zaznam[]>('/api/prihlaseni/prohlizece'),
+  prohlizece: () => get<Odpoved<'prohlizece'>>('/api/prihlaseni/prohlizece'),
   /** Never called in this build. */
-  zapomenProhlizec: (id: string) => post<unknown>('/api/prihlaseni/prohlizece/zapomen', { id }),
+  zapomenProhlizec: (id: string) => post<Odpoved<'zapomenProhlizec'>>('/api/prihlaseni/prohlizece/zapomen', { id }),
   /** Never called in this build. */
-  zapomenVsechnyProhlizece: () => post<unknown>('/api/prihlaseni/prohlizece/zapomen', { vse: true }),
+  zapomenVsechnyProhlizece: () => post<Odpoved<'zapomenVsechnyProhlizece'>>('/api/prihlaseni/prohlizece/zapomen', { vse: true }),
   /** Never called in this build. */
-  odhlasitVsude: () => post<unknown>('/api/prihlaseni/odhlasit-vsude', {}),
+  odhlasitVsude: () => post<Odpoved<'odhlasitVsude'>>('/api/prihlaseni/odhlasit-vsude', {}),
 };

@@ -1,5 +1,5 @@
 // Every key the language tables must hold, by group; a key added to the tables is added here too.
-// 1599 keys in 87 groups.
+// 1604 keys in 87 groups.
 
 export const KLICE = [
   // app. (1)
@@ -361,7 +361,7 @@ export const KLICE = [
   'move.sameFolder',
   'move.deleteRefused',
   'move.copyRefused',
-  // prenos. (47)
+  // prenos. (51)
   'prenos.ucet',
   'prenos.stejnaSchranka',
   'prenos.cil',
@@ -411,6 +411,10 @@ export const KLICE = [
   'prenos.signingNotMoved',
   'prenos.certsNotExported',
   'prenos.restart',
+  'prenos.stejnyUcet',
+  'prenos.zdrojZmizel',
+  'prenos.cilNeexistuje',
+  'prenos.cilNedostupny',
   // folder. (18)
   'folder.moveConfirm',
   'folder.moveExists',
@@ -599,7 +603,7 @@ export const KLICE = [
   'drawer.noCoat',
   'drawer.new',
   'drawer.importFiles',
-  // rules. (38)
+  // rules. (39)
   'rules.title',
   'rules.none',
   'rules.noAccount',
@@ -638,6 +642,7 @@ export const KLICE = [
   'rules.err.prazdne',
   'rules.err.textBezOd',
   'rules.err.znaky',
+  'rules.err.cil',
   // list. (10)
   'list.foundInAtt',
   'list.star',

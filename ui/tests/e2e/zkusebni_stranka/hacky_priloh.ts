@@ -4,6 +4,7 @@ import KartyZpravy from '../../../reading/KartyZpravy.svelte';
 import { vytiskniZpravu, type PrilohaZpravy } from '../../../reading/tisk';
 import { prevedBajty } from '../../../reading/dokument_do_html';
 import type { DetailZpravy } from '../../../core/klient/typy';
+import { detail } from '../../odpovedi_motoru';
 import type { ZabezpeceniZpravy } from '../../../reading/karty_zpravy';
 
 // Handles for the attachment list, the cards and printing: each mounts the component as the
@@ -54,7 +55,7 @@ const hacky: HackyPriloh = {
     obal = null;
   },
   tiskniZpravu: (d, blokovat) =>
-    void vytiskniZpravu({ subject: 'Tisk', from: 'a@x.cz', to: 'b@x.cz', date: '2026-01-31T08:05:00Z', ...d } as DetailZpravy, blokovat, { from: 'From:', to: 'To:', cc: 'Cc:', replyTo: 'Reply to:' }),
+    void vytiskniZpravu(detail({ subject: 'Tisk', from: 'a@x.cz', to: 'b@x.cz', date: '2026-01-31T08:05:00Z', text: null, ...d }), blokovat, { from: 'From:', to: 'To:', cc: 'Cc:', replyTo: 'Reply to:' }),
   prevedTabulku: async (bajty, limitMs) => {
     let ticku = 0;
     const interval = setInterval(() => ticku++, 20);

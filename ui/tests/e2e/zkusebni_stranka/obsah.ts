@@ -5,6 +5,7 @@ import { otevriOdkazZeZpravy } from '../../../reading/otevreni_odkazu';
 import type { ZpravaRamce } from '../../../reading/zpravy_ramce';
 import { vytvorTiskovyRamec } from '../../../reading/tiskovy_ramec';
 import type { DetailZpravy } from '../../../core/klient/typy';
+import { detail as detailMotoru } from '../../odpovedi_motoru';
 import KartaUdalosti from '../../../calendar/KartaUdalosti.svelte';
 import type { Udalost } from '../../../calendar/kalendar';
 
@@ -32,10 +33,7 @@ declare global {
 let soucasny: { komponenta: Record<string, unknown>; obal: HTMLElement } | null = null;
 
 function detail(html: string): DetailZpravy {
-  return {
-    uid: 1, folder: 'INBOX', seen: true, flagged: false, labels: [], hasAttachments: false, attachments: [],
-    subject: 'Hi', from: 'Eve <eve@evil.test>', fromAddress: 'eve@evil.test', date: '2026-01-01T10:00:00Z', to: 'me@here.test', html,
-  };
+  return detailMotoru({ subject: 'Hi', from: 'Eve <eve@evil.test>', fromAddress: 'eve@evil.test', date: Date.UTC(2026, 0, 1, 10), to: 'me@here.test', html, text: null });
 }
 
 const hacky: HackyObsahu = {
