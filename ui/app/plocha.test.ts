@@ -5,7 +5,7 @@ import { volby } from '../core/volby.svelte';
 import { Plocha, type KlientPlochy, type ZavislostiPlochy } from './plocha.svelte';
 
 import type { Slozka, SouhrnZpravy } from '../core/klient/typy';
-import { polozkaFronty, radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
+import { detail as detailMotoru, polozkaFronty, radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
 
 const ucet = (id: string) => ucetMotoru({ id, label: id });
 const radek = (uid: number, seen = false) => radekMotoru(uid, { seen, subject: `s${uid}`, from: 'x', date: 0 });
@@ -382,10 +382,10 @@ describe('seen timer', () => {
 
 describe('opening a message', () => {
   // the engine's detail: each address header as "Name <address>" parts joined by ", ", empty when absent
-  const detail = {
-    ...radek(1), attachments: [], fromAddress: 'jana@firma.cz',
+  const detail = detailMotoru({
+    ...radek(1), fromAddress: 'jana@firma.cz',
     from: 'Jana Nová <jana@firma.cz>', to: 'Já <ja@example.cz>, Petr <petr@firma.cz>', cc: 'Neznámý, účet', replyTo: 'podpora@firma.cz', bcc: '',
-  };
+  });
 
   it('teaches the address book the sender, recipients and reply address, parts without "@" left out', async () => {
     const zapamatujAdresy = vi.fn(async () => {});

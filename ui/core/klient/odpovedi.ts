@@ -55,6 +55,7 @@ export const slozka = z.object({
   specialUse: z.string().nullable().optional(),
   noinferiors: ano.optional(),
   unseen: cislo.optional(),
+  messages: cislo.nullable().optional(),
   odkladaci: ano.optional(),
 });
 
