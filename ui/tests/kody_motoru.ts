@@ -118,7 +118,7 @@ export function kodyMotoru(korenMotoru: string): KodyMotoru {
   return { kody, podleSouboru, nesledovatelne };
 }
 
-const SLOZKY_STRANKY = ['core', 'main_window', 'reading', 'writing', 'settings', 'look', 'config'];
+const SLOZKY_STRANKY = ['app', 'mail', 'reading', 'writing', 'contacts', 'calendar', 'databoxes', 'outbox', 'settings', 'core', 'look', 'config'];
 const TYPY_JS = new Set(['string', 'number', 'object', 'undefined', 'boolean', 'function']);
 
 function souboryStranky(slozka: string): string[] {

@@ -85,7 +85,7 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
 
   it('checks the box, opens a message, saves a document and the signed original, sends a new message', { timeout: 120_000 }, async () => {
     const { page, sluzba } = await otevri();
-    await page.getByRole('button', { name: 'Data boxes', exact: true }).click();
+    await page.getByRole('button', { name: 'Data boxes', exact: true }).first().click();
     const v = page.locator('[data-testid="datovky"]');
     await v.getByRole('button', { name: 'Check the box', exact: true }).click();
     await page.locator('.kx-dialog-pozadi').getByRole('button', { name: 'Check it' }).click();
@@ -126,7 +126,7 @@ describe.runIf(pripraveno)('data boxes in Chromium against the engine and the st
 
   it('with the service unreachable checking and sending fail clearly; the messages and the form stay', { timeout: 90_000 }, async () => {
     const { page, sluzba } = await otevri();
-    await page.getByRole('button', { name: 'Data boxes', exact: true }).click();
+    await page.getByRole('button', { name: 'Data boxes', exact: true }).first().click();
     const v = page.locator('[data-testid="datovky"]');
     const zkontroluj = async () => {
       await v.getByRole('button', { name: 'Check the box', exact: true }).click();
