@@ -38,7 +38,8 @@ export const adresar: Zastaveni[] = [
       await (await d.findElement(By.css('button[aria-label="Address book"]'))).click();
       await pockejNaObrazovku(d, 'adresar', 10_000);
       await d.wait(until.elementLocated(By.css('.kx-dvojice-kontaktu')), 10_000);
-      await d.wait(async () => (await d.findElements(By.css('.kx-radek-kontaktu'))).length === KONTAKTY.length, 10_000, 'the rows did not show');
+      // the messages opened by earlier stops have taught the book their addresses too
+      await d.wait(async () => (await d.findElements(By.css('.kx-radek-kontaktu'))).length >= KONTAKTY.length, 10_000, 'the rows did not show');
     },
   },
   {
