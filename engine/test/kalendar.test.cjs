@@ -10,26 +10,9 @@ const { simpleParser } = require('mailparser');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const forge = require('node-forge');
+const { vyrobPfx } = require('./certifikat_pfx.cjs');
 const { docasnaSlozka } = require('./pomocnik.cjs');
 const { overPodpis, podepsanaCast } = require('../src/podpis/podpis.cjs');
-
-// A self-signed certificate for the address, packed in a password-protected .pfx.
-function vyrobPfx(adresa, heslo) {
-  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
-  const cert = forge.pki.createCertificate();
-  cert.publicKey = klice.publicKey;
-  cert.serialNumber = '01';
-  cert.validity.notBefore = new Date(Date.now() - 86400000);
-  cert.validity.notAfter = new Date(Date.now() + 30 * 86400000);
-  const jmeno = [{ name: 'commonName', value: 'Alena Testová' }, { name: 'emailAddress', value: adresa }];
-  cert.setSubject(jmeno);
-  cert.setIssuer(jmeno);
-  cert.setExtensions([{ name: 'subjectAltName', altNames: [{ type: 1, value: adresa }] }]);
-  cert.sign(klice.privateKey, forge.md.sha256.create());
-  const p12 = forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' });
-  return { pfx: Buffer.from(forge.asn1.toDer(p12).getBytes(), 'binary'), certPem: forge.pki.certificateToPem(cert) };
-}
 
 // The iCalendar text of a sent message.
 async function kalendarZ(raw) {

@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const forge = require('node-forge');
+const { vyrobPfx } = require('./certifikat_pfx.cjs');
 const { simpleParser } = require('mailparser');
 const { spustMotor, docasnaSlozka } = require('./pomocnik.cjs');
 const { spustDovecot } = require('./dovecot.cjs');
@@ -14,22 +14,6 @@ const { spustSink } = require('./smtp_sink.cjs');
 const { zalozZvlastni } = require('./seminko.cjs');
 
 const HESLO = 'heslo-podpis-8Kq';
-
-function vyrobPfx(adresa, heslo) {
-  const klice = forge.pki.rsa.generateKeyPair({ bits: 1024, e: 0x10001 });
-  const cert = forge.pki.createCertificate();
-  cert.publicKey = klice.publicKey;
-  cert.serialNumber = '02';
-  cert.validity.notBefore = new Date(Date.now() - 86400000);
-  cert.validity.notAfter = new Date(Date.now() + 30 * 86400000);
-  const jmeno = [{ name: 'commonName', value: 'Alena Testová' }, { name: 'emailAddress', value: adresa }];
-  cert.setSubject(jmeno);
-  cert.setIssuer(jmeno);
-  cert.setExtensions([{ name: 'subjectAltName', altNames: [{ type: 1, value: adresa }] }]);
-  cert.sign(klice.privateKey, forge.md.sha256.create());
-  const p12 = forge.pkcs12.toPkcs12Asn1(klice.privateKey, [cert], heslo, { algorithm: '3des' });
-  return { pfx: Buffer.from(forge.asn1.toDer(p12).getBytes(), 'binary').toString('base64'), certPem: forge.pki.certificateToPem(cert) };
-}
 
 const dlouhy = `${'Velmi dlouhý řádek bez zalomení, '.repeat(8)}konec.`;
 const PRIPADY = [
@@ -98,7 +82,7 @@ describe('S/MIME-signed mail verifies where it arrives and in Sent', () => {
     const vyrobeny = vyrobPfx('alena@example.cz', 'heslo-pfx-3');
     certPem = vyrobeny.certPem;
     fs.writeFileSync(path.join(slozka, 'cert.pem'), certPem);
-    await m.api('/api/signing/pfx', { metoda: 'POST', telo: { account: ucet, pfx: vyrobeny.pfx, password: 'heslo-pfx-3' } });
+    await m.api('/api/signing/pfx', { metoda: 'POST', telo: { account: ucet, pfx: vyrobeny.pfx.toString('base64'), password: 'heslo-pfx-3' } });
   });
 
   after(async () => {
