@@ -29,6 +29,12 @@ const PRIJATA = zprava(
     '<script>window.__utok=1</script><p id="zaver">S pozdravem Jana</p>',
 );
 
+const PREDMET_DLOUHE = 'Měsíční přehled účtu';
+const DLOUHA = zprava(
+  ['From: Banka <info@banka.example>', 'To: alena@example.cz', `Subject: ${zakoduj(PREDMET_DLOUHE)}`, 'Date: Wed, 11 Mar 2026 11:00:00 +0100', 'Message-ID: <prehled-3@banka.example>'],
+  Array.from({ length: 80 }, (_, i) => `<p>Řádek ${i + 1}: stav účtu v pořádku.</p>`).join(''),
+);
+
 const KONCEPT = zprava(
   ['From: Alena <alena@example.cz>', 'To: petr@example.cz', `Subject: ${zakoduj(PREDMET_KONCEPTU)}`, 'Date: Thu, 12 Mar 2026 08:00:00 +0100', 'Message-ID: <koncept-1@example.cz>'],
   '<p id="text">Tady ještě doplním čísla z tabulky.</p><p>Viz <a id="odkaz" href="http://192.0.2.7/prihlaseni">www.banka.cz</a></p>',
@@ -138,6 +144,7 @@ describe('selecting, replying to and touching a message body in the real program
   beforeAll(async () => {
     await program.server.dovecot.sNim('alena', async (k) => {
       await k.append('INBOX', PRIJATA);
+      await k.append('INBOX', DLOUHA);
       await k.append('Drafts', KONCEPT, ['\\Draft', '\\Seen']);
     });
     ucet = (await program.zacniVeSchrance(ALENA, 'Alena')).id;
@@ -267,5 +274,16 @@ describe('selecting, replying to and touching a message body in the real program
     await predmet.sendKeys(Key.END, ' ', Key.CONTROL, 'v', Key.NULL);
     await d.wait(async () => (await predmet.getAttribute('value'))?.endsWith(' zaplaťte do pátku'), 5_000, 'the clipboard does not hold the copied text');
     expect(await d.executeScript(() => (window as unknown as { __vlozeno?: string }).__vlozeno ?? null)).toMatch(/^<b\b[^>]*>zaplaťte do pátku<\/b>$/);
+  });
+
+  it('the toolbar over a pen selection follows it when the message scrolls', async () => {
+    const d = program.d;
+    await ukazZpravu('INBOX', PREDMET_DLOUHE);
+    await vyberTahem(d, 'pen', 'Řádek 12:', 'Řádek 12:');
+    await d.wait(async () => (await lista(d))?.tlacitka.length === 3, 5_000, 'no toolbar over the selection');
+    const predtim = (await lista(d))!;
+    await vRamci(d, () => window.scrollBy(0, 100));
+    await d.wait(async () => Math.abs((await lista(d))!.dole - (predtim.dole - 100)) <= 1, 5_000, 'the toolbar did not follow the scrolled selection');
+    expect((await lista(d))!.dole).toBeLessThanOrEqual((await mistoTextu(d, 'Řádek 12:')).zacatek.y);
   });
 });
