@@ -5,6 +5,7 @@ pkg_check_modules(PDF_POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 add_library(services_pdf
   ${CMAKE_CURRENT_LIST_DIR}/src/pdf/ulozeni_pdf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/pdf/tisk_pdf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/pdf/tisk_listu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/pdf/tiskarna_souboru.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/soubory/schranka.cpp
 )

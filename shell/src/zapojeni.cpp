@@ -47,6 +47,10 @@ void zapoj_sluzby() {
                     std::function<void(framework::Result<framework::Json>)> hotovo) {
     services::spust_tisk_pdf(app, services::tisk_z_volani(call), std::move(hotovo));
   };
+  s.tiskni_list = [](const framework::App& app, const std::string& url, const std::string& nazev,
+                     const std::string& okno, std::function<void(framework::Result<framework::Json>)> hotovo) {
+    services::spust_tisk_listu(app, url, nazev, okno, std::move(hotovo));
+  };
   s.obrazek_ze_schranky = services::spust_obrazek_ze_schranky;
   s.zastav_motor = zastav_motor;
   s.spust_motor_znovu = spust_motor_znovu;

@@ -145,6 +145,7 @@ TEST(Commands, ABodyThatThrowsAnswersItsFailureText) {
   s.zastav_motor = [&](const framework::App&) -> framework::Result<bool> { hod(); return true; };
   s.obrazek_ze_schranky = [&](const framework::App&, auto) { hod(); };
   s.ulozit_pdf = [&](const framework::App&, const std::string&, const std::string&, auto) { hod(); };
+  s.tiskni_list = [&](const framework::App&, const std::string&, const std::string&, const std::string&, auto) { hod(); };
   struct Case {
     const char* cmd;
     Json args;
@@ -158,6 +159,7 @@ TEST(Commands, ABodyThatThrowsAnswersItsFailureText) {
       {"obrazek_ze_schranky", Json::object(), "schránku se nepodařilo přečíst: došla paměť"},  // short-task pool
       {"ulozit_pdf", {{"url", "http://127.0.0.1/x"}, {"cesta", "/tmp/x.pdf"}},
        "uložení do PDF se nepodařilo spustit: došla paměť"},
+      {"tiskni_list", {{"url", "http://127.0.0.1/x"}, {"nazev", "Zpráva"}}, "tisk se nepodařilo spustit: došla paměť"},
   };
   // Twice as many rounds as either pool has threads: a thread lost to a throw would show.
   for (int kolo = 0; kolo < 16; ++kolo)

@@ -91,6 +91,11 @@ export async function tiskniPdf(pdf: Uint8Array | ArrayBuffer, nazev: string): P
   await prikaz('tiskni_pdf', pdf, { headers: { nazev: encodeURIComponent(nazev) } });
 }
 
+/** Linux: prints the print sheet at an engine address through the shell's print dialog. */
+export async function tiskniList(url: string, nazev: string): Promise<void> {
+  await prikaz('tiskni_list', { url, nazev });
+}
+
 /** Linux: the clipboard's picture as PNG bytes; null when there is none. */
 export async function obrazekZeSchranky(): Promise<Uint8Array | null> {
   const b = await prikaz<unknown>('obrazek_ze_schranky');

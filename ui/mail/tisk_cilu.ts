@@ -38,7 +38,7 @@ async function listCile(c: CilZpravy): Promise<{ d: DetailZpravy; list: string }
 export async function tiskniCil(c: CilZpravy, chyba: (e: unknown) => void): Promise<void> {
   try {
     const { d, account, folder } = await detailCile(c);
-    vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
+    await vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
   } catch (e) {
     chyba(e);
   }

@@ -202,9 +202,9 @@
     });
   }
 
-  // Selection.
+  // Selection; a scroll moves it, so it is told again with its new place.
   if (volby.selection) {
-    naDokumentu('selectionchange', function () {
+    var hlasVyber = function () {
       var v = window.getSelection();
       var text = v ? String(v) : '';
       var data = { korvelinSel: text, korvelinSelHtml: '', korvelinSelRect: null };
@@ -216,7 +216,18 @@
         data.korvelinSelRect = { x: r.left, y: r.top, w: r.width, h: r.height };
       }
       posli(data);
-    });
+    };
+    naDokumentu('selectionchange', hlasVyber);
+    var posunCeka = false;
+    naOkne('scroll', function () {
+      if (posunCeka) return;
+      posunCeka = true;
+      requestAnimationFrame(function () {
+        posunCeka = false;
+        posli({ korvelinPosun: 1 });
+        if (String(window.getSelection() || '')) hlasVyber();
+      });
+    }, { capture: true, passive: true });
   }
 
   // Find.
@@ -299,9 +310,24 @@
     }, true);
     var klepnuti = null;
     var prstu = 0;
+    // A finger's press, and its end: lifted, cancelled (a scroll took it) or moved away, so the
+    // page can tell a touch-and-hold from a tap.
+    var stisk = null;
+    var konecStisku = function () {
+      if (!stisk) return;
+      stisk = null;
+      posli({ korvelinDotekKonec: 1 });
+    };
     naDokumentu('pointerdown', function (e) {
-      if (e.pointerType !== 'mouse') posli({ korvelinDotek: 1 });
+      if (e.pointerType === 'mouse') return;
+      stisk = { x: e.clientX, y: e.clientY };
+      posli({ korvelinDotek: { x: e.clientX, y: e.clientY, obrazek: e.target instanceof HTMLImageElement } });
     }, true);
+    naDokumentu('pointermove', function (e) {
+      if (stisk && e.pointerType !== 'mouse' && Math.hypot(e.clientX - stisk.x, e.clientY - stisk.y) > 10) konecStisku();
+    }, true);
+    naDokumentu('pointerup', konecStisku, true);
+    naDokumentu('pointercancel', konecStisku, true);
     naDokumentu('touchstart', function (e) {
       prstu = Math.max(prstu, e.touches.length);
     }, { capture: true, passive: true });

@@ -3,6 +3,7 @@ import { flushSync, mount, tick, unmount } from 'svelte';
 import PohledZpravy from './PohledZpravy.svelte';
 import type { DetailZpravy } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
+import { klientMotoru } from '../core/klient_motoru';
 
 vi.mock('./otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('./otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
 import { otevriOdkazZeZpravy } from './otevreni_odkazu';
@@ -394,6 +395,116 @@ describe('link address bubble', () => {
       flushSync();
       expect(document.querySelector('.kx-dlouha-zprava')).toBeNull();
       expect(dokument()).toContain('END-MARK');
+    });
+
+    describe('selection and touch', () => {
+      afterEach(() => {
+        vi.useRealTimers();
+        vi.restoreAllMocks();
+        delete document.documentElement.dataset.dotyk;
+      });
+      const obdelnik = { x: 40, y: 200, w: 60, h: 18 };
+      const lista = () => document.querySelector('.kx-lista-vyberu');
+      const tlacitka = () => [...(lista()?.querySelectorAll('button') ?? [])].map((b) => b.textContent);
+
+      test('a reply to text selected in the frame carries its HTML, cleaned, as the selected quote', async () => {
+        vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
+        const onNavrh = vi.fn();
+        ukaz({ detail: detail({ html: '<p>Ahoj <b>světe</b></p>', text: '' }), onNavrh });
+        zRamce({ k: token(), korvelinSel: 'Ahoj světe', korvelinSelHtml: 'Ahoj <b onclick="x()">světe</b><img src="https://t.test/p.gif"><script>x()</script>', korvelinSelRect: obdelnik });
+        // the selection is gone from the window by the time the button is pressed
+        document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
+        await vi.waitFor(() => expect(onNavrh).toHaveBeenCalled());
+        const vybrana: string = onNavrh.mock.calls[0][0].quotes.selected;
+        expect(vybrana).toContain('<b>světe</b>');
+        expect(vybrana).not.toMatch(/onclick|<script|t\.test/);
+      });
+
+      test('a click on a draft\'s body opens it for editing; on another message the frame is not told to report clicks', () => {
+        const onUpravit = vi.fn();
+        ukaz({ detail: html, onUpravit });
+        expect(dokument()).toMatch(/&quot;klik&quot;:true|"klik":true/);
+        zRamce({ k: token(), korvelinKlik: 1 });
+        expect(onUpravit).toHaveBeenCalledTimes(1);
+        unmount(komponenta!);
+        ukaz({ detail: html });
+        expect(dokument()).not.toMatch(/&quot;klik&quot;:true|"klik":true/);
+      });
+
+      test('a click on a plain-text draft opens it, but not on a link in it', () => {
+        const onUpravit = vi.fn();
+        ukaz({ onUpravit });
+        document.querySelector<HTMLAnchorElement>('.kx-text a')!.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }));
+        expect(onUpravit).not.toHaveBeenCalled();
+        document.querySelector<HTMLElement>('.kx-text')!.click();
+        expect(onUpravit).toHaveBeenCalledTimes(1);
+      });
+
+      test('text selected in the frame by touch gets Copy, Select all and More; an empty selection takes it away', () => {
+        ukaz({ detail: html });
+        zRamce({ k: token(), korvelinDotek: { x: 50, y: 205, obrazek: false } });
+        zRamce({ k: token(), korvelinSel: 'bank', korvelinSelHtml: 'bank', korvelinSelRect: obdelnik });
+        expect(tlacitka()).toEqual(['Copy', 'Select all', 'More']);
+        zRamce({ k: token(), korvelinSel: '', korvelinSelHtml: '', korvelinSelRect: null });
+        expect(lista()).toBeNull();
+      });
+
+      test('no toolbar for a selection made with a mouse', () => {
+        ukaz({ detail: html });
+        zRamce({ k: token(), korvelinSel: 'bank', korvelinSelHtml: 'bank', korvelinSelRect: obdelnik });
+        expect(lista()).toBeNull();
+      });
+
+      test('a finger held 250 ms opens the menu without Copy at its point; More opens the context menu', () => {
+        vi.useFakeTimers();
+        const onCtxMenu = vi.fn();
+        ukaz({ detail: html, onCtxMenu });
+        zRamce({ k: token(), korvelinDotek: { x: 50, y: 205, obrazek: false } });
+        vi.advanceTimersByTime(249);
+        flushSync();
+        expect(lista()).toBeNull();
+        vi.advanceTimersByTime(1);
+        flushSync();
+        expect(tlacitka()).toEqual(['Select all', 'More']);
+        // the context menu the same hold fires does not open over it
+        zRamce({ k: token(), korvelinMenu: { x: 50, y: 205, obrazek: null, dotyk: true, uk: 'touch' } });
+        expect(onCtxMenu).not.toHaveBeenCalled();
+        lista()!.querySelector<HTMLButtonElement>('.kx-vice-vyberu')!.click();
+        flushSync();
+        expect(onCtxMenu).toHaveBeenCalledTimes(1);
+        expect(lista()).toBeNull();
+      });
+
+      test.each([
+        ['lifted before 250 ms', () => zRamce({ k: token(), korvelinDotekKonec: 1 })],
+        ['a selection shown meanwhile', () => zRamce({ k: token(), korvelinSel: 'bank', korvelinSelHtml: 'bank', korvelinSelRect: obdelnik })],
+        ['the frame scrolled', () => zRamce({ k: token(), korvelinPosun: 1 })],
+      ])('a hold gives no menu when %s', (_, mezitim) => {
+        vi.useFakeTimers();
+        ukaz({ detail: html });
+        zRamce({ k: token(), korvelinDotek: { x: 50, y: 205, obrazek: false } });
+        vi.advanceTimersByTime(100);
+        mezitim();
+        vi.advanceTimersByTime(300);
+        flushSync();
+        expect(tlacitka()).not.toEqual(['Select all', 'More']);
+      });
+
+      test('a press outside the hold menu closes it, and a hold on a picture opens none', () => {
+        vi.useFakeTimers();
+        ukaz({ detail: html });
+        zRamce({ k: token(), korvelinDotek: { x: 50, y: 205, obrazek: true } });
+        vi.advanceTimersByTime(300);
+        flushSync();
+        expect(lista()).toBeNull();
+        zRamce({ k: token(), korvelinDotek: { x: 50, y: 205, obrazek: false } });
+        vi.advanceTimersByTime(300);
+        flushSync();
+        expect(lista()).not.toBeNull();
+        document.querySelector('h2')!.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+        flushSync();
+        expect(lista()).toBeNull();
+      });
     });
 
     test('the next message does not inherit the bubble', () => {

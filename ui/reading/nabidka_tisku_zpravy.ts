@@ -13,7 +13,7 @@ const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 /** Prints a message as shown, its remote pictures held back as the message view holds them. */
 export function tiskniZpravu(d: DetailZpravy, account: string, folder: string): void {
-  vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
+  void vytiskniZpravu(d, jeBlokovano(d, account, folder), popisky());
 }
 
 export async function ulozZpravuJakoPdf(d: DetailZpravy, account: string, folder: string): Promise<void> {

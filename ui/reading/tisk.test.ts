@@ -3,7 +3,7 @@ import { klientMotoru } from '../core/klient_motoru';
 import { nastavUA, UA_LINUX, UA_WINDOWS, vlozMost } from '../tests/most_dvojnik';
 import { spustDvojnikaMotoru } from '../tests/motor_dvojnik';
 import { pdfSTextem } from '../tests/pdf_s_textem';
-import { cestaNahledu, CSP_LISTU, druhDokumentu, listDokumentu, listZpravy, NEURCENA_ZPRAVA, ulozJakoPdf, ulozZpravy, vytiskniPrilohu } from './tisk';
+import { cestaNahledu, CSP_LISTU, druhDokumentu, listDokumentu, listZpravy, NEURCENA_ZPRAVA, ulozJakoPdf, ulozZpravy, vytiskniPrilohu, vytiskniZpravu } from './tisk';
 import { detail } from '../tests/odpovedi_motoru';
 
 const popisky = { from: 'Od:', to: 'Komu:', cc: 'Kopie:', replyTo: 'Odpověď:' };
@@ -183,6 +183,36 @@ describe('printing a PDF attachment', () => {
     } finally {
       document.querySelector('iframe')?.remove();
       await motor.zavri();
+    }
+  });
+});
+
+describe('printing a message', () => {
+  const D = detail({ subject: 'Vyúčtování', from: 'a@x.cz', to: 'b@x.cz', text: 'Příliš žluťoučký kůň', html: null });
+
+  it('on Linux sends its sheet to the engine and the address to the shell, printing no frame', async () => {
+    nastavUA(UA_LINUX);
+    const most = vlozMost({ tiskni_list: () => null });
+    const list = vi.spyOn(klientMotoru, 'printSheet').mockResolvedValue('http://127.0.0.1:1/tisk/abc');
+    await vytiskniZpravu(D, true, popisky);
+    expect(list.mock.calls[0][0]).toContain('Příliš žluťoučký kůň');
+    expect(most.invoke.mock.calls.map((c) => c.slice(0, 2))).toEqual([['tiskni_list', { url: 'http://127.0.0.1:1/tisk/abc', nazev: 'Vyúčtování' }]]);
+    expect(document.querySelector('iframe')).toBeNull();
+  });
+
+  it.each([
+    ['on Linux when the shell fails', UA_LINUX, () => Promise.reject('tiskový dialog se nepodařilo otevřít')],
+    ['outside Linux', UA_WINDOWS, () => null],
+  ])('prints from a hidden frame %s', async (_, ua, odpoved) => {
+    nastavUA(ua);
+    const most = vlozMost({ tiskni_list: odpoved });
+    vi.spyOn(klientMotoru, 'printSheet').mockResolvedValue('http://127.0.0.1:1/tisk/abc');
+    try {
+      await vytiskniZpravu(D, true, popisky);
+      expect(document.querySelector('iframe')?.getAttribute('srcdoc')).toContain('Příliš žluťoučký kůň');
+      expect(most.invoke.mock.calls.filter((c) => c[0] === 'tiskni_list')).toHaveLength(ua === UA_LINUX ? 1 : 0);
+    } finally {
+      document.querySelector('iframe')?.remove();
     }
   });
 });

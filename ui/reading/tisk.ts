@@ -6,7 +6,7 @@ import type { DetailZpravy } from '../core/klient/typy';
 import { adresaPrilohy } from '../core/klient/pozadavek';
 import { dialogy } from '../core/ramec';
 import { naLinuxu, veShellu } from '../core/platforma';
-import { tiskniPdf, ulozitPdf } from '../core/prikazy';
+import { tiskniList, tiskniPdf, ulozitPdf } from '../core/prikazy';
 import { otevriOdkaz } from '../core/pomocnici_mostu';
 import { escapujHtml } from '../core/html_pomocnici';
 import { ocistiHtml } from '../core/ocisteni_html';
@@ -272,8 +272,22 @@ export async function vytiskniPrilohu(m: UmisteniPrilohy, p: PrilohaZpravy, cest
   await otevriVen(m, cesta);
 }
 
-export function vytiskniZpravu(d: DetailKTisku, blokovat: boolean, popisky: PopiskyHlavicky): HTMLIFrameElement {
-  return vytiskniDokument(listZpravy(d, blokovat, popisky), blokovat);
+/**
+ * On Linux the shell turns the sheet into a PDF and opens its print dialog on those pages: a web
+ * view's own print would print from a dialog the page cannot reach. Should the shell fail, and
+ * elsewhere, the sheet prints from a hidden frame.
+ */
+export async function vytiskniZpravu(d: DetailKTisku, blokovat: boolean, popisky: PopiskyHlavicky): Promise<void> {
+  const list = listZpravy(d, blokovat, popisky);
+  if (naLinuxu()) {
+    try {
+      await tiskniList(await klientMotoru.printSheet(list), d.subject || '(bez předmětu)');
+      return;
+    } catch {
+      /* the page's own print below */
+    }
+  }
+  vytiskniDokument(list, blokovat);
 }
 
 export const MIMO_APPKU_PDF = 'Ukládání do PDF funguje jen v nainstalované appce.';

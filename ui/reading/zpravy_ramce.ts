@@ -15,7 +15,9 @@ export type ZpravaRamce =
   | { druh: 'nalez'; count: number; index: number }
   | { druh: 'menu'; x: number; y: number; obrazek: { src: string; poradi: number } | null; dotyk: boolean; uk: string }
   | { druh: 'dvojklik' }
-  | { druh: 'dotek' }
+  | { druh: 'dotek'; x: number; y: number; obrazek: boolean }
+  | { druh: 'dotekKonec' }
+  | { druh: 'posun' }
   | { druh: 'tisk' }
   | { druh: 'klik' }
   | { druh: 'zoomKrok'; krok: -1 | 0 | 1 }
@@ -59,7 +61,12 @@ export function prectiZpravuRamce(d: unknown, token: string): ZpravaRamce | null
     return { druh: 'menu', x: m.x, y: m.y, obrazek, dotyk: m.dotyk === true, uk: text(m.uk) ? m.uk : '' };
   }
   if (d.korvelinDvojklik === 1) return { druh: 'dvojklik' };
-  if (d.korvelinDotek === 1) return { druh: 'dotek' };
+  if ('korvelinDotek' in d) {
+    const t = d.korvelinDotek;
+    return objekt(t) && cislo(t.x) && cislo(t.y) ? { druh: 'dotek', x: t.x, y: t.y, obrazek: t.obrazek === true } : null;
+  }
+  if (d.korvelinDotekKonec === 1) return { druh: 'dotekKonec' };
+  if (d.korvelinPosun === 1) return { druh: 'posun' };
   if (d.korvelinPrint === 1) return { druh: 'tisk' };
   if (d.korvelinKlik === 1) return { druh: 'klik' };
   if ('korvelinZoomKrok' in d) {

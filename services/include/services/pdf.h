@@ -55,6 +55,12 @@ using HotovoTisku = std::function<void(framework::Result<framework::Json>)>;
 // (printed or cancelled) or the error text, exactly once, on the main thread.
 void spust_tisk_pdf(const framework::App& app, TiskPdf tisk, HotovoTisku hotovo);
 
+// Prints the sheet at `url` through the same dialog: it is exported to a private temporary PDF
+// (removed once read), whose pages the dialog then shows under the job name `nazev`, parented to
+// the window labelled `okno`. `hotovo` gets null or the error text exactly once.
+void spust_tisk_listu(const framework::App& app, std::string url, std::string nazev, std::string okno,
+                      HotovoTisku hotovo);
+
 // The body of the command tiskni_pdf: waits until the dialog has ended, so the shell calls
 // it from the blocking pool. Never from the main thread.
 framework::Result<framework::Json> tiskni_pdf(const framework::App& app, const framework::Invoke& call);

@@ -34,6 +34,10 @@ struct Sluzby {
   std::function<void(const framework::App&, const framework::Invoke&,
                      std::function<void(framework::Result<Json>)> hotovo)>
       tiskni_pdf;
+  // A print sheet at an address, through the same dialog; `okno` parents the dialog.
+  std::function<void(const framework::App&, const std::string& url, const std::string& nazev, const std::string& okno,
+                     std::function<void(framework::Result<Json>)> hotovo)>
+      tiskni_list;
   // Answers through `hotovo` from the main loop; the clipboard owner may take its time.
   std::function<void(const framework::App&, std::function<void(framework::Result<std::vector<uint8_t>>)> hotovo)>
       obrazek_ze_schranky;

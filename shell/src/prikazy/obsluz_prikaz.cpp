@@ -166,6 +166,20 @@ void prikaz_tiskni_pdf(const App& app, Invoke& call) {
   });
 }
 
+void prikaz_tiskni_list(const App& app, Invoke& call) {
+  asynchronne(app, call, "tisk se nepodařilo spustit: ", [](const App& app, Invoke& call) {
+    std::string url, nazev;
+    if (!a::text(call, "url", url) || !a::text(call, "nazev", nazev)) return;
+    if (!sluzby().tiskni_list) return call.responder.reject(kNeniKDispozici);
+    auto responder = call.responder;
+    sluzby().tiskni_list(app, url, nazev, call.window ? call.window->label() : std::string(),
+                         [responder](framework::Result<Json> r) {
+                           if (r) responder.resolve(*r);
+                           else responder.reject(r.error());
+                         });
+  });
+}
+
 void prikaz_obrazek_ze_schranky(const App& app, Invoke& call) {
   asynchronne(app, call, "schránku se nepodařilo přečíst: ", [](const App& app, Invoke& call) {
     if (!sluzby().obrazek_ze_schranky) return call.responder.resolve_binary({});
@@ -256,7 +270,8 @@ constexpr Prikaz k10[] = {{"ulozit_pdf", prikaz_ulozit_pdf},
                           {"tiskni_pdf", prikaz_tiskni_pdf},
                           {"ocr_jazyky", prikaz_ocr_jazyky},
                           {"ocr_precti", prikaz_ocr_precti}};
-constexpr Prikaz k11[] = {{"engine_port", engine_port}, {"engine_klic", engine_klic}};
+constexpr Prikaz k11[] = {
+    {"engine_port", engine_port}, {"engine_klic", engine_klic}, {"tiskni_list", prikaz_tiskni_list}};
 constexpr Prikaz k12[] = {{"zastav_motor", prikaz_zastav_motor}};
 constexpr Prikaz k13[] = {{"sdilej_soubor", prikaz_s_cestou_jen_android},
                           {"otevri_soubor", prikaz_s_cestou_jen_android},
