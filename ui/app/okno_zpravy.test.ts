@@ -11,7 +11,7 @@ import { AkceOknaZpravy, type KlientOkna } from './akce_okna_zpravy';
 import OknoZpravy from './OknoZpravy.svelte';
 import { seznamy } from '../core/klient/seznamy';
 import { t } from '../look/texty';
-import { kratkyCas } from '../reading/casy_odlozeni';
+import { kratkyCas } from '../look/casy_odlozeni';
 import { ChybaMotoru } from '../core/spojeni_motoru';
 import { detail, radek, slozka, ucet } from '../tests/odpovedi_motoru';
 

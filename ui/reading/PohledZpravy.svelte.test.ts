@@ -4,8 +4,8 @@ import PohledZpravy from './PohledZpravy.svelte';
 import type { DetailZpravy } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 
-vi.mock('./otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('./otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
-import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+vi.mock('../look/otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('../look/otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
+import { otevriOdkazZeZpravy } from '../look/otevreni_odkazu';
 vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
 import { seznamy } from '../core/klient/seznamy';
 import { detail as detailMotoru, radek, ucet } from '../tests/odpovedi_motoru';
