@@ -17,6 +17,7 @@ import PohledZpravy from './PohledZpravy.svelte';
 import { detail as detailMotoru, priloha } from '../tests/odpovedi_motoru';
 import { tiskniZpravu } from '../look/nabidka_tisku_zpravy';
 import { otevriPrilozenou, prilozene, zavriPrilozenou } from './prilozene_zpravy.svelte';
+import { kontextStranky } from '../tests/zapujcky';
 
 const nacti = vi.mocked(klientMotoru.prilozenaZprava);
 
@@ -51,8 +52,8 @@ const nadpisy = () => panely().map((p) => p.querySelector('h2')?.textContent);
 
 /** The outer message in the main view, and the stack host beside it. */
 async function ukaz() {
-  komponenty.push(mount(PohledZpravy, { target: document.body, props: { detail: detail('Venku'), account: 'a1', folder: 'INBOX' } }));
-  komponenty.push(mount(PanelyPrilozenych, { target: document.body }));
+  komponenty.push(mount(PohledZpravy, { target: document.body, context: kontextStranky(), props: { detail: detail('Venku'), account: 'a1', folder: 'INBOX' } }));
+  komponenty.push(mount(PanelyPrilozenych, { target: document.body, context: kontextStranky() }));
   flushSync();
 }
 
