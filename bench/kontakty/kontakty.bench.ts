@@ -6,7 +6,7 @@
 //
 // The same work through the page's reactive store, compiled for the browser, with the goals of a
 // key press and of a 2,000-card import: ui/bench/kontakty.mereni.ts (the front end's bench line).
-import { hledejAdresy, hledejSkupiny, pripravHledani, type Kontakt } from '../../ui/contacts/kontakty';
+import { hledejAdresy, hledejSkupiny, pripravHledani, type Kontakt } from '../../ui/core/kontakty';
 import { prectiVcard, zapisVcard } from '../../ui/contacts/vcard';
 
 const POCET = Number(process.argv[2] ?? 50_000);

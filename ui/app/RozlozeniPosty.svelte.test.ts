@@ -17,6 +17,7 @@ import { OvladacSeznamu } from '../mail/ovladac_seznamu.svelte';
 import { VelikostiPanelu } from './velikosti_panelu.svelte';
 import type { Sirka } from '../core/rozvrzeni';
 import RozlozeniPosty from './RozlozeniPosty.svelte';
+import { kontextStranky } from '../tests/zapujcky';
 
 // Folders as the engine lists them (the snooze folder marked `odkladaci`), and its All-mail summary.
 const slozka = (path: string, messages: number, odkladaci = false) => ({
@@ -73,6 +74,7 @@ async function ukaz(sirka: Sirka, k = klient(), datovky = false) {
   const ovladac = new OvladacSeznamu(plocha, k as never);
   komponenta = mount(RozlozeniPosty, {
     target: document.body,
+    context: kontextStranky(),
     props: {
       plocha, ovladac, velikosti: new VelikostiPanelu(), trida: { sirka, nizka: false, dotyk: false, pant: null }, rozvrzeni: 'side', onUklid: () => {}, datovky,
     },
@@ -158,6 +160,7 @@ describe('the middle-width full message', () => {
     plocha.posta.nactaDetail = zprava;
     komponenta = mount(RozlozeniPosty, {
       target: document.body,
+      context: kontextStranky(),
       props: {
         plocha, ovladac: new OvladacSeznamu(plocha, k as never), velikosti: new VelikostiPanelu(), trida: { sirka: 'stredni', nizka: false, dotyk: false, pant: null },
         rozvrzeni: 'side', onUklid: () => {}, navigace: { naCelou } as never,

@@ -1,9 +1,9 @@
 import { t } from '../look/texty';
 import type { Slozka } from '../core/klient/typy';
 import type { HlaskaZOkna, OhlaseniZOkna } from '../core/udalosti_oken';
-import { hlaskyPresunu, type VraceniStitku } from '../reading/hlasky_presunu';
+import { hlaskyPresunu, type VraceniStitku } from '../look/hlasky_presunu';
 import { nazevSlozky } from '../mail/vyber_slozky';
-import { kratkyCas } from '../reading/casy_odlozeni';
+import { kratkyCas } from '../look/casy_odlozeni';
 import { textChybyPresunu, type DruhPresunu } from '../mail/chyby_presunu';
 
 // The actions of a standalone message window. Whatever removes the message from its folder

@@ -14,6 +14,7 @@ const jednou = <T>(nacti: () => Promise<{ default: T }>) => {
 
 export const odlozene = {
   nastaveni: jednou(() => import('../settings/Nastaveni.svelte')),
+  zapujckyNastaveni: jednou(() => import('./zapujcky_nastaveni')),
   psani: jednou(() => import('../writing/FormularPsani.svelte')),
   adresar: jednou(() => import('../contacts/PohledAdresare.svelte')),
   kalendar: jednou(() => import('../calendar/Kalendar.svelte')),

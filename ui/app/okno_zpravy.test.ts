@@ -11,9 +11,10 @@ import { AkceOknaZpravy, type KlientOkna } from './akce_okna_zpravy';
 import OknoZpravy from './OknoZpravy.svelte';
 import { seznamy } from '../core/klient/seznamy';
 import { t } from '../look/texty';
-import { kratkyCas } from '../reading/casy_odlozeni';
+import { kratkyCas } from '../look/casy_odlozeni';
 import { ChybaMotoru } from '../core/spojeni_motoru';
 import { detail, radek, slozka, ucet } from '../tests/odpovedi_motoru';
+import { kontextStranky } from '../tests/zapujcky';
 
 vi.mock('../core/spojeni_motoru', async (puvodni) => ({
   ...(await puvodni<typeof import('../core/spojeni_motoru')>()),
@@ -59,7 +60,7 @@ describe('a standalone message window', () => {
     vi.spyOn(klientMotoru, 'labels').mockResolvedValue([]);
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
     const zprava = vi.spyOn(klientMotoru, 'message').mockResolvedValue(detail({ uid: 42, subject: 'Faktura' }));
-    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
+    k = mount(OknoZpravy, { target: document.body, context: kontextStranky(), props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-okno-zpravy')?.getAttribute('data-stav')).toBe('hotovo'));
     expect(zprava).toHaveBeenCalledTimes(1);
     expect(zprava.mock.calls[0].slice(0, 3)).toEqual(['a1', 'INBOX', 42]);
@@ -79,7 +80,7 @@ describe('a standalone message window', () => {
         radek(50, { folder: 'Sent', from: 'me@x.test', date: Date.UTC(2026, 0, 2, 8), seen: true }),
       ],
     });
-    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
+    k = mount(OknoZpravy, { target: document.body, context: kontextStranky(), props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-konv-dalsi')).not.toBeNull());
     document.querySelector<HTMLButtonElement>('.kx-konv-dalsi')!.click();
     await vi.waitFor(() => expect(document.title).toBe('z50'));
@@ -101,7 +102,7 @@ describe('a standalone message window', () => {
       text: 'Pay it.', messageId: '<m@a.test>',
     }));
     const send = vi.spyOn(klientMotoru, 'send').mockResolvedValue({ queued: false, obrazkyOdkazem: 0 });
-    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
+    k = mount(OknoZpravy, { target: document.body, context: kontextStranky(), props: { account: 'a1', folder: 'INBOX', uid: 42, standalone: true } });
     await vi.waitFor(() => expect(document.querySelector('.kx-odpovedet')).not.toBeNull());
     document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
     // the compose form's code loads on first use
@@ -119,7 +120,7 @@ describe('a standalone message window', () => {
 
   it('shows a failed load as its error text', async () => {
     vi.spyOn(klientMotoru, 'message').mockRejectedValue(new Error('zpráva už neexistuje'));
-    k = mount(OknoZpravy, { target: document.body, props: { account: 'a1', folder: 'INBOX', uid: 42, onClose: () => {} } });
+    k = mount(OknoZpravy, { target: document.body, context: kontextStranky(), props: { account: 'a1', folder: 'INBOX', uid: 42, onClose: () => {} } });
     await vi.waitFor(() => expect(document.querySelector('[role=alert]')?.textContent).toContain('zpráva už neexistuje'));
     flushSync();
   });

@@ -14,7 +14,7 @@ import { Posta, type KlientPosty } from '../mail/posta.svelte';
 import { skladKontaktu } from '../contacts/sklad_kontaktu.svelte';
 import { nactiStitky, stitky } from '../core/stitky.svelte';
 import { zkontrolujStitekOdlozeni } from '../mail/stitek_odlozeni';
-import type { NavrhZpravy } from '../reading/navrh_zpravy';
+import type { NavrhZpravy } from '../look/navrh_zpravy';
 import { spustAutomatickouKontrolu } from '../settings/aktualizace_shell';
 import type { MistoZpravy } from '../core/udalosti_oken';
 import { otevriOknoZpravy } from '../core/okna';

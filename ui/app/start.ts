@@ -15,6 +15,7 @@ import { sledujTema } from '../look/tema.svelte';
 import { instalujEscape } from '../look/escape';
 import { textovaNabidka } from '../look/textova_nabidka.svelte';
 import { sledujUkazatel } from '../look/ukazatel.svelte';
+import { kontextStranky } from './zapujcky';
 
 export const LIMIT_CEKANI_NA_MOTOR = 10_000;
 export const DRUHE_OHLASENI = 1200;
@@ -116,17 +117,17 @@ export async function spustOkno(
 
   if (rezim.rezim === 'psani') {
     const { account, folder, uid } = rezim;
-    z.pripojit(await komponenty.psani(), { target: cil, props: { account, folder, uid } });
+    z.pripojit(await komponenty.psani(), { target: cil, props: { account, folder, uid }, context: kontextStranky() });
   } else if (rezim.rezim === 'zprava') {
     const { account, folder, uid, standalone } = rezim;
-    z.pripojit(await komponenty.zprava(), { target: cil, props: { account, folder, uid, standalone } });
+    z.pripojit(await komponenty.zprava(), { target: cil, props: { account, folder, uid, standalone }, context: kontextStranky() });
   } else {
     // The view shows its own loading state until the engine answers, so nothing waits for it here.
     // Writes are watched from the start: one made before the pull is marked unsent, and the pull
     // then keeps it instead of overwriting it with the engine's older value.
     const hlavni = await komponenty.hlavni();
     z.hlidejZapisy();
-    z.pripojit(hlavni, { target: cil, props: {} });
+    z.pripojit(hlavni, { target: cil, props: {}, context: kontextStranky() });
     void pripravHlavniOkno(z).then((r) => {
       if (r === 'znovu') z.znovuNacti();
     });

@@ -1,6 +1,6 @@
 import { vAplikaci } from '../core/platforma';
 import { ukazHlasku } from '../core/hlasky.svelte';
-import { ukazZaznamPresunu } from '../reading/hlasky_presunu';
+import { ukazZaznamPresunu } from '../look/hlasky_presunu';
 import {
   poslouchejOhlaseni,
   poslouchejZnovuOtevrit,

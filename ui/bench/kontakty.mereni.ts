@@ -3,7 +3,7 @@
 // printed against a reference of the same run, with its goal.
 import { it } from 'vitest';
 import { SkladKontaktu, type KlientKontaktu } from '../contacts/sklad_kontaktu.svelte';
-import { navrhyAdres, type Kontakt } from '../contacts/kontakty';
+import { navrhyAdres, type Kontakt } from '../core/kontakty';
 import { zapisVcard } from '../contacts/vcard';
 import { HlubokySeznam } from './hluboky_seznam.svelte';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { HledaniFirmy, klicChybyFirmy, novyKontakt, pouzijFirmu, type OdpovedFirmy, type Zprava } from './editor_kontaktu';
-import type { Kontakt } from './kontakty';
+import type { Kontakt } from '../core/kontakty';
 
 const zivnostnik: OdpovedFirmy = {
   fyzickaOsoba: true,

@@ -1,4 +1,4 @@
-import { normalizujIco, platneIco, prectiAdresu, zapisAdresu, type Kontakt, type Udaj } from './kontakty';
+import { normalizujIco, platneIco, prectiAdresu, zapisAdresu, type Kontakt, type Udaj } from '../core/kontakty';
 
 // The contact editor's rules: which details exist with which labels, and filling a contact from
 // the company register.

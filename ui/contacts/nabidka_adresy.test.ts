@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { cilNabidky, jmenoCile, nazevNoveSkupiny, polozkyNabidkyAdresy, prepniSkupinu, type AkceNabidky } from './nabidka_adresy';
-import type { Kontakt } from './kontakty';
+import type { Kontakt } from '../core/kontakty';
 
 const jana: Kontakt = { id: 7, jmeno: 'Jana', prijmeni: 'Nová', udaje: [{ druh: 'email', stitek: 'prace', hodnota: 'jana@x.cz' }], skupiny: ['Škola'] };
 

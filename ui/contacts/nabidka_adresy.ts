@@ -1,5 +1,5 @@
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
-import { kontaktPodleEmailu, kontaktZAdresy, razeni, zobrazovaneJmeno, type Kontakt } from './kontakty';
+import { kontaktPodleEmailu, kontaktZAdresy, razeni, zobrazovaneJmeno, type Kontakt } from '../core/kontakty';
 import { rozeberAdresu } from '../core/tokeny_adres';
 
 // The menu of one address: what it offers depends on whether the address is saved as a contact.

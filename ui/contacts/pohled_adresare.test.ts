@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { barvaAvataru, filtrujKontakty, pismenoAvataru, popisDvojice } from './pohled_adresare';
-import type { Kontakt } from './kontakty';
+import type { Kontakt } from '../core/kontakty';
 
 const k = (c: Partial<Kontakt>): Kontakt => ({ jmeno: '', prijmeni: '', udaje: [], skupiny: [], ...c });
 const email = (hodnota: string) => ({ druh: 'email', stitek: 'jiny', hodnota });

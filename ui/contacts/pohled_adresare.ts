@@ -1,4 +1,4 @@
-import { hlavniEmail, seradKontakty, zobrazovaneJmeno, type Kontakt } from './kontakty';
+import { hlavniEmail, seradKontakty, zobrazovaneJmeno, type Kontakt } from '../core/kontakty';
 
 // The address book's list: what it shows for a search and a group, and how a row looks.
 

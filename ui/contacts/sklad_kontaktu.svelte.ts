@@ -9,7 +9,7 @@ import {
   type IndexHledani,
   type Kontakt,
   type NavrhSkupiny,
-} from './kontakty';
+} from '../core/kontakty';
 import { rozdelNaTokeny } from '../core/tokeny_adres';
 import { prectiVcard, vcardProVyvoz } from './vcard';
 

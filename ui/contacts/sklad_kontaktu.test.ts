@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DAVKA_IMPORTU, KLIC_PREVEDENO, KLIC_STARYCH, SkladKontaktu, type KlientKontaktu } from './sklad_kontaktu.svelte';
-import type { Kontakt } from './kontakty';
+import type { Kontakt } from '../core/kontakty';
 
 /** An engine's contact list in memory, with the engine's own matching of remembered addresses. */
 function falesnyKlient(pocatek: Kontakt[] = []) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { prectiVcard, vcardProVyvoz, zapisVcard } from './vcard';
-import type { Kontakt } from './kontakty';
+import type { Kontakt } from '../core/kontakty';
 
 const karta = (...radky: string[]) => ['BEGIN:VCARD', 'VERSION:3.0', ...radky, 'END:VCARD'].join('\r\n');
 const kontakt = (k: Partial<Kontakt>): Kontakt => ({ jmeno: '', prijmeni: '', udaje: [], skupiny: [], ...k });

@@ -1,4 +1,4 @@
-import { prectiAdresu, rozdelJmeno, seradKontakty, zapisAdresu, type Kontakt, type Udaj } from './kontakty';
+import { prectiAdresu, rozdelJmeno, seradKontakty, zapisAdresu, type Kontakt, type Udaj } from '../core/kontakty';
 
 // vCard 3.0 as phones and other mail programs exchange it. Reading is forgiving (whatever cards
 // can be read are kept); writing gives one unfolded line per property.

@@ -5,6 +5,24 @@ import { lzeZnovu } from './upravy_linux';
 // The shell replaces the web view's text menu: it sends the items (event `nabidka-textu`) and
 // the page draws them. The page's own context-menu listener records where the pointer was.
 
+/** An item of a menu the page draws; the areas hand such items to one another, so core holds the type. */
+export interface PolozkaMenu {
+  id?: string | number;
+  label?: string;
+  icon?: string;
+  dot?: string;
+  checked?: boolean;
+  danger?: boolean;
+  aktivni?: boolean;
+  zakazano?: boolean;
+  title?: string;
+  pocet?: number;
+  action?: () => void;
+  submenu?: PolozkaMenu[];
+  panel?: (x: number, y: number) => void;
+  oddelovac?: boolean;
+}
+
 export interface PolozkaNabidky {
   id: number;
   nazev: string;

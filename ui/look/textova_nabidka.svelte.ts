@@ -1,25 +1,10 @@
-import type { PolozkaNabidky, OtevrenaNabidka } from '../core/nabidka_textu';
+import type { PolozkaMenu, PolozkaNabidky, OtevrenaNabidka } from '../core/nabidka_textu';
 import { vyberZNabidkyTextu } from '../core/prikazy';
 
 // The shell's text menu, drawn by the page: which native items it keeps, with our own labels,
 // and the one answer it owes the shell for every menu it opened.
 
-export interface PolozkaMenu {
-  id?: string | number;
-  label?: string;
-  icon?: string;
-  dot?: string;
-  checked?: boolean;
-  danger?: boolean;
-  aktivni?: boolean;
-  zakazano?: boolean;
-  title?: string;
-  pocet?: number;
-  action?: () => void;
-  submenu?: PolozkaMenu[];
-  panel?: (x: number, y: number) => void;
-  oddelovac?: boolean;
-}
+export type { PolozkaMenu } from '../core/nabidka_textu';
 
 /** Native items the menu keeps; null keeps the shell's own label. */
 export const PONECHANE: Readonly<Record<string, string | null>> = {

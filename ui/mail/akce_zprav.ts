@@ -5,10 +5,10 @@ import { TRVANI_CHYBY_PRESUNU, textChybyPresunu, type DruhPresunu } from './chyb
 import type { Slozka } from '../core/klient/typy';
 import { t, tVolne } from '../look/texty';
 import type { DruhHlasky } from '../core/hlasky.svelte';
-import { hlaskyPresunu, ukazZaznamPresunu, type VraceniStitku } from '../reading/hlasky_presunu';
+import { hlaskyPresunu, ukazZaznamPresunu, type VraceniStitku } from '../look/hlasky_presunu';
 import { rozeberKlic, klicZpravy } from './klic_zpravy';
-import { kratkyCas } from '../reading/casy_odlozeni';
-import { priznakyZnacky, type StavZnacky } from '../reading/znacka_zpravy';
+import { kratkyCas } from '../look/casy_odlozeni';
+import { priznakyZnacky, type StavZnacky } from '../core/znacka_zpravy';
 
 export interface Skupina {
   account: string;

@@ -1,7 +1,7 @@
 // The context menu of a list row: it acts on the whole multi-selection when the row is part of it.
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
-import { polozkaHotovo, type PrepnutiHotovo } from '../reading/nabidky_zpravy';
+import { polozkaHotovo, type PrepnutiHotovo } from '../look/nabidky_zpravy';
 
 /** The selection when it holds more than one key and the row, else the row alone. */
 export function cileRadku(klic: string, vyber: readonly string[]): string[] {

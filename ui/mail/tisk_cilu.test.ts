@@ -3,7 +3,7 @@ import { klientMotoru } from '../core/klient_motoru';
 import type { DetailZpravy } from '../core/klient/typy';
 import { hlasky } from '../core/hlasky.svelte';
 import { t } from '../look/texty';
-import { nazevSouboru } from '../reading/nazvy_souboru';
+import { nazevSouboru } from '../core/nazvy_souboru';
 import { vlozMost } from '../tests/most_dvojnik';
 import { detail as detailMotoru, radek as radekMotoru } from '../tests/odpovedi_motoru';
 import { polozkaTisku, ulozCileJakoEml, ulozCileJakoPdf } from './tisk_cilu';

@@ -6,10 +6,10 @@ import { dialogy } from '../core/ramec';
 import { ukazHlasku } from '../core/hlasky.svelte';
 import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
 import { t } from '../look/texty';
-import { nabidkaTisku, podnabidkaTisku, type PrilohaKTisku } from '../reading/nabidky_zpravy';
-import { nazevSouboru } from '../reading/nazvy_souboru';
-import { listZpravy, ulozJakoPdf, ulozZpravy, vytiskniPrilohu, vytiskniZpravu, zapisPdf, type PopiskyHlavicky } from '../reading/tisk';
-import { jeBlokovano } from '../reading/vzdaleny_obsah';
+import { nabidkaTisku, podnabidkaTisku, type PrilohaKTisku } from '../look/nabidky_zpravy';
+import { nazevSouboru } from '../core/nazvy_souboru';
+import { listZpravy, ulozJakoPdf, ulozZpravy, vytiskniPrilohu, vytiskniZpravu, zapisPdf, type PopiskyHlavicky } from '../core/tisk';
+import { jeBlokovano } from '../core/vzdaleny_obsah';
 import { rozeberKlic } from './klic_zpravy';
 
 /** A message a menu acts on: its key, its list row when shown, its detail when it is the open one. */

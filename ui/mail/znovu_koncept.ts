@@ -5,7 +5,7 @@ import type { DetailZpravy } from '../core/klient/typy';
 import { druhKonceptu } from '../core/hlavicka_citace';
 import { formatTela } from '../core/html_pomocnici';
 import { ocistiHtml } from '../core/ocisteni_html';
-import type { NavrhZpravy } from '../reading/navrh_zpravy';
+import type { NavrhZpravy } from '../look/navrh_zpravy';
 
 export type KlientKonceptu = Pick<KlientMotoru, 'message' | 'volbyKonceptu' | 'attachmentFile'>;
 

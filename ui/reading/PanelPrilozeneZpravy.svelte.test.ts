@@ -6,7 +6,7 @@ vi.mock('../core/klient_motoru', () => {
   const clenove: Record<string, unknown> = { attachmentUrl: () => 'about:blank' };
   return { klientMotoru: new Proxy(clenove, { get: (o, k: string) => (o[k] ??= vi.fn(async () => null)) }) };
 });
-vi.mock('./nabidka_tisku_zpravy', () => ({ tiskniZpravu: vi.fn() }));
+vi.mock('../look/nabidka_tisku_zpravy', () => ({ tiskniZpravu: vi.fn() }));
 
 import { klientMotoru } from '../core/klient_motoru';
 import type { DetailZpravy } from '../core/klient/typy';
@@ -15,8 +15,9 @@ import { t } from '../look/texty';
 import PanelyPrilozenych from './PanelyPrilozenych.svelte';
 import PohledZpravy from './PohledZpravy.svelte';
 import { detail as detailMotoru, priloha } from '../tests/odpovedi_motoru';
-import { tiskniZpravu } from './nabidka_tisku_zpravy';
+import { tiskniZpravu } from '../look/nabidka_tisku_zpravy';
 import { otevriPrilozenou, prilozene, zavriPrilozenou } from './prilozene_zpravy.svelte';
+import { kontextStranky } from '../tests/zapujcky';
 
 const nacti = vi.mocked(klientMotoru.prilozenaZprava);
 
@@ -51,8 +52,8 @@ const nadpisy = () => panely().map((p) => p.querySelector('h2')?.textContent);
 
 /** The outer message in the main view, and the stack host beside it. */
 async function ukaz() {
-  komponenty.push(mount(PohledZpravy, { target: document.body, props: { detail: detail('Venku'), account: 'a1', folder: 'INBOX' } }));
-  komponenty.push(mount(PanelyPrilozenych, { target: document.body }));
+  komponenty.push(mount(PohledZpravy, { target: document.body, context: kontextStranky(), props: { detail: detail('Venku'), account: 'a1', folder: 'INBOX' } }));
+  komponenty.push(mount(PanelyPrilozenych, { target: document.body, context: kontextStranky() }));
   flushSync();
 }
 

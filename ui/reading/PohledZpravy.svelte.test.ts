@@ -5,11 +5,12 @@ import type { DetailZpravy } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { klientMotoru } from '../core/klient_motoru';
 
-vi.mock('./otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('./otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
-import { otevriOdkazZeZpravy } from './otevreni_odkazu';
+vi.mock('../look/otevreni_odkazu', async (puvodni) => ({ ...(await puvodni<typeof import('../look/otevreni_odkazu')>()), otevriOdkazZeZpravy: vi.fn(async () => {}) }));
+import { otevriOdkazZeZpravy } from '../look/otevreni_odkazu';
 vi.mock('../core/klient/seznamy', () => ({ seznamy: { thread: vi.fn(async () => ({ messages: [] })) } }));
 import { seznamy } from '../core/klient/seznamy';
 import { detail as detailMotoru, radek, ucet } from '../tests/odpovedi_motoru';
+import { kontextStranky } from '../tests/zapujcky';
 
 const TEXT = 'Hi, the plan is at http://a.test/plan. The notes: www.b.test/notes, and the meadow is green.\nMeadow!';
 
@@ -25,7 +26,7 @@ afterEach(() => {
 });
 
 function ukaz(props: Record<string, unknown> = {}) {
-  komponenta = mount(PohledZpravy, { target: document.body, props: { detail: detail(), account: 'a', folder: 'INBOX', ...props } });
+  komponenta = mount(PohledZpravy, { target: document.body, context: kontextStranky(), props: { detail: detail(), account: 'a', folder: 'INBOX', ...props } });
   flushSync();
 }
 function klavesa(key: string, o: KeyboardEventInit = {}, cil: EventTarget = document.body) {
@@ -306,7 +307,7 @@ describe('a reply written in the view', () => {
     const { klientMotoru } = await import('../core/klient_motoru');
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([ucet({ id: 'a', user: 'me@x.test' })]);
     const props = $state({ detail: detail({ messageId: '<p@x.test>' }), account: 'a', folder: 'INBOX' });
-    komponenta = mount(PohledZpravy, { target: document.body, props });
+    komponenta = mount(PohledZpravy, { target: document.body, context: kontextStranky(), props });
     flushSync();
     document.querySelector<HTMLButtonElement>('.kx-odpovedet')!.click();
     // the compose form's code loads on first use
@@ -509,7 +510,7 @@ describe('link address bubble', () => {
 
     test('the next message does not inherit the bubble', () => {
       const p = $state({ detail: html, account: 'a', folder: 'INBOX' });
-      komponenta = mount(PohledZpravy, { target: document.body, props: p });
+      komponenta = mount(PohledZpravy, { target: document.body, context: kontextStranky(), props: p });
       flushSync();
       zRamce({ k: token(), korvelinOdkaz: { h: 'https://evil.test/', t: 'x', x: 0, y: 0 } });
       expect(bublina()).not.toBeNull();

@@ -5,7 +5,7 @@ vi.mock('../core/klient_motoru', () => {
   const clenove: Record<string, unknown> = { attachmentUrl: () => 'about:blank' };
   return { klientMotoru: new Proxy(clenove, { get: (o, k: string) => (o[k] ??= vi.fn(async () => null)) }) };
 });
-vi.mock('./dokument_do_html', () => ({ dokumentDoHtml: vi.fn(async () => '<table><tr><td>42</td></tr></table>') }));
+vi.mock('../core/dokument_do_html', () => ({ dokumentDoHtml: vi.fn(async () => '<table><tr><td>42</td></tr></table>') }));
 
 import { nastavTema, sledujTema } from '../look/tema.svelte';
 import PrilohyZpravy from './PrilohyZpravy.svelte';

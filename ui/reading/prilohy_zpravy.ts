@@ -1,7 +1,7 @@
 // What the attachment list works out from an attachment record: its icon, its size text and which
 // actions it offers; and the height rules of the grip below the grid.
 import { jePrilozenaZprava } from '../core/klient/pozadavek';
-import { druhDokumentu, cestaNahledu, type PrilohaZpravy } from './tisk';
+import { druhDokumentu, cestaNahledu, type PrilohaZpravy } from '../core/tisk';
 
 export const VYCHOZI_VYSKA = 190;
 export const PRAH_TAZENI = 4;

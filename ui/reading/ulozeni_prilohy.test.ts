@@ -6,7 +6,7 @@ vi.mock('../core/ramec', () => ({ dialogy: { uloz: (o: { defaultPath?: string })
 vi.mock('../core/platforma', () => ({ veShellu: () => true }));
 vi.mock('../core/klient_motoru', () => ({ klientMotoru: { saveAttachment: () => saveAttachment() } }));
 
-const { ulozPrilohu } = await import('./tisk');
+const { ulozPrilohu } = await import('../core/tisk');
 
 describe('saving an attachment', () => {
   it.each([

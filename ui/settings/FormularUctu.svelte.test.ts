@@ -4,6 +4,7 @@ import FormularUctu from './FormularUctu.svelte';
 import { klientMotoru } from '../core/klient_motoru';
 import { formularZUctu, type StavFormulare } from './formular_uctu';
 import type { Ucet } from '../core/klient/typy';
+import { kontextNastaveni } from '../tests/zapujcky';
 
 // The account's signature is written in the shared rich editor and saved as its HTML.
 
@@ -21,6 +22,7 @@ function formular(signature: string) {
   const onUpdate = vi.fn();
   komponenta = mount(FormularUctu, {
     target: document.body,
+    context: kontextNastaveni(),
     props: {
       get formular() {
         return stav.f;

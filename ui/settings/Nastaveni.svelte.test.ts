@@ -3,6 +3,7 @@ import { flushSync, mount, unmount } from 'svelte';
 import Nastaveni from './Nastaveni.svelte';
 import { klientMotoru } from '../core/klient_motoru';
 import { nastavVolbuJazyka } from '../look/texty';
+import { kontextNastaveni } from '../tests/zapujcky';
 
 let komponenta: Record<string, unknown> | null = null;
 afterEach(() => {
@@ -24,6 +25,7 @@ describe('the settings dialog', () => {
     vi.spyOn(klientMotoru, 'accounts').mockResolvedValue([]);
     komponenta = mount(Nastaveni, {
       target: document.body,
+      context: kontextNastaveni(),
       props: { accounts: [], onClose: vi.fn(), onSelect: vi.fn(), onAdd: vi.fn(), onUpdate: vi.fn(), onReorder: vi.fn(), onRemove: vi.fn() },
     });
     flushSync();

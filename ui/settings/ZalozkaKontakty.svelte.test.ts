@@ -5,7 +5,7 @@ import { kontakty } from '../core/klient/kontakty';
 import { prilohy } from '../core/klient/prilohy';
 import { hlasky } from '../core/hlasky.svelte';
 import { ukazVeSlozce } from '../core/pomocnici_mostu';
-import { skladKontaktu } from '../contacts/sklad_kontaktu.svelte';
+import { kontextNastaveni, zapujckyStranky } from '../tests/zapujcky';
 
 vi.mock('../core/pomocnici_mostu', async (puvodni) => ({ ...(await puvodni<object>()), ukazVeSlozce: vi.fn(async () => {}) }));
 
@@ -33,12 +33,12 @@ afterEach(() => {
   if (komponenta) unmount(komponenta);
   komponenta = null;
   document.body.innerHTML = '';
-  skladKontaktu.seznam = [];
+  zapujckyStranky.kontakty.seznam = [];
   hlasky.viditelne = [];
 });
 
 async function zalozka() {
-  komponenta = mount(ZalozkaKontakty, { target: document.body, props: { onOpenContacts: () => {} } });
+  komponenta = mount(ZalozkaKontakty, { target: document.body, props: { onOpenContacts: () => {} }, context: kontextNastaveni() });
   await vi.waitFor(() => expect(kontakty.kontakty).toHaveBeenCalled());
   await tick();
   const tlacitko = (akce: string) => document.querySelector<HTMLButtonElement>(`[data-akce="${akce}"]`);

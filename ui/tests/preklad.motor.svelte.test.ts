@@ -19,6 +19,7 @@ import { zapomenStavPrekladu } from '../reading/stav_prekladu.svelte';
 import PrekladPsani from '../writing/PrekladPsani.svelte';
 import type { StavPrekladu } from '../writing/preklad_psani';
 import ZalozkaPreklad from '../settings/ZalozkaPreklad.svelte';
+import { kontextNastaveni } from './zapujcky';
 
 
 const koren = join(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -49,7 +50,8 @@ async function dokud(podminka: () => boolean, co: string) {
   if (!podminka()) throw new Error(`waited in vain for ${co}`);
 }
 function ukaz<P extends Record<string, unknown>>(komponenta: unknown, props: P) {
-  komponenty.push(mount(komponenta as never, { target: document.body, props }));
+  // the settings tab borrows the translation state as the frame lends it to the dialog
+  komponenty.push(mount(komponenta as never, { target: document.body, props, context: kontextNastaveni() }));
 }
 const tlacitko = (text: string) => [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === text);
 

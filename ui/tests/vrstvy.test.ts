@@ -1,5 +1,7 @@
-// The front end's folders and the one way their imports run. A folder imports only folders below
-// it in VRSTVY (and itself); no two modules reach each other, however long the way round.
+// The front end's folders and the one way their imports run: the frame imports the areas, the
+// areas import look and core, look imports core. An area never imports another area; what one area
+// needs of another reaches it from the frame (props, callbacks, or a context the frame sets, typed
+// in core). No two modules reach each other, however long the way round.
 // Every relative path in the code counts: imports, type imports, import(), vi.mock, new URL and
 // import.meta.glob, because each of them ties one file to another.
 import { describe, it, expect } from 'vitest';
@@ -9,20 +11,15 @@ import { fileURLToPath } from 'node:url';
 
 const UI = normalize(join(dirname(fileURLToPath(import.meta.url)), '..'));
 
-/** Top first: the frame, the areas that embed others, the areas they embed, then look and core. */
+/** Top first. A folder imports only folders of a lower row (and itself); folders of one row are peers. */
 export const VRSTVY = [
-  'app',
-  'settings',
-  'calendar',
-  'databoxes',
-  'outbox',
-  'mail',
-  'reading',
-  'writing',
-  'contacts',
-  'look',
-  'core',
+  ['app'],
+  ['mail', 'reading', 'writing', 'contacts', 'calendar', 'databoxes', 'outbox', 'settings'],
+  ['look'],
+  ['core'],
 ] as const;
+
+const SLOZKY: readonly string[] = VRSTVY.flat();
 
 // Folders beside the layers: the entry (main.ts at the top), test helpers, benchmarks, static files.
 const MIMO = new Set(['tests', 'bench', 'config', 'public', 'node_modules', 'dist']);
@@ -60,7 +57,7 @@ function vrstva(cesta: string): string | null {
   return MIMO.has(prvni) ? null : prvni;
 }
 
-const poradi = (v: string) => (v === 'main' ? -1 : (VRSTVY as readonly string[]).indexOf(v));
+const rada = (v: string) => (v === 'main' ? -1 : VRSTVY.findIndex((r) => (r as readonly string[]).includes(v)));
 
 interface Hrana {
   z: string;
@@ -68,7 +65,7 @@ interface Hrana {
 }
 
 function hrany(): Hrana[] {
-  const kod = [join(UI, 'main.ts'), ...VRSTVY.filter((v) => existsSync(join(UI, v))).flatMap((v) => soubory(join(UI, v)))];
+  const kod = [join(UI, 'main.ts'), ...SLOZKY.filter((v) => existsSync(join(UI, v))).flatMap((v) => soubory(join(UI, v)))];
   return kod.flatMap((z) =>
     [...readFileSync(z, 'utf8').matchAll(CESTA)]
       .map((m) => najdi(dirname(z), m[2]))
@@ -123,24 +120,24 @@ describe('front-end folders', () => {
   const h = hrany();
 
   it('every area folder exists and holds code; no code folder stands outside the layers', () => {
-    const chybi = VRSTVY.filter((v) => !existsSync(join(UI, v)) || soubory(join(UI, v)).length === 0);
+    const chybi = SLOZKY.filter((v) => !existsSync(join(UI, v)) || soubory(join(UI, v)).length === 0);
     expect(chybi).toEqual([]);
     const navic = readdirSync(UI, { withFileTypes: true })
       .filter((z) => z.isDirectory() && !z.name.startsWith('.'))
       .map((z) => z.name)
-      .filter((n) => !MIMO.has(n) && !(VRSTVY as readonly string[]).includes(n));
+      .filter((n) => !MIMO.has(n) && !SLOZKY.includes(n));
     expect(navic).toEqual([]);
   });
 
-  it('no file imports a folder above its own', () => {
-    const nahoru = h
+  it('no file imports a folder above its own or a peer beside it', () => {
+    const spatne = h
       .filter(({ z, na }) => {
         const a = vrstva(z);
         const b = vrstva(na);
-        return a !== null && b !== null && b !== 'main' && poradi(b) < poradi(a);
+        return a !== null && b !== null && b !== 'main' && a !== b && rada(b) <= rada(a);
       })
       .map(({ z, na }) => `${ukaz(z)} -> ${ukaz(na)}`);
-    expect([...new Set(nahoru)]).toEqual([]);
+    expect([...new Set(spatne)]).toEqual([]);
   });
 
   it('no two modules import each other, directly or round a circle', () => {

@@ -6,6 +6,7 @@ import { volby } from '../core/volby.svelte';
 import type { Ucet } from '../core/klient/typy';
 import { instalujEscape } from '../look/escape';
 import { certifikatUctu, ucet } from '../tests/odpovedi_motoru';
+import { kontextStranky } from '../tests/zapujcky';
 
 // The form's own rules about the signature: signing one message and the signature a thread
 // already carries. The engine client answers from the test.
@@ -29,7 +30,7 @@ async function otevri(props: Record<string, unknown> = {}) {
   vi.spyOn(klientMotoru, 'accounts').mockResolvedValue(UCTY);
   const send = vi.spyOn(klientMotoru, 'send').mockResolvedValue({ queued: false, obrazkyOdkazem: 0 });
   const onClose = vi.fn();
-  komponenta = mount(FormularPsani, { target: document.body, props: { account: 'a1', signature: PODPIS, to: 'petr@x.cz', onClose, ...props } });
+  komponenta = mount(FormularPsani, { target: document.body, context: kontextStranky(), props: { account: 'a1', signature: PODPIS, to: 'petr@x.cz', onClose, ...props } });
   await tick();
   await tick();
   flushSync();

@@ -6,12 +6,13 @@ import type { PrilohaKOdeslani } from './prilohy_psani';
 import { kabatekUctu, klicUctu, oblecTelo, type Kabatek } from './kabatky';
 import { t } from '../look/texty';
 import type { HlaskaZOkna } from '../core/udalosti_oken';
+import type { VysledekZavreni } from '../core/zapujcky';
 
 export type Format = 'text' | 'html';
 export type Priorita = 'normal' | 'high' | 'low';
 export type PolohaPodpisu = 'aboveQuote' | 'bottom';
 export type DruhZpravy = 'send' | 'draft' | 'schedule';
-export type VysledekZavreni = 'sent' | 'queued' | 'saved' | 'cancel';
+export type { VysledekZavreni };
 
 export interface Pole {
   to: string;

@@ -14,7 +14,7 @@ import { ALENA } from '../posta_na_serveru';
 const okno = new JSDOM('').window;
 Object.assign(globalThis, { DOMParser: okno.DOMParser, Node: okno.Node, Element: okno.Element, Document: okno.Document, document: okno.document, window: okno });
 const { sestavDokumentZpravy, novyToken, SOUBOR_SKRIPTU } = await import('../../reading/dokument_zpravy');
-const { SANDBOX_TISKU, sPolitikouTisku } = await import('../../reading/tiskovy_ramec');
+const { SANDBOX_TISKU, sPolitikouTisku } = await import('../../core/tiskovy_ramec');
 
 interface ZpravaVeStrance {
   data: Record<string, unknown>;

@@ -14,6 +14,7 @@ import { volby } from '../../../core/volby.svelte';
 import { jazyk } from '../../../look/texty';
 import { zapomenStavPrekladu } from '../../../reading/stav_prekladu.svelte';
 import './obsah';
+import { kontextNastaveni } from '../../zapujcky';
 
 // Handles for the page tests and the pictures of the look: the same module instances as the
 // product's own script, so what a handle opens is drawn by the page's real widgets and stores.
@@ -56,7 +57,7 @@ const hacky: Hacky = {
   ukazka: () => void mount(Ukazka, { target: document.body }),
   galerie: (co) => void mount(Galerie, { target: document.body, props: { co } }),
   nastaveni: (zacniNa = null, zamer = null, vybrany = null) =>
-    void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany } }),
+    void mount(NastaveniUkazka, { target: document.body, props: { zacniNa, zamer, vybrany }, context: kontextNastaveni() }),
   indikator: () => void mount(IndikatorSpojeni, { target: document.body }),
   preklad: () => {
     const ja = jazyk();

@@ -1,6 +1,7 @@
 import { mount } from 'svelte';
 import ZkouskaAdres from './ZkouskaAdres.svelte';
 import ZkouskaAdresare from './ZkouskaAdresare.svelte';
+import { kontextStranky } from '../../zapujcky';
 
 // Handles for the contact screens, until the main view and the compose form show them.
 
@@ -13,6 +14,6 @@ declare global {
 }
 
 window.__kontakty = {
-  adresy: () => void mount(ZkouskaAdres, { target: document.body }),
+  adresy: () => void mount(ZkouskaAdres, { target: document.body, context: kontextStranky() }),
   adresar: (openNew) => void mount(ZkouskaAdresare, { target: document.body, props: { openNew: openNew ?? null } }),
 };

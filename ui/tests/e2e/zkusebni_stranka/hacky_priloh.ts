@@ -1,8 +1,8 @@
 import { mount, unmount } from 'svelte';
 import PrilohyZpravy from '../../../reading/PrilohyZpravy.svelte';
 import KartyZpravy from '../../../reading/KartyZpravy.svelte';
-import { vytiskniZpravu, type PrilohaZpravy } from '../../../reading/tisk';
-import { prevedBajty } from '../../../reading/dokument_do_html';
+import { vytiskniZpravu, type PrilohaZpravy } from '../../../core/tisk';
+import { prevedBajty } from '../../../core/dokument_do_html';
 import type { DetailZpravy } from '../../../core/klient/typy';
 import { detail } from '../../odpovedi_motoru';
 import type { ZabezpeceniZpravy } from '../../../reading/karty_zpravy';

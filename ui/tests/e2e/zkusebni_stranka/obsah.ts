@@ -1,9 +1,9 @@
 import { mount, unmount } from 'svelte';
 import ObsahZpravy from '../../../reading/ObsahZpravy.svelte';
-import { navrhOdpovedi } from '../../../reading/navrh_zpravy';
-import { otevriOdkazZeZpravy } from '../../../reading/otevreni_odkazu';
+import { navrhOdpovedi } from '../../../look/navrh_zpravy';
+import { otevriOdkazZeZpravy } from '../../../look/otevreni_odkazu';
 import type { ZpravaRamce } from '../../../reading/zpravy_ramce';
-import { vytvorTiskovyRamec } from '../../../reading/tiskovy_ramec';
+import { vytvorTiskovyRamec } from '../../../core/tiskovy_ramec';
 import type { DetailZpravy } from '../../../core/klient/typy';
 import { detail as detailMotoru } from '../../odpovedi_motoru';
 import KartaUdalosti from '../../../calendar/KartaUdalosti.svelte';

@@ -1,4 +1,4 @@
-import type { NavrhSkupiny } from '../contacts/kontakty';
+import type { NavrhSkupiny } from '../core/kontakty';
 
 // What the recipient field decides without a DOM: its suggestion items, the highlight, and
 // which character the pointer is over.

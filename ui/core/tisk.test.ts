@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { klientMotoru } from '../core/klient_motoru';
+import { klientMotoru } from './klient_motoru';
 import { nastavUA, UA_LINUX, UA_WINDOWS, vlozMost } from '../tests/most_dvojnik';
 import { spustDvojnikaMotoru } from '../tests/motor_dvojnik';
 import { pdfSTextem } from '../tests/pdf_s_textem';

@@ -1,15 +1,15 @@
 // Printing a message or an attachment, saving a message as PDF through the shell, and saving
 // messages and attachments to disk. A print sheet is a complete document that forbids every
 // script: it is printed from a sandboxed frame of ours and handed to the shell as an engine address.
-import { klientMotoru } from '../core/klient_motoru';
-import type { DetailZpravy } from '../core/klient/typy';
-import { adresaPrilohy } from '../core/klient/pozadavek';
-import { dialogy } from '../core/ramec';
-import { naLinuxu, veShellu } from '../core/platforma';
-import { tiskniList, tiskniPdf, ulozitPdf } from '../core/prikazy';
-import { otevriOdkaz } from '../core/pomocnici_mostu';
-import { escapujHtml } from '../core/html_pomocnici';
-import { ocistiHtml } from '../core/ocisteni_html';
+import { klientMotoru } from './klient_motoru';
+import type { DetailZpravy } from './klient/typy';
+import { adresaPrilohy } from './klient/pozadavek';
+import { dialogy } from './ramec';
+import { naLinuxu, veShellu } from './platforma';
+import { tiskniList, tiskniPdf, ulozitPdf } from './prikazy';
+import { otevriOdkaz } from './pomocnici_mostu';
+import { escapujHtml } from './html_pomocnici';
+import { ocistiHtml } from './ocisteni_html';
 import { jmenoKUlozeni, nazevSouboru } from './nazvy_souboru';
 import { vytvorTiskovyRamec } from './tiskovy_ramec';
 import { dokumentDoHtml } from './dokument_do_html';

@@ -2,7 +2,7 @@
 // is not what it shows.
 import { potvrd } from '../core/dialogy.svelte';
 import { otevriOdkaz } from '../core/pomocnici_mostu';
-import { t } from '../look/texty';
+import { t } from './texty';
 import { posudOdkaz, type PosudekOdkazu } from './bezpecnost_odkazu';
 
 export const otevriVen = otevriOdkaz;

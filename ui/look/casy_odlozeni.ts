@@ -1,5 +1,5 @@
 // When a snoozed message comes back: the offered times, their short form and the custom time.
-import { LOKALY, jazyk, t } from '../look/texty';
+import { LOKALY, jazyk, t } from './texty';
 
 export type KlicOdlozeni = 'evening' | 'tomorrow' | 'weekend' | 'nextWeek';
 

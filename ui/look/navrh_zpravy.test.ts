@@ -1,11 +1,11 @@
 import { describe, it, expect, beforeAll } from 'vitest';
 import type { DetailZpravy } from '../core/klient/typy';
-import { nastavVolbuJazyka } from '../look/texty';
+import { nastavVolbuJazyka } from './texty';
 import { adresatiOdpovedi, dalsiAdresatiVsem, identitaOdpovedi, popisIdentity, uctemOdpovedi } from '../core/adresati_odpovedi';
 import { citace } from '../core/citace';
 import { druhKonceptu, najdiRadekCitace } from '../core/hlavicka_citace';
 import { navrhOdpovedi, navrhPreposlani } from './navrh_zpravy';
-import { dalsiStavZnacky, ikonaZnacky, priznakyZnacky, stavZnacky } from './znacka_zpravy';
+import { dalsiStavZnacky, ikonaZnacky, priznakyZnacky, stavZnacky } from '../core/znacka_zpravy';
 import { nebezpeci, nepratelskeZpravy } from '../tests/nepratelska_posta';
 import { detail } from '../tests/odpovedi_motoru';
 

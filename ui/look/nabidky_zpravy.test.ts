@@ -5,7 +5,7 @@ vi.mock('../core/hlasky.svelte', () => ({ ukazHlasku: vi.fn() }));
 
 import { zeptejSe } from '../core/dialogy.svelte';
 import { ukazHlasku } from '../core/hlasky.svelte';
-import { t } from '../look/texty';
+import { t } from './texty';
 import { casyOdlozeni, posudVlastniCas, prectiCas } from './casy_odlozeni';
 import { doplnTisk, nabidkaOdlozeni, nabidkaTisku, nabidkaZpravy, podnabidkaTisku, zeptejSeNaCas } from './nabidky_zpravy';
 import { hlaskyPresunu } from './hlasky_presunu';

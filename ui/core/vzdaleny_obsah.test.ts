@@ -1,5 +1,5 @@
 import { describe, it, expect, beforeEach } from 'vitest';
-import { volby } from '../core/volby.svelte';
+import { volby } from './volby.svelte';
 import { identitaZpravy, jeBlokovano, odeberOdesilatele, povolObrazkyZpravy, povolOdesilatele, vymazOdesilatele } from './vzdaleny_obsah';
 
 const z = (m: Partial<{ messageId: string | null; uid: number; fromAddress: string; from: string }> = {}) => ({

@@ -1,6 +1,6 @@
 // The toasts that report a move: the count and target, the labels the move took off (with their
 // undo), and each sender or domain the move took out of the block list.
-import { t } from '../look/texty';
+import { t } from './texty';
 import { ukazHlasku, type DruhHlasky } from '../core/hlasky.svelte';
 import { hromadne } from '../core/klient/zpravy';
 

@@ -1,8 +1,8 @@
 // Whether a message may load pictures from other computers: blocked unless the user turned the
 // blocking off, allowed this message once, or always allows its sender.
-import type { DetailZpravy } from '../core/klient/typy';
-import { normalizujAdresy, volby } from '../core/volby.svelte';
-import { normalizujAdresu } from '../core/adresati_odpovedi';
+import type { DetailZpravy } from './klient/typy';
+import { normalizujAdresy, volby } from './volby.svelte';
+import { normalizujAdresu } from './adresati_odpovedi';
 
 const NEJVIC_ZPRAV = 1000;
 

@@ -1,7 +1,7 @@
 // The items of a message's context menu and of its submenus, the same in the main window and in
 // a message window. Callers pass only the actions that apply; an item without one is left out.
-import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
-import { t } from '../look/texty';
+import type { PolozkaMenu } from './textova_nabidka.svelte';
+import { t } from './texty';
 import { zeptejSe } from '../core/dialogy.svelte';
 import { ukazHlasku } from '../core/hlasky.svelte';
 import { naTelefonu } from '../core/platforma';

@@ -1,7 +1,7 @@
 // Office content as HTML for previews and print sheets. The parsing runs in a worker that is
 // ended after a time limit, so a document built to stall the parser cannot stall the page.
 import type { OdpovedDokumentu, ZadostDokumentu } from './dokument_worker';
-import { ocistiHtml } from '../core/ocisteni_html';
+import { ocistiHtml } from './ocisteni_html';
 
 export const LIMIT_PREVODU_MS = 15_000;
 

@@ -1,8 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
 import PoleAdres from './PoleAdres.svelte';
-import { skladKontaktu } from '../contacts/sklad_kontaktu.svelte';
-import type { Kontakt } from '../contacts/kontakty';
+import { kontextStranky, zapujckyStranky } from '../tests/zapujcky';
+import type { Kontakt } from '../core/kontakty';
+
+const skladKontaktu = zapujckyStranky.kontakty;
 
 // The field wired to the page's contact list: typing, the keys and the pointer over suggestions.
 
@@ -27,6 +29,7 @@ function pole(pocatek = '') {
   const stav = $state({ value: pocatek });
   komponenta = mount(PoleAdres, {
     target: document.body,
+    context: kontextStranky(),
     props: {
       get value() {
         return stav.value;

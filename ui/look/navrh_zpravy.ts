@@ -1,7 +1,7 @@
 // The drafts that replying and forwarding hand to the compose form.
 import type { DetailZpravy, Priloha } from '../core/klient/typy';
 import { prilohy } from '../core/klient/prilohy';
-import { jazyk, LOKALY, t } from '../look/texty';
+import { jazyk, LOKALY, t } from './texty';
 import { adresatiOdpovedi, dalsiAdresatiVsem } from '../core/adresati_odpovedi';
 import { PRAZDNE_RADKY, blokCitace, citace, type Citace } from '../core/citace';
 import { formatTela, textZpravy } from '../core/html_pomocnici';

@@ -1,12 +1,12 @@
 // The print and save entries of an open message's menu, with what they do.
 import type { DetailZpravy } from '../core/klient/typy';
 import { ukazHlasku } from '../core/hlasky.svelte';
-import type { PolozkaMenu } from '../look/textova_nabidka.svelte';
-import { t } from '../look/texty';
+import type { PolozkaMenu } from './textova_nabidka.svelte';
+import { t } from './texty';
 import { nabidkaTisku, nabidkaUlozeni } from './nabidky_zpravy';
-import { nazevSouboru } from './nazvy_souboru';
-import { listZpravy, ulozJakoPdf, ulozZpravy, vytiskniPrilohu, vytiskniZpravu, type PopiskyHlavicky } from './tisk';
-import { jeBlokovano } from './vzdaleny_obsah';
+import { nazevSouboru } from '../core/nazvy_souboru';
+import { listZpravy, ulozJakoPdf, ulozZpravy, vytiskniPrilohu, vytiskniZpravu, type PopiskyHlavicky } from '../core/tisk';
+import { jeBlokovano } from '../core/vzdaleny_obsah';
 
 const popisky = (): PopiskyHlavicky => ({ from: t('view.from'), to: t('view.to'), cc: t('view.cc'), replyTo: t('view.replyTo') });
 const textChyby = (e: unknown) => (e instanceof Error ? e.message : String(e));

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeAll } from 'vitest';
 import { castiAdresy, odkazZRamce, posudOdkaz, registrovanaCast, umisteniBubliny, ukazanaDomena, viditelnaOblast } from './bezpecnost_odkazu';
-import { nastavVolbuJazyka } from '../look/texty';
+import { nastavVolbuJazyka } from './texty';
 
 vi.mock('../core/dialogy.svelte', () => ({ potvrd: vi.fn() }));
 vi.mock('../core/pomocnici_mostu', () => ({ otevriOdkaz: vi.fn() }));
