@@ -30,10 +30,11 @@ describe('castiHtml', () => {
   });
 
   it('continues a body in one wrapping table in a like table: every row and cell comes through, in order', () => {
-    const html = `<center><table width="600"><tbody>${'<tr><td class="c">cell <b>x</b></td></tr>'.repeat(200)}</tbody></table></center><p>end</p>`;
+    const html = `<center><table width="600"><tbody>${'<tr><td class="c">cell <b>x</b> <i>y</i></td></tr>'.repeat(200)}</tbody></table></center><p>end</p>`;
     const casti = [...castiHtml(html, 400)];
     expect(casti.length).toBeGreaterThan(5);
-    for (const c of casti.slice(1, -1)) expect(c.startsWith('<center><table width="600"><tbody>')).toBe(true);
+    // each slice past the first starts a row: no cell is split in two
+    for (const c of casti.slice(1, -1)) expect(c.startsWith('<center><table width="600"><tbody><tr>')).toBe(true);
     const d = new DOMParser().parseFromString(`<body>${casti.map(vycisti).join('')}</body>`, 'text/html');
     expect(d.querySelectorAll('td.c').length).toBe(200);
     expect(d.querySelectorAll('center > table > tbody > tr > td.c').length).toBe(200);
@@ -44,7 +45,7 @@ describe('castiHtml', () => {
     const html = '<p>unclosed <li>item '.repeat(2000);
     const casti = [...castiHtml(html, 1000)];
     expect(casti.join('')).toBe(html);
-    expect(casti.length).toBeGreaterThan(20);
+    expect(casti.length).toBeGreaterThan(10);
     for (const c of casti) expect(c.length).toBeLessThanOrEqual(3000 + 40 * 32);
     for (const c of casti.slice(1)) expect(c.startsWith('<')).toBe(true);
   });

@@ -52,16 +52,25 @@ export function* castiHtml(html: string, velikost = VELIKOST_CASTI): Generator<s
 
 /**
  * Where the slice from `od` ends: before the first tag past `velikost` at the level the slice began
- * at, or past twice that before a start tag, or thrice before any; -1 for the rest. `otevrene`, the
+ * at; past twice that, before a start tag as shallow as any since; past thrice, before any tag;
+ * -1 for the rest. `otevrene`, the
  * elements open where the slice begins, ends as those open where it ends.
  */
 function konecCasti(html: string, od: number, velikost: number, re: RegExp, otevrene: Otevreny[]): number {
   const uroven = otevrene.length;
+  // the fewest elements open at a start tag past `velikost`: a forced cut goes where as few are split
+  let nejmene = Infinity;
   re.lastIndex = od;
   for (let m = re.exec(html); m; m = re.exec(html)) {
     const zacatek = m.index;
     const delka = zacatek - od;
-    if (delka >= velikost && (otevrene.length <= uroven || (delka >= velikost * 2 && m[2] && !m[1]) || delka >= velikost * 3)) return zacatek;
+    if (delka >= velikost) {
+      if (otevrene.length <= uroven || delka >= velikost * 3) return zacatek;
+      if (m[2] && !m[1]) {
+        nejmene = Math.min(nejmene, otevrene.length);
+        if (delka >= velikost * 2 && otevrene.length <= nejmene) return zacatek;
+      }
+    }
     const jmeno = m[2]?.toLowerCase();
     if (!jmeno || KOSTRA.has(jmeno)) continue;
     if (m[1]) {
