@@ -144,8 +144,10 @@ async function main() {
     await pockejNaObrazovku(d, 'posta', CEKANI);
     await d.wait(async () => (await d.executeScript<number>(() => document.querySelectorAll('.kx-seznam .kx-radek').length)) === 2, CEKANI, 'the two messages did not show');
 
-    // each message once before, so the engine's cache serves both alike
-    for (const p of [MALA, VELKA]) await mer(d, 'radek', p);
+    // each message once before, so the engine's cache serves both alike; the first opening of the
+    // long one (its body fetched from the server and indexed for search) is shown on its own
+    await mer(d, 'radek', MALA);
+    const prvni = await mer(d, 'radek', VELKA);
     const surove = async (cesta: string) => {
       const r = await fetch(`http://127.0.0.1:${motor.port}${cesta}`, { headers: { Authorization: `Bearer ${motor.klic}` } });
       const text = await r.text();
@@ -171,6 +173,9 @@ async function main() {
       `message view: ${mb} MB HTML — header ${f(velka.hlavicka)} ms (short ${f(mala.hlavicka)} ms, ratio ${pomer(velka.hlavicka, mala.hlavicka)}), ` +
         `first screen ${f(velka.ms)} ms (short ${f(mala.ms)} ms, ratio ${pomer(velka.ms, mala.ms)}), ` +
         `longest stall ${f(velka.zastaveni)} ms (short ${f(mala.zastaveni)} ms)  (goals ≤ 1000 ms, stall ≤ 100 ms)`,
+    );
+    console.log(
+      `message view: ${mb} MB HTML opened first (fetched from the server) — header ${f(prvni.hlavicka)} ms, first screen ${f(prvni.ms)} ms, longest stall ${f(prvni.zastaveni)} ms`,
     );
     console.log(`message view: the whole ${mb} MB on request — all in the frame after ${f(cela.cely)} ms, longest stall ${f(cela.zastaveni)} ms  (goal: stall ≤ 100 ms)`);
     await d.quit().catch(() => {});
