@@ -66,6 +66,24 @@ describe('search in the local index', () => {
     }
   });
 
+  test('a long HTML body opened is found by the words of its beginning', async () => {
+    const odstavec = '<p>Lorem ipsum dolor sit amet, consectetur adipiscing elit.</p>\n';
+    const html = `<html><body><p>Slovo kvetakrokodyl hned na zacatku.</p>${odstavec.repeat(Math.ceil((1024 * 1024) / odstavec.length))}</body></html>`;
+    await d.sNim('alena', async (k) => {
+      await k.mailboxCreate('Obri');
+      await k.append('Obri', Buffer.from([
+        'From: news@example.cz', 'To: alena@example.cz', 'Subject: Obri newsletter', `Date: ${new Date(Date.UTC(2025, 2, 12, 9)).toUTCString()}`,
+        'MIME-Version: 1.0', 'Content-Type: text/html; charset=utf-8', '', html, '',
+      ].join('\r\n')));
+    });
+    await zaindexuj('Obri');
+    const [{ uid }] = (await m.api(`/api/messages?${q({ account: ucet, folder: 'Obri' })}`)).messages;
+    const detail = await m.api(`/api/message?${q({ account: ucet, folder: 'Obri', uid, peek: 1 })}`);
+    assert.match(detail.html, /kvetakrokodyl/);
+    for (let i = 0; i < 50 && !(await hledej({ folder: 'Obri', q: 'kvetakrokodyl' })).json.length; i++) await new Promise((h) => setTimeout(h, 100));
+    assert.deepEqual((await hledej({ folder: 'Obri', q: 'kvetakrokodyl' })).json.map((z) => z.subject), ['Obri newsletter']);
+  });
+
   test('periods and scopes', async () => {
     const brezen = { od: Date.UTC(2025, 2, 1), do: Date.UTC(2025, 2, 31) };
     assert.equal((await hledej({ folder: 'INBOX', q: 'prilis', ...brezen })).json.length, 1);

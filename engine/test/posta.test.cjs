@@ -152,6 +152,30 @@ describe('mail over a real IMAP server', () => {
     assert.equal(poznamka.text.trim(), 'Vnorena poznamka.');
   });
 
+  test('an HTML-only body gets a text version only while short: a long one is not converted on the engine\'s thread', async () => {
+    const { NEJDELSI_HTML_NA_TEXT } = require('../src/posta/zprava.cjs');
+    const odstavec = '<p>Lorem <b>ipsum</b> dolor sit amet.</p>\n';
+    const pripady = [
+      { predmet: 'Kratke HTML', html: `<html><body>${odstavec}</body></html>`, text: /Lorem ipsum dolor sit amet\./ },
+      { predmet: 'Dlouhe HTML', html: `<html><body>${odstavec.repeat(Math.ceil((NEJDELSI_HTML_NA_TEXT + 1) / odstavec.length))}</body></html>`, text: /^$/ },
+    ];
+    await d.sNim('alena', async (k) => {
+      await k.mailboxCreate('Dlouhe');
+      for (const { predmet, html } of pripady) {
+        await k.append('Dlouhe', Buffer.from([
+          'From: news@example.cz', 'To: alena@example.cz', `Subject: ${predmet}`, 'MIME-Version: 1.0',
+          'Content-Type: text/html; charset=utf-8', 'Content-Transfer-Encoding: base64', '',
+          Buffer.from(html).toString('base64').replace(/.{76}/g, '$&\r\n'), '',
+        ].join('\r\n')));
+      }
+    });
+    for (const { predmet, html, text } of pripady) {
+      const detail = await m.api(`/api/message?${q({ account: ucty.alena, folder: 'Dlouhe', uid: await uidPodlePredmetu(ucty.alena, 'Dlouhe', predmet), peek: 1 })}`);
+      assert.equal(detail.html, html, predmet);
+      assert.match(detail.text, text, predmet);
+    }
+  });
+
   test('attachment bytes are served inline only when they are what they claim', async () => {
     const uid = await uidPodlePredmetu(ucty.alena, 'INBOX', 'Faktura a obrazek');
     const pripady = [

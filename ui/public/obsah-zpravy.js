@@ -29,6 +29,8 @@
   var textUzlu = cteni(Node.prototype, 'textContent');
   var jmenoPrvku = cteni(Element.prototype, 'localName');
   var hrefSvg = cteni(SVGAElement.prototype, 'href');
+  var pripoj = Node.prototype.appendChild;
+  var vlozHtml = Element.prototype.insertAdjacentHTML;
   var atributPrvku = Element.prototype.getAttribute;
   var maAtribut = Element.prototype.hasAttribute;
   // deeper than any parser builds a tree
@@ -132,15 +134,19 @@
       if (a === b) return a;
     }
   }
-  function najdiOdkazy() {
+  function sAdresou(n) {
+    if (vPrvku(n, /^(script|style|textarea|a)$/)) return NodeFilter.FILTER_REJECT;
+    return /https?:\/\/|www\./i.test(n.nodeValue) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
+  }
+  // From `od` on (a slice added at the end), or the whole body.
+  function najdiOdkazy(od) {
     if (!telo()) return;
-    var chodec = chodecDokumentu(telo(), NodeFilter.SHOW_TEXT, {
-      acceptNode: function (n) {
-        if (vPrvku(n, /^(script|style|textarea|a)$/)) return NodeFilter.FILTER_REJECT;
-        return /https?:\/\/|www\./i.test(n.nodeValue) ? NodeFilter.FILTER_ACCEPT : NodeFilter.FILTER_REJECT;
-      },
-    });
+    var chodec = chodecDokumentu(telo(), NodeFilter.SHOW_TEXT, { acceptNode: sAdresou });
     var uzly = [];
+    if (od) {
+      chodec.currentNode = od;
+      if (od instanceof Text && sAdresou(od) === NodeFilter.FILTER_ACCEPT) uzly.push(od);
+    }
     while (chodec.nextNode()) uzly.push(chodec.currentNode);
     uzly.forEach(function (n) {
       var text = n.nodeValue;
@@ -449,15 +455,31 @@
       v.removeAllRanges();
       v.addRange(r);
     } else if (d.korvelinZrusVyber && volby.selection) window.getSelection().removeAllRanges();
+    else if (typeof d.korvelinPokracovani === 'string' && hotovo && telo()) pridej(d.korvelinPokracovani);
   });
+
+  // The next slice of a long body, cleaned by the page as the first was. It is parsed in a block of
+  // its own, as body content just as the first was when the document was written: laying out what
+  // is added then does not walk every element already at the body's top level.
+  function pridej(html) {
+    var blok = vytvor('div');
+    blok.className = 'kx-cast';
+    vlozHtml.call(blok, 'beforeend', html);
+    pripoj.call(telo(), blok);
+    if (volby.links) najdiOdkazy(blok);
+    posli({ korvelinPridano: 1 });
+  }
+  var hotovo = false;
 
   naDokumentu('DOMContentLoaded', function () {
     if (volby.insecure) Array.prototype.forEach.call(obrazkyDokumentu(D), nahradNezabezpecene);
-    if (volby.links) najdiOdkazy();
+    if (volby.links) najdiOdkazy(null);
     if (volby.zoom) {
       zmer();
       naOkne('load', zmer);
       if (window.ResizeObserver) new ResizeObserver(zmer).observe(korenDokumentu(D));
     }
+    hotovo = true;
+    posli({ korvelinNacteno: 1 });
   });
 })();

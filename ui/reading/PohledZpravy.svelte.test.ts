@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { flushSync, mount, tick, unmount } from 'svelte';
 import PohledZpravy from './PohledZpravy.svelte';
+import { PRVNI_CAST } from './prvni_cast';
 import type { DetailZpravy } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { klientMotoru } from '../core/klient_motoru';
@@ -388,14 +389,41 @@ describe('link address bubble', () => {
       expect(bublina()).toBeNull();
     });
 
-    test('a very long body shows its beginning, and the whole when asked', () => {
-      ukaz({ detail: detail({ html: `<p>start</p><p>${'filler '.repeat(40_000)}</p><p>END-MARK</p>`, text: '' }) });
+    test('a very long body shows its beginning, and the rest slice by slice when asked, each slice cleaned', async () => {
+      const telo = `<p>start</p>${'<p>filler text</p>'.repeat(20_000)}<p onclick="window.__utok=1">late</p><p>END-MARK</p>`;
+      ukaz({ detail: detail({ html: telo, text: '' }) });
       expect(dokument()).toContain('start');
       expect(dokument()).not.toContain('END-MARK');
+      const w = ramec().contentWindow!;
+      const casti: string[] = [];
+      w.postMessage = ((d: { korvelinPokracovani?: string }) => {
+        if (typeof d?.korvelinPokracovani === 'string') casti.push(d.korvelinPokracovani);
+      }) as typeof w.postMessage;
+      /** Acts as the frame: takes each slice sent, until none comes. */
+      async function prijimej() {
+        zRamce({ k: token(), korvelinNacteno: 1 });
+        for (let n = -1; n !== casti.length; ) {
+          n = casti.length;
+          await new Promise((r) => setTimeout(r, 0));
+          if (casti.length !== n) zRamce({ k: token(), korvelinPridano: 1 });
+        }
+      }
+      await prijimej();
+      const zacatek = dokument().length + casti.join('').length;
+      expect(zacatek).toBeGreaterThan(PRVNI_CAST * 0.9);
+      expect(zacatek).toBeLessThan(PRVNI_CAST * 1.5);
+      expect(casti.join('')).not.toContain('END-MARK');
+      expect(ramec().dataset.cely).toBeUndefined();
+
       document.querySelector<HTMLButtonElement>('.kx-dlouha-zprava button')!.click();
       flushSync();
       expect(document.querySelector('.kx-dlouha-zprava')).toBeNull();
-      expect(dokument()).toContain('END-MARK');
+      await prijimej();
+      const vse = casti.join('');
+      expect(vse).toContain('<p>late</p><p>END-MARK</p>');
+      expect(vse).not.toContain('onclick');
+      expect(vse.match(/filler text/g)!.length + dokument().match(/filler text/g)!.length).toBe(20_000);
+      expect(ramec().dataset.cely).toBe('1');
     });
 
     describe('selection and touch', () => {

@@ -14,6 +14,8 @@ describe('prectiZpravuRamce', () => {
     [{ k: K, korvelinZoomKrok: -1 }, { druh: 'zoomKrok', krok: -1 }],
     [{ k: K, korvelinNaSirku: 55 }, { druh: 'naSirku', procenta: 55 }],
     [{ k: K, korvelinPrint: 1 }, { druh: 'tisk' }],
+    [{ k: K, korvelinNacteno: 1 }, { druh: 'nacteno' }],
+    [{ k: K, korvelinPridano: 1 }, { druh: 'pridano' }],
   ])('reads %j', (data, zprava) => {
     expect(prectiZpravuRamce(data, K)).toEqual(zprava);
   });
@@ -31,6 +33,7 @@ describe('prectiZpravuRamce', () => {
     ['a non-number zoom', { k: K, korvelinZoomKrok: '1' }],
     ['a zoom step of 2', { k: K, korvelinZoomKrok: 2 }],
     ['an infinite fit', { k: K, korvelinNaSirku: Infinity }],
+    ['a slice taken by another document', { k: 'other', korvelinPridano: 1 }],
     ['no known key', { k: K, x: 1 }],
     ['not an object', 'korvelinOpen'],
   ])('ignores %s', (_, data) => {

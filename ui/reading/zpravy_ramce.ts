@@ -22,7 +22,11 @@ export type ZpravaRamce =
   | { druh: 'klik' }
   | { druh: 'zoomKrok'; krok: -1 | 0 | 1 }
   | { druh: 'naSirku'; procenta: number }
-  | { druh: 'zoomNa'; procenta: number };
+  | { druh: 'zoomNa'; procenta: number }
+  /** the written document is parsed and can take further slices of a long body */
+  | { druh: 'nacteno' }
+  /** the slice last sent is in the document */
+  | { druh: 'pridano' };
 
 const cislo = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const text = (v: unknown): v is string => typeof v === 'string';
@@ -69,6 +73,8 @@ export function prectiZpravuRamce(d: unknown, token: string): ZpravaRamce | null
   if (d.korvelinPosun === 1) return { druh: 'posun' };
   if (d.korvelinPrint === 1) return { druh: 'tisk' };
   if (d.korvelinKlik === 1) return { druh: 'klik' };
+  if (d.korvelinNacteno === 1) return { druh: 'nacteno' };
+  if (d.korvelinPridano === 1) return { druh: 'pridano' };
   if ('korvelinZoomKrok' in d) {
     const k = d.korvelinZoomKrok;
     return k === 1 || k === -1 || k === 0 ? { druh: 'zoomKrok', krok: k } : null;

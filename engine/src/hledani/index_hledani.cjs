@@ -4,6 +4,7 @@
 // first, up to the index cap of each folder.
 const { lina, nactiPoCastech } = require('../lina.cjs');
 const mailparser = lina(() => require('mailparser'));
+const htmlNaText = lina(() => require('html-to-text'));
 // The parser and what it loads, about 150 ms in one piece; the heaviest part about 45 ms.
 const CASTI_PARSERU = ['he', 'linkify-it', 'htmlparser2', 'html-to-text', 'libmime', '@zone-eu/mailsplit', 'nodemailer/lib/mime-funcs', 'mailparser'];
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
@@ -16,6 +17,9 @@ const DAVKA_BAJTU = 4 * 1024 * 1024;
 // Bigger messages are searched by their headers only; their bodies would cost more than they find.
 const NEJVETSI_TELO_K_INDEXU = 1024 * 1024;
 const NEJDELSI_TEXT = 200 * 1024;
+// HTML made text for the index: its beginning only. The whole of a 5 MB newsletter takes the engine
+// over a second, all but the first 200 KB of text then cut away.
+const NEJDELSI_HTML_NA_TEXT = 512 * 1024;
 const POKRYTI_PLATI_MS = 60 * 1000;
 
 // Search rows are numbered against the date: (2^43 - 1 - ms) × 2^20 plus a serial within the millisecond
@@ -142,7 +146,12 @@ class IndexHledani {
   }
 
   async precti(ucetId, slozka, uid, zdroj) {
-    const z = await mailparser().simpleParser(zdroj, { skipHtmlToText: false, skipImageLinks: true, skipTextLinks: true });
+    const z = await mailparser().simpleParser(zdroj, { skipImageLinks: true, skipTextLinks: true, maxHtmlLengthToParse: NEJDELSI_HTML_NA_TEXT });
+    if (!z.text && typeof z.html === 'string' && z.html.length > NEJDELSI_HTML_NA_TEXT) {
+      try {
+        z.text = htmlNaText().convert(z.html.slice(0, NEJDELSI_HTML_NA_TEXT), { wordwrap: false, limits: { maxDepth: 256 } });
+      } catch { /* the body is then found by its headers */ }
+    }
     // A reader that works on (attachment text) is waited for, so an indexed body means its attachments too.
     const cekani = [];
     for (const fn of this.ctenari) {

@@ -7,6 +7,11 @@ const p = require('../http/parametry.cjs');
 const { adresaText } = require('../imap/synchronizace.cjs');
 
 const NEJVETSI_ZDROJ_K_ZOBRAZENI = 2 * 1024 * 1024;
+// The text version of an HTML-only body is made from its HTML. For a long body that holds the
+// engine's only thread for seconds (1.4 s for 5 MB) and adds megabytes to the answer, so past
+// this length the text stays empty and whoever needs one converts the HTML it already has.
+const NEJDELSI_HTML_NA_TEXT = 256 * 1024;
+const VOLBY_DETAILU = { maxHtmlLengthToParse: NEJDELSI_HTML_NA_TEXT };
 
 // Same form as the list rows: "Name <address>", or the bare address.
 function adresy(pole) {
@@ -110,7 +115,7 @@ class Zpravy {
   async detail(dotaz) {
     const { ucet, slozka, uid } = this.misto(dotaz);
     const zdroj = await this.zdroj(ucet.id, slozka, uid);
-    const parsovana = await rozeber(zdroj);
+    const parsovana = await rozeber(zdroj, VOLBY_DETAILU);
     const detail = detailZParsovane(parsovana);
     if (!p.pravda(dotaz.get('peek'))) {
       const radek = this.sklad.jedna(ucet.id, slozka, uid);
@@ -138,7 +143,7 @@ class Zpravy {
     const cesta = [p.cele(dotaz.get('index'), 'index'), ...p.vnorena(dotaz.get('vnorena'))];
     const { priloha } = await this.vnorena(await this.zdroj(ucet.id, slozka, uid), cesta);
     if (!jePrilozenaZprava(priloha)) throw new ChybaPozadavku(404, 'příloha není zpráva', 'priloha.nenalezena');
-    const detail = detailZParsovane(await rozeber(priloha.content));
+    const detail = detailZParsovane(await rozeber(priloha.content, VOLBY_DETAILU));
     // The same record as a message of the folder: the message view reads the list's flags too.
     return { uid, folder: slozka, account: ucet.id, ...detail, seen: true, flagged: false, labels: [], hasAttachments: detail.attachments.some((a) => !a.inline) };
   }
@@ -165,4 +170,4 @@ class Zpravy {
   }
 }
 
-module.exports = { Zpravy, jePrilozenaZprava, detailZParsovane };
+module.exports = { Zpravy, jePrilozenaZprava, detailZParsovane, NEJDELSI_HTML_NA_TEXT };

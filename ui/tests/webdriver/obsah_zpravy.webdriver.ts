@@ -269,3 +269,51 @@ describe('a link in a real message', () => {
     await d.wait(async () => (await d.findElements(By.css('.kx-bublina-odkazu'))).length === 0, 5_000, 'the bubble stayed after the pointer left');
   });
 });
+
+describe('a long message in the real program', () => {
+  const program = programSeServerem([ALENA]);
+  const PREDMET = 'Dlouhy newsletter';
+  const RADKU = 4000;
+
+  beforeAll(async () => {
+    // one wrapping table, as newsletters are made: slices past the first continue in a like table
+    const radky = Array.from({ length: RADKU }, (_, i) => `<tr><td class="radek">Radek ${i + 1} <b>lorem ipsum dolor sit amet</b></td></tr>`).join('\n');
+    const html =
+      `<html><body><table width="600" id="obal"><tbody>${radky}` +
+      '<tr><td>Late address www.example.test/pozde and <img src="x" onerror="window.__utok=1"> a picture</td></tr>' +
+      '<tr><td id="konec">THE END</td></tr></tbody></table></body></html>';
+    const zprava = [
+      'From: Novinky <news@example.test>', 'To: alena@example.cz', `Subject: ${PREDMET}`, 'Date: Fri, 14 Mar 2025 10:00:00 +0000',
+      'Message-ID: <dlouhy-1@example.test>', 'MIME-Version: 1.0', 'Content-Type: text/html; charset=utf-8', 'Content-Transfer-Encoding: base64', '',
+      Buffer.from(html).toString('base64').replace(/.{76}/g, '$&\r\n'), '',
+    ].join('\r\n');
+    await program.server.dovecot.sNim('alena', (k) => k.append('INBOX', zprava));
+  });
+
+  it('shows its beginning, and on request the rest slice by slice: every row, links found, nothing run', async () => {
+    const d = program.d;
+    await program.zacniVeSchrance(ALENA, 'Alena');
+    await otevriZpravu(d, PREDMET);
+    const ramec = await d.wait(until.elementLocated(By.css('.kx-obsah-zpravy')), 10_000);
+    await d.wait(until.elementLocated(By.css('.kx-dlouha-zprava button')), 10_000, 'no offer of the whole message');
+    await d.switchTo().frame(ramec);
+    await d.wait(until.elementLocated(By.css('td.radek')), 10_000, 'the beginning did not show in the frame');
+    expect(await d.findElements(By.id('user-content-konec'))).toHaveLength(0);
+    await d.switchTo().defaultContent();
+
+    await d.findElement(By.css('.kx-dlouha-zprava button')).click();
+    await d.wait(async () => (await d.executeScript<string | null>(() => document.querySelector<HTMLElement>('.kx-obsah-zpravy')?.dataset.cely ?? null)) === '1', 60_000, 'the rest did not reach the frame');
+    expect(await d.findElements(By.css('.kx-dlouha-zprava'))).toHaveLength(0);
+    // the same frame took the rest
+    expect(await d.findElement(By.css('.kx-obsah-zpravy')).then((r) => r.getId())).toBe(await ramec.getId());
+    await d.switchTo().frame(ramec);
+    expect(await d.findElement(By.id('user-content-konec')).getText()).toBe('THE END');
+    expect(await d.findElements(By.css('td.radek'))).toHaveLength(RADKU);
+    expect(await d.findElements(By.css('.kx-cast'))).not.toHaveLength(0);
+    const odkaz = await d.findElements(By.css('.kx-cast a[href="http://www.example.test/pozde"]'));
+    expect(odkaz, 'an address in a later slice is made a link').toHaveLength(1);
+    await d.switchTo().defaultContent();
+    await chvile(500);
+    expect(await d.executeScript(() => (window as unknown as { __utok?: unknown }).__utok ?? null)).toBeNull();
+  });
+});
