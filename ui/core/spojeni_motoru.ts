@@ -1,6 +1,7 @@
 import { veShellu } from './platforma';
 import { prikaz } from './most';
 import { t } from './preklad';
+import { jsonOdpovedi } from './dlouha_odpoved';
 
 // One connection per page: the engine's address and key come from the shell once, and every
 // request of the page goes through `zeptejSeMotoru`.
@@ -184,7 +185,7 @@ export async function zeptejSeMotoru<T = unknown>(cesta: string, volby: RequestI
   } catch {
     throw new EngineDownError();
   }
-  if (res.ok) return (await res.json()) as T;
+  if (res.ok) return jsonOdpovedi<T>(res);
   let data: DataChyby = {};
   try {
     const d: unknown = await res.json();

@@ -41,6 +41,18 @@ describe('castiHtml', () => {
     expect(d.body.textContent).toBe(new DOMParser().parseFromString(html, 'text/html').body.textContent);
   });
 
+  it('makes the first slice as short as asked and the rest as long as asked', () => {
+    const html = `<html><body>${BLOK.repeat(60)}</body></html>`;
+    const casti = [...castiHtml(html, 4000, 1000)];
+    expect(casti.join('')).toBe(html);
+    expect(casti[0].length).toBeGreaterThanOrEqual(1000);
+    expect(casti[0].length).toBeLessThan(1000 + BLOK.length);
+    for (const c of casti.slice(1, -1)) {
+      expect(c.length).toBeGreaterThanOrEqual(4000);
+      expect(c.length).toBeLessThan(4000 + BLOK.length);
+    }
+  });
+
   it('keeps slices bounded in HTML whose elements never close, and cuts only before a tag', () => {
     const html = '<p>unclosed <li>item '.repeat(2000);
     const casti = [...castiHtml(html, 1000)];

@@ -6,8 +6,16 @@
 // body itself: the rest continues in a like table or block. Every slice is cleaned on its own, so
 // how a slice was cut bears only on looks.
 
-/** Characters of HTML in one slice: cleaning one takes some tens of milliseconds. */
-export const VELIKOST_CASTI = 32 * 1024;
+/**
+ * Characters of HTML in one slice: cleaning one and the frame's taking it, which run back to back,
+ * take some tens of milliseconds together; smaller slices make showing the whole markedly slower.
+ */
+export const VELIKOST_CASTI = 24 * 1024;
+/**
+ * Characters of the first slice, which the frame's document is written with: a screen of nearly
+ * any newsletter, and cleaned, parsed and laid out in one task well within the time the rest takes.
+ */
+export const PRVNI_KUS = 8 * 1024;
 
 const PRAZDNE = new Set(['area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'keygen', 'link', 'meta', 'param', 'source', 'track', 'wbr', 'basefont', 'bgsound', 'frame']);
 const KOSTRA = new Set(['html', 'head', 'body']);
@@ -30,20 +38,22 @@ interface Otevreny {
 }
 
 /**
- * The body's slices in order, each of about `velikost` characters (one with no tag in it can be
- * longer). Cut at the top level, they join into the body again. Slices are found as they are asked
- * for, so the first costs no scan of the whole body.
+ * The body's slices in order, the first of about `prvni` characters, the rest of about `velikost`
+ * (one with no tag in it can be longer). Cut at the top level, they join into the body again.
+ * Slices are found as they are asked for, so the first costs no scan of the whole body.
  */
-export function* castiHtml(html: string, velikost = VELIKOST_CASTI): Generator<string, void, undefined> {
+export function* castiHtml(html: string, velikost = VELIKOST_CASTI, prvni = velikost): Generator<string, void, undefined> {
   const re = new RegExp(ZNACKA.source, 'g');
   let od = 0;
   let znovu = '';
   let otevrene: Otevreny[] = [];
-  while (html.length - od > velikost) {
-    const konec = konecCasti(html, od, velikost, re, otevrene);
+  let mez = prvni;
+  while (html.length - od > mez) {
+    const konec = konecCasti(html, od, mez, re, otevrene);
     if (konec < 0) break;
     yield znovu + html.slice(od, konec);
     od = konec;
+    mez = velikost;
     if (otevrene.length > NEJVIC_ZNOVU) otevrene = [];
     znovu = otevrene.map((o) => o.znacka).join('');
   }
