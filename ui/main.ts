@@ -1,19 +1,11 @@
-import { spustOkno } from './app/start';
-import HlavniPlocha from './app/HlavniPlocha.svelte';
 import './look/temata.css';
 import './look/zaklad.css';
+import { nactiJazyk } from './look/texty/nacitani';
+import { ZDROJE_STRANKY, jazykStartu } from './look/texty/zdroje_jazyka';
 
-// The text module registers its lookup with the core when it loads, and fetches the texts of the
-// page's language alone; a window mounts once they are there.
-import { textyPripraveny } from './look/texty';
+// The window's code is most of the start; the table of the page's language is fetched beside it,
+// not once it has run. The text module later finds the table loading (or loaded) and waits for it.
+void nactiJazyk(jazykStartu(ZDROJE_STRANKY)).catch(() => {});
 
 const cil = document.getElementById('app');
-if (cil)
-  void textyPripraveny().then(() =>
-    spustOkno(cil, {
-      hlavni: async () => HlavniPlocha,
-      // The message and compose windows load their own code; it stays out of the main window's script.
-      zprava: () => import('./app/OknoZpravy.svelte').then((m) => m.default),
-      psani: () => import('./writing/OknoPsani.svelte').then((m) => m.default),
-    }),
-  );
+if (cil) void import('./app/okno').then((m) => m.spustStranku(cil));

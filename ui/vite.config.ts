@@ -1,10 +1,38 @@
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import type { Plugin } from 'vite';
+
+// The entry script starts the page's texts and then loads the window's code, a chunk of its own.
+// The page asks for that chunk, the chunks it imports and its style sheets at once, as if the
+// entry imported it: the texts are fetched beside the code instead of after it has run.
+function oknoSeStrankou(): Plugin {
+  return {
+    name: 'okno-se-strankou',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, ctx) {
+        const okno = Object.values(ctx.bundle ?? {}).find((c) => c.type === 'chunk' && c.moduleIds.some((m) => m.endsWith('/app/okno.ts')));
+        if (!okno || okno.type !== 'chunk') return [];
+        const chunky = [okno.fileName, ...okno.imports];
+        const styly = chunky.flatMap((f) => {
+          const c = ctx.bundle?.[f];
+          return c?.type === 'chunk' ? [...(c.viteMetadata?.importedCss ?? [])] : [];
+        });
+        const odkaz = (rel: string, f: string) => ({ tag: 'link', attrs: { rel, crossorigin: true, href: `/${f}` }, injectTo: 'head' as const });
+        return [
+          ...chunky.filter((f) => !html.includes(`/${f}"`)).map((f) => odkaz('modulepreload', f)),
+          ...styly.filter((f) => !html.includes(`/${f}"`)).map((f) => odkaz('stylesheet', f)),
+        ];
+      },
+    },
+  };
+}
 
 // The built page runs under a strict Content-Security-Policy (script-src 'self', no inline
 // script, no eval): every script must be an emitted file, never inlined into index.html.
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte(), oknoSeStrankou()],
   base: '/',
   // The document worker's libraries carry code paths that compile text (a global lookup for old
   // engines, setImmediate with a string, a template engine the parsers never call). Our policy

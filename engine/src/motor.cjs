@@ -15,7 +15,7 @@ const { nastaveniMicrosoft } = require('./ucty/oauth/nastaveni_microsoft.cjs');
 const { PrihlaseniMicrosoft } = require('./ucty/oauth/prihlaseni_microsoft.cjs');
 const { TokenyUctu } = require('./ucty/oauth/tokeny_uctu.cjs');
 const { trasyOauth } = require('./ucty/oauth/trasy_oauth.cjs');
-const { SpravaSpojeni } = require('./imap/spojeni.cjs');
+const { SpravaSpojeni, nactiKnihovnuImap } = require('./imap/spojeni.cjs');
 const { Slozky } = require('./imap/slozky.cjs');
 const { Synchronizace } = require('./imap/synchronizace.cjs');
 const { SkladZprav } = require('./posta/sklad_zprav.cjs');
@@ -233,6 +233,12 @@ function sestavMotor(konfigurace) {
     k.odkladani.naplanuj();
     k.fronta.naplanuj();
     k.udrzba.naplanuj();
+    // The page asks for folders soon after it finds the engine; the library is there by then.
+    try {
+      if (k.ucty.seznam().length > 0) void nactiKnihovnuImap();
+    } catch (err) {
+      protokol.chyba('účty nejde přečíst', err);
+    }
   }
 
   async function zastav() {

@@ -19,4 +19,7 @@ export const odlozene = {
   adresar: jednou(() => import('../contacts/PohledAdresare.svelte')),
   kalendar: jednou(() => import('../calendar/Kalendar.svelte')),
   zprava: jednou(() => import('./OknoZpravy.svelte')),
+  datovky: jednou(() => import('../databoxes/Datovky.svelte')),
+  fronta: jednou(() => import('../outbox/DatovkyAOdesilani.svelte')),
+  podpora: jednou(() => import('./Podpora.svelte')),
 };

@@ -1,5 +1,6 @@
 import { describe, it, expect, vi } from 'vitest';
-import { castka, platebniRetezec, skupinyIban, svgKodu, tydenniVyzva, TYDEN } from './podpora';
+import { castka, platebniRetezec, skupinyIban, tydenniVyzva, TYDEN } from './podpora';
+import { svgKodu } from './kod_platby';
 
 const UCET = { iban: 'CZ5508000000001234567899', prijemce: 'lumeka', zprava: 'Dar pro appku korvelin' };
 

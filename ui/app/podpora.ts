@@ -1,5 +1,3 @@
-import qrcode from 'qrcode-generator';
-
 // The voluntary gift: the payment details, the Czech QR-payment string and the weekly prompt.
 
 export const PLATBA = {
@@ -29,18 +27,6 @@ export function platebniRetezec(castka: number, p: { iban: string; prijemce?: st
   if (p.prijemce) pole.push(`RN:${p.prijemce}`);
   if (p.zprava) pole.push(`MSG:${p.zprava}`);
   return pole.join('*');
-}
-
-/** The QR code's SVG markup, or null when the data does not fit a code. */
-export function svgKodu(data: string): string | null {
-  try {
-    const q = qrcode(0, 'M');
-    q.addData(data);
-    q.make();
-    return q.createSvgTag({ cellSize: 6, margin: 2, scalable: true });
-  } catch {
-    return null;
-  }
 }
 
 export const skupinyIban = (iban: string) => iban.replace(/\s+/g, '').replace(/(.{4})(?=.)/g, '$1 ');

@@ -186,12 +186,16 @@ export class Posta {
     }
     const g = this.citace.slozky.zacni();
     const aktualni = () => this.citace.slozky.jeAktualni(g);
+    // The saved copy is asked first: the engine answers it from its store at once, while the fresh
+    // list starts the server connection, which holds the engine for a while when it is the first.
+    const ulozeneSlib = k.slozkyUlozene(id);
+    ulozeneSlib.catch(() => {});
     const cerstve = k.folders(id, 'prepnuti');
     cerstve.catch(() => {});
     try {
       let ulozene: Slozka[] = [];
       try {
-        const u = await k.slozkyUlozene(id);
+        const u = await ulozeneSlib;
         if (Array.isArray(u)) ulozene = u;
       } catch {
         // no saved copy

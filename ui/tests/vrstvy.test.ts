@@ -147,7 +147,8 @@ describe('front-end folders', () => {
   it('the check sees the imports it judges, static and loaded on use', () => {
     // a check that finds no edges would pass on anything
     const vidi = (z: string, na: string) => h.some((e) => ukaz(e.z) === z && ukaz(e.na) === na);
-    expect(vidi('main.ts', join('app', 'HlavniPlocha.svelte'))).toBe(true);
+    expect(vidi('main.ts', join('app', 'okno.ts'))).toBe(true);
+    expect(vidi(join('app', 'okno.ts'), join('app', 'HlavniPlocha.svelte'))).toBe(true);
     expect(vidi(join('app', 'odlozene.ts'), join('settings', 'Nastaveni.svelte'))).toBe(true);
   });
 });

@@ -1,7 +1,18 @@
 'use strict';
 // One working IMAP connection per account, opened on demand and dropped when it breaks.
-const { lina } = require('../lina.cjs');
+const { lina, nactiPoCastech } = require('../lina.cjs');
 const imapflow = lina(() => require('imapflow'));
+// The IMAP library and what it loads, over 100 ms in one piece: the first connection loading it would
+// hold every request that comes meanwhile (the page's first folder and message lists).
+const CASTI_IMAPFLOW = [
+  'iconv-lite', 'encoding-japanese', 'libbase64', 'libqp', 'libmime/lib/charset', 'libmime', 'pino', 'socks', 'imapflow/lib/tools', 'imapflow/lib/connection-deadline', 'imapflow/lib/proxy-connection',
+  'imapflow/lib/logger', 'imapflow/lib/imap-commands', '@zone-eu/mailsplit', 'imapflow',
+];
+
+/** Loads the IMAP library in parts, requests answered in between; for an engine with accounts, at start. */
+function nactiKnihovnuImap() {
+  return nactiPoCastech(CASTI_IMAPFLOW);
+}
 const { chybaSpojeni, druhChyby, jeOdmitnutiPrikazu, odmitnutiServeru } = require('./chyby.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const protokol = require('../protokol.cjs');
@@ -195,4 +206,4 @@ class SpravaSpojeni {
   }
 }
 
-module.exports = { SpravaSpojeni, volbyImap };
+module.exports = { SpravaSpojeni, volbyImap, nactiKnihovnuImap };

@@ -2,7 +2,11 @@
 // Translating an HTML body without letting the model touch its markup: the runs of text between
 // tags are taken out, translated, and written back into the original HTML in their places.
 // Tags, attributes, links and images stay byte for byte what the sender wrote.
-const { Parser } = require('htmlparser2');
+const { lina } = require('../lina.cjs');
+
+// The parser with its DOM helpers and entity tables is loaded on the first translation, not with
+// the engine: a tenth of the engine's start went to it.
+const htmlparser2 = lina(() => require('htmlparser2'));
 
 // Content that is not read as prose: code, styles, scripts and what a message never shows.
 const BEZ_PREKLADU = new Set(['script', 'style', 'head', 'title', 'template', 'code', 'kbd', 'samp', 'svg', 'math', 'textarea']);
@@ -21,7 +25,7 @@ function useky(html) {
     if (bezny && MA_PISMENO.test(bezny.text)) vysledek.push(bezny);
     bezny = null;
   };
-  const parser = new Parser(
+  const parser = new (htmlparser2().Parser)(
     {
       onopentagname(nazev) {
         uzavri();

@@ -6,12 +6,15 @@ const JAZYKY = Object.freeze(['cs', 'sk', 'pl', 'en', 'de', 'es', 'fr', 'it', 'p
 
 const VSECHNY_SMERY = Object.freeze(JAZYKY.flatMap((z) => JAZYKY.filter((na) => na !== z).map((na) => z + na)));
 
-const NAZVY = new Intl.DisplayNames(['en'], { type: 'language' });
+// Made on the first translation: the display names load the locale data, a good part of the
+// engine's start when made with the module.
+let nazvy = null;
 
 // The model is told the language by its English name: models follow that best.
 function anglickyNazev(kod) {
   try {
-    return NAZVY.of(kod) || kod;
+    nazvy ??= new Intl.DisplayNames(['en'], { type: 'language' });
+    return nazvy.of(kod) || kod;
   } catch {
     return kod;
   }

@@ -3,10 +3,13 @@
 // machine: an address that leads into it or its network (loopback, private, link-local, …) is refused
 // after name resolution and at every redirect, and the connection goes to the address that was checked.
 const http = require('node:http');
-const https = require('node:https');
 const net = require('node:net');
+const { lina } = require('../lina.cjs');
 const { ChybaPozadavku } = require('../http/odpovedi.cjs');
 const { najdiAdresy } = require('./hledani_nazvu.cjs');
+
+// TLS with its root certificates is set up on the first secure fetch: several MB of the idle engine.
+const https = lina(() => require('node:https'));
 
 const ZAKAZANE = new net.BlockList();
 for (const [adresa, prefix] of /** @type {[string, number][]} */ ([
@@ -113,7 +116,7 @@ async function overNazev(hostname, /** @type {OvereniNazvu} */ { resolve = najdi
 }
 
 function jedenPozadavek(url, cil, nejvic, signal) {
-  const modul = url.protocol === 'https:' ? https : http;
+  const modul = url.protocol === 'https:' ? https() : http;
   return new Promise((hotovo, chyba) => {
     const req = modul.request(url, {
       method: 'GET',

@@ -5,26 +5,9 @@ import { KLIC_JAZYKA, LOKALY, jeJazyk, urciJazyk, type Jazyk, type VolbaJazyka }
 import { preloz, type Hodnoty } from './preloz';
 import type { KlicTextu } from './katalog';
 import { jeNacten, nactiJazyk } from './nacitani';
+import { ulozenaVolba, type TextyJazyku, type ZdrojeJazyka } from './zdroje_jazyka';
 
-export interface UlozisteJazyka {
-  getItem(klic: string): string | null;
-  setItem(klic: string, hodnota: string): void;
-  removeItem(klic: string): void;
-}
-
-export interface ZdrojeJazyka {
-  /** Local storage, or null where it cannot be reached. */
-  uloziste: () => UlozisteJazyka | null;
-  /** The browser's language tag (such as "cs-CZ"). */
-  jazykProhlizece: () => string | undefined;
-  /** The language tables; the page's own loader unless given. */
-  texty?: TextyJazyku;
-}
-
-export interface TextyJazyku {
-  jeNacten(jazyk: Jazyk): boolean;
-  nacti(jazyk: Jazyk): Promise<void>;
-}
+export { ZDROJE_STRANKY, type TextyJazyku, type UlozisteJazyka, type ZdrojeJazyka } from './zdroje_jazyka';
 
 const TEXTY_STRANKY: TextyJazyku = { jeNacten, nacti: nactiJazyk };
 
@@ -40,17 +23,9 @@ export interface StavJazyka {
   tVolne(klic: string, hodnoty?: Hodnoty): string;
 }
 
-function nactiUlozenou(zdroje: ZdrojeJazyka): string | null {
-  try {
-    return zdroje.uloziste()?.getItem(KLIC_JAZYKA) ?? null;
-  } catch {
-    return null;
-  }
-}
-
 export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
   const texty = zdroje.texty ?? TEXTY_STRANKY;
-  const ulozena = nactiUlozenou(zdroje);
+  const ulozena = ulozenaVolba(zdroje);
   const stav = $state<{ volba: VolbaJazyka; jazyk: Jazyk; nactene: number }>({
     volba: jeJazyk(ulozena) ? ulozena : 'system',
     jazyk: urciJazyk(ulozena, zdroje.jazykProhlizece()),
@@ -122,12 +97,6 @@ export function vytvorStavJazyka(zdroje: ZdrojeJazyka): StavJazyka {
     },
   };
 }
-
-/** The page's own sources: its local storage and the browser language. */
-export const ZDROJE_STRANKY: ZdrojeJazyka = {
-  uloziste: () => (typeof localStorage === 'undefined' ? null : localStorage),
-  jazykProhlizece: () => (typeof navigator === 'undefined' ? undefined : navigator.language),
-};
 
 /** Keeps the element's `lang` on the shown language (read by screen readers, hyphenation and
  *  the spelling of editable text); returns the stop. */
