@@ -80,13 +80,37 @@ async function ukaz(sirka: Sirka, k = klient(), datovky = false) {
     },
   });
   flushSync();
+  await poPrvnimSnimku();
   return { plocha, posta, k };
 }
+
+/** The home page mounts once the first frame of the mail screen has been drawn. */
+const poPrvnimSnimku = () =>
+  new Promise<void>((r) => requestAnimationFrame(() => setTimeout(r))).then(() => flushSync());
 
 const domov = () => document.querySelector('.kx-domov');
 const cip = (text: string) => [...document.querySelectorAll<HTMLButtonElement>('.kx-domov .cip')].find((b) => b.textContent?.includes(text));
 
 describe('the home page as the mail screen shows it', () => {
+  it('mounts only after the first frame, so the rows beside it are drawn first', async () => {
+    const k = klient();
+    const plocha = new Plocha({ klient: k });
+    await plocha.posta.nactiUcty();
+    await plocha.posta.vyberUcet('a', true);
+    await plocha.posta.ukazVsechnuPostu();
+    komponenta = mount(RozlozeniPosty, {
+      target: document.body,
+      context: kontextStranky(),
+      props: {
+        plocha, ovladac: new OvladacSeznamu(plocha, k as never), velikosti: new VelikostiPanelu(), trida: { sirka: 'siroka', nizka: false, dotyk: false, pant: null }, rozvrzeni: 'side', onUklid: () => {},
+      },
+    });
+    flushSync();
+    expect(domov()).toBeNull();
+    await poPrvnimSnimku();
+    expect(domov()).not.toBeNull();
+  });
+
   it('on a narrow screen offers the snoozed chip of the only account, which leaves the home screen for the snooze folder', async () => {
     const { posta, k } = await ukaz('uzka');
     const odlozene = document.querySelector<HTMLButtonElement>('[data-cip="odlozene"]');
