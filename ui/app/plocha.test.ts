@@ -266,6 +266,17 @@ describe('requests of the start', () => {
     zive.zastav();
   });
 
+  it('with no account, a focus after the start reloads only the outbox', async () => {
+    const { k, p, zive, fokus } = okno({ accounts: vi.fn(async () => []) });
+    zive.spust();
+    await p.spustPlochu();
+    const pred = pocty(k);
+    fokus();
+    await vi.waitFor(() => expect(k.odesilane).toHaveBeenCalledTimes(pred.odesilane + 1));
+    expect(pocty(k)).toEqual({ ...pred, odesilane: pred.odesilane + 1 });
+    zive.zastav();
+  });
+
   it('a focus after the start reloads the folders, the list, the summary and the outbox', async () => {
     volby.startWhere.hodnota = 'inbox';
     const { k, p, zive, fokus } = okno();

@@ -400,7 +400,9 @@ export class Posta {
    */
   async obnov(duvod: string, tise: boolean): Promise<void> {
     const ucet = this.vybranyUcet;
-    if (ucet && !this.vsechnaPosta) {
+    // nothing is on screen to refresh (the welcome screen, a start that found no account)
+    if (!ucet) return;
+    if (!this.vsechnaPosta) {
       const g = this.citace.slozky.zacni();
       const s = await this.#p.klient.folders(ucet, duvod);
       if (this.citace.slozky.jeAktualni(g) && Array.isArray(s)) this.slozky = s;
