@@ -16,7 +16,7 @@ afterEach(() => {
 });
 
 describe("the main view's live updates", () => {
-  it('load the outbox through the main view, once per occasion, and tell a message sent meanwhile once', async () => {
+  it('load the outbox through the main view, once per occasion (a focus once the start is over), and tell a message sent meanwhile once', async () => {
     vi.useFakeTimers();
     // the engine's outbox: one queued message, sent by the engine before the focus returns
     const odpovedi = [[{ id: 'o1', subject: 'Faktura', kdy: 1 }], []];
@@ -31,6 +31,12 @@ describe("the main view's live updates", () => {
     await vi.waitFor(() => expect(plocha.odesilane).toHaveLength(1));
     expect(odesilane).toHaveBeenCalledTimes(1);
 
+    // while the start still loads, the shell's raising of the window asks for nothing more
+    window.dispatchEvent(new Event('focus'));
+    await Promise.resolve();
+    expect(odesilane).toHaveBeenCalledTimes(1);
+
+    plocha.startSkoncil = true;
     window.dispatchEvent(new Event('focus'));
     await vi.waitFor(() => expect(plocha.odesilane).toHaveLength(0));
     expect(odesilane).toHaveBeenCalledTimes(2);

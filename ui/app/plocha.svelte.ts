@@ -1,4 +1,4 @@
-import { ChybaMotoru, EngineDownError, jeVypadekSpojeni, pockejNaMotor, pripravSpojeni } from '../core/spojeni_motoru';
+import { ChybaMotoru, EngineDownError, jeVypadekSpojeni, pockejNaMotor, pockejNaStartMotoru, pripravSpojeni } from '../core/spojeni_motoru';
 import { odeslanePozdeji, type PolozkaFronty } from '../outbox/fronty_odesilani';
 import { klientMotoru, type KlientMotoru } from '../core/klient_motoru';
 import type { Zaznam } from '../core/klient/typy';
@@ -71,12 +71,22 @@ export function staraSlozkaDat(linux: boolean): string {
   return linux ? '~/.config/cz.lumeka.korvelin' : '…\\AppData\\Roaming\\cz.lumeka.korvelin';
 }
 
+// The first start joins the entry script's health wait; a retry asks the engine afresh.
+function zdraviPlochy(): () => Promise<boolean> {
+  let prvni = true;
+  return () => {
+    if (!prvni) return pockejNaMotor();
+    prvni = false;
+    return pockejNaStartMotoru();
+  };
+}
+
 const vychozi = (): ZavislostiPlochy => ({
   klient: klientMotoru,
   stavStehovani,
   zkusStehovaniZnovu,
   pripravSpojeni,
-  pockejNaMotor: () => pockejNaMotor(),
+  pockejNaMotor: zdraviPlochy(),
   oznam,
   hlaska: ukazHlasku,
   cekej: (ms) => new Promise((r) => setTimeout(r, ms)),
@@ -209,11 +219,14 @@ export class Plocha {
           this.#aktualizaceZkontrolovany = true;
           void this.#z.kontrolaAktualizaci().catch(() => {});
         }
+        const souhrny = this.posta.pocetSouhrnu;
         await this.posta.nactiUcty();
         this.cerstvyProfil = false;
         await this.posta.zvolStartovniMisto();
-        void this.posta.nactiSouhrn();
-        void this.nactiNavrhyUklidu();
+        // All mail as the start place has just asked for the summary itself
+        if (this.posta.pocetSouhrnu === souhrny) void this.posta.nactiSouhrn();
+        // the live updates ask at mount too; only an engine that was not up by then is asked here
+        if (!this.#uklidZnam) void this.nactiNavrhyUklidu();
       } catch (e) {
         if (!this.posta.uctyNacteny) this.cerstvyProfil = false;
         this.ukazChybu(e);
@@ -289,16 +302,41 @@ export class Plocha {
     }
   }
 
-  async nactiNavrhyUklidu(): Promise<void> {
+  #uklidBezi: Promise<void> | null = null;
+  #uklidZnam = false;
+
+  /** The AI clean-up count; an ask while one is in flight joins it (the count only feeds a strip). */
+  nactiNavrhyUklidu(): Promise<void> {
+    this.#uklidBezi ??= this.#nactiNavrhyUklidu().finally(() => (this.#uklidBezi = null));
+    return this.#uklidBezi;
+  }
+
+  async #nactiNavrhyUklidu(): Promise<void> {
     try {
       const o = await this.#z.klient.uklidAiKolik();
       this.navrhyUklidu = typeof o?.kolik === 'number' && o.kolik > 0 ? o.kolik : 0;
+      this.#uklidZnam = true;
     } catch {
       // the strip waits for the next refresh
     }
   }
 
-  async nactiOdesilane(): Promise<void> {
+  #odesilaneBezi: Promise<void> | null = null;
+
+  /**
+   * The outbox reload. A reload asked while one is in flight joins it; `cerstve` (after the user
+   * or another window changed the queue) sends a new request, whose answer then wins.
+   */
+  nactiOdesilane(cerstve = false): Promise<void> {
+    if (!cerstve && this.#odesilaneBezi) return this.#odesilaneBezi;
+    const p: Promise<void> = this.#nactiOdesilane().finally(() => {
+      if (this.#odesilaneBezi === p) this.#odesilaneBezi = null;
+    });
+    this.#odesilaneBezi = p;
+    return p;
+  }
+
+  async #nactiOdesilane(): Promise<void> {
     const c = this.posta.citace.odesilane;
     const g = c.zacni();
     try {
@@ -323,7 +361,7 @@ export class Plocha {
   poZmeneFronty(druh: 'planovana' | 'odesilana', id?: string | number): void {
     if (druh === 'odesilana') {
       if (id != null) this.#odeslaneUzivatelem.add(String(id));
-      void this.nactiOdesilane();
+      void this.nactiOdesilane(true);
     } else void this.posta.nactiNaplanovane();
   }
 
@@ -362,7 +400,7 @@ export class Plocha {
       else this.#z.hlaska(t('compose.sent'), 'success');
     } else if (vysledek === 'queued') {
       this.#z.hlaska(t('outbox.queued'), 'info', 8000);
-      void this.nactiOdesilane();
+      void this.nactiOdesilane(true);
     }
     if (vysledek !== 'cancel') void this.obnovTise('odeslano');
   }
@@ -474,11 +512,12 @@ export class Plocha {
     try {
       await this.posta.nactiUcty();
       const p = this.posta;
+      const souhrny = p.pocetSouhrnu;
       if (p.vybranyUcet === null || !p.ucty.some((u) => u.id === p.vybranyUcet)) {
         p.zrusVyberUctu();
         await p.zvolStartovniMisto();
       }
-      void p.nactiSouhrn();
+      if (p.pocetSouhrnu === souhrny) void p.nactiSouhrn();
     } catch (e) {
       this.ukazChybu(e);
     }

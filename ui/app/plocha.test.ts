@@ -3,6 +3,7 @@ import '../look/texty';
 import { ChybaMotoru, EngineDownError } from '../core/spojeni_motoru';
 import { volby } from '../core/volby.svelte';
 import { Plocha, type KlientPlochy, type ZavislostiPlochy } from './plocha.svelte';
+import { ZiveAktualizace } from '../mail/zive_aktualizace';
 
 import type { Slozka, SouhrnZpravy } from '../core/klient/typy';
 import { detail as detailMotoru, polozkaFronty, radek as radekMotoru, slozka, ucet as ucetMotoru } from '../tests/odpovedi_motoru';
@@ -203,6 +204,90 @@ describe('start', () => {
     await p.spustPlochu();
     expect(p.obrazovka).toBe('neodpovida');
     expect(p.pruh).toBe('databáze je zamčená');
+  });
+});
+
+describe('requests of the start', () => {
+  /** The main view with its live updates, wired as the view wires them, in a window of its own. */
+  function okno(zmeny: Partial<KlientPlochy> = {}) {
+    const k = klient(zmeny);
+    const pockejNaMotor = vi.fn(async () => true);
+    const { p } = plocha({ klient: k, pockejNaMotor });
+    const w = Object.assign(new EventTarget(), { document: { visibilityState: 'visible' } }) as unknown as Window;
+    const zive = new ZiveAktualizace({
+      obnov: (tiche, duvod) => (tiche ? p.obnovTise(duvod) : p.obnov()),
+      nactiOdesilane: () => p.nactiOdesilane(),
+      nactiNaplanovane: () => p.posta.nactiNaplanovane(),
+      nactiStavIndexu: () => {},
+      nactiUklidAi: () => p.nactiNavrhyUklidu(),
+      upozorneni: () => {},
+      reakce: () => {},
+      okno: w,
+      startSkoncil: () => p.startSkoncil,
+    });
+    const fokus = () => w.dispatchEvent(new Event('focus'));
+    return { k, p, zive, fokus, pockejNaMotor };
+  }
+
+  const pocty = (k: KlientPlochy) =>
+    Object.fromEntries(
+      (['accounts', 'folders', 'messages', 'unified', 'unifiedSummary', 'odesilane', 'scheduled', 'uklidAiKolik'] as const).map((m) => [
+        m,
+        vi.mocked(k[m]).mock.calls.length,
+      ]),
+    );
+
+  it.each([
+    ['the inbox', 'inbox', { messages: 1, unified: 0 }],
+    ['All mail', 'unified', { messages: 0, unified: 1 }],
+  ] as const)('with %s as the start place, focus events while it loads add nothing: one request each', async (_, kde, seznam) => {
+    volby.startWhere.hodnota = kde;
+    let ucty!: () => void;
+    let slozky!: () => void;
+    const { k, p, zive, fokus, pockejNaMotor } = okno({
+      accounts: vi.fn(() => new Promise<never>((r) => (ucty = () => r([ucet('a')] as never)))),
+      slozkyUlozene: vi.fn(() => new Promise<never>((r) => (slozky = () => r([] as never)))),
+    });
+    zive.spust();
+    const start = p.spustPlochu();
+    // the shell shows the window and raises it again while the accounts are still loading
+    fokus();
+    await vi.waitFor(() => expect(ucty).toBeDefined());
+    fokus();
+    ucty();
+    // and once more while the start place loads
+    await vi.waitFor(() => expect(slozky).toBeDefined());
+    fokus();
+    slozky();
+    await start;
+    await new Promise((r) => setTimeout(r, 0));
+    expect(pockejNaMotor).toHaveBeenCalledTimes(1);
+    expect(pocty(k)).toEqual({ accounts: 1, folders: 1, unifiedSummary: 1, odesilane: 1, scheduled: 1, uklidAiKolik: 1, ...seznam });
+    zive.zastav();
+  });
+
+  it('with no account, a focus after the start reloads only the outbox', async () => {
+    const { k, p, zive, fokus } = okno({ accounts: vi.fn(async () => []) });
+    zive.spust();
+    await p.spustPlochu();
+    const pred = pocty(k);
+    fokus();
+    await vi.waitFor(() => expect(k.odesilane).toHaveBeenCalledTimes(pred.odesilane + 1));
+    expect(pocty(k)).toEqual({ ...pred, odesilane: pred.odesilane + 1 });
+    zive.zastav();
+  });
+
+  it('a focus after the start reloads the folders, the list, the summary and the outbox', async () => {
+    volby.startWhere.hodnota = 'inbox';
+    const { k, p, zive, fokus } = okno();
+    zive.spust();
+    await p.spustPlochu();
+    const pred = pocty(k);
+    fokus();
+    await vi.waitFor(() => expect(vi.mocked(k.messages).mock.calls.length).toBe(pred.messages + 1));
+    expect(k.folders).toHaveBeenLastCalledWith('a', 'navrat-do-okna');
+    expect(pocty(k)).toMatchObject({ folders: pred.folders + 1, unifiedSummary: pred.unifiedSummary + 1, odesilane: pred.odesilane + 1 });
+    zive.zastav();
   });
 });
 
@@ -434,6 +519,58 @@ describe('outbox reloads', () => {
     p.poZmeneFronty('odesilana', 3);
     await vi.waitFor(() => expect(p.odesilane).toEqual([]));
     expect(hlaska).not.toHaveBeenCalled();
+  });
+});
+
+describe('reloads asked while the same request is in flight', () => {
+  /** A stand-in member whose answers the test releases one by one, in any order. */
+  function pozdrzeny<T>() {
+    const cekajici: ((v: T) => void)[] = [];
+    const fn = vi.fn(() => new Promise<T>((r) => cekajici.push(r)));
+    return { fn, pust: (i: number, v: T) => cekajici[i](v) };
+  }
+  const souhrn = (unread: number) => ({ unread, today: 0, flagged: 0, byAccount: [], byLabel: [] });
+
+  const pripady = [
+    {
+      co: 'the outbox',
+      clen: 'odesilane' as const,
+      pripoj: (p: Plocha) => p.nactiOdesilane(),
+      znovu: (p: Plocha) => p.nactiOdesilane(true),
+      odpoved: (n: number) => [polozkaFronty(n)],
+      stav: (p: Plocha) => p.odesilane.map((o) => o.id),
+      cekam: (n: number) => [n],
+    },
+    {
+      co: 'the All-mail summary',
+      clen: 'unifiedSummary' as const,
+      pripoj: (p: Plocha) => p.posta.nactiSouhrn(true),
+      znovu: (p: Plocha) => p.posta.nactiSouhrn(),
+      odpoved: souhrn,
+      stav: (p: Plocha) => p.posta.souhrn?.unread,
+      cekam: (n: number) => n,
+    },
+  ];
+
+  it.each(pripady)('$co: a second ask joins the first; one after a change sends anew and its answer wins', async (c) => {
+    const { fn, pust } = pozdrzeny<unknown>();
+    const { p } = plocha({ klient: klient({ [c.clen]: fn }) });
+    const prvni = c.pripoj(p);
+    const druhy = c.pripoj(p);
+    expect(fn).toHaveBeenCalledTimes(1);
+    const cerstvy = c.znovu(p);
+    expect(fn).toHaveBeenCalledTimes(2);
+    // the fresh answer arrives first; the older one must not overwrite it
+    pust(1, c.odpoved(2));
+    await cerstvy;
+    pust(0, c.odpoved(1));
+    await Promise.all([prvni, druhy]);
+    expect(c.stav(p)).toEqual(c.cekam(2));
+    // nothing in flight: the next ask is a request of its own
+    const dalsi = c.pripoj(p);
+    expect(fn).toHaveBeenCalledTimes(3);
+    pust(2, c.odpoved(3));
+    await dalsi;
   });
 });
 

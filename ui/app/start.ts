@@ -1,7 +1,7 @@
 import { mount, type Component } from 'svelte';
 import { appReady } from '../core/prikazy';
 import { naLinuxu, naPocitaci, veShellu } from '../core/platforma';
-import { pockejNaMotor } from '../core/spojeni_motoru';
+import { pockejNaMotor, pockejNaStartMotoru } from '../core/spojeni_motoru';
 import { spustZrcadleni, zrcadliVolby } from '../core/zrcadlo_voleb';
 import { rezimOkna, type RezimOkna } from '../core/rezim_okna';
 import { pouzijZvetseni, sledujZvetseni } from '../core/okna';
@@ -83,7 +83,7 @@ export async function spustOkno(
   rezim: RezimOkna = rezimOkna(window.location.search),
 ): Promise<void> {
   const z: ZavislostiStartu = {
-    pockej: () => pockejNaMotor(),
+    pockej: pockejNaStartMotoru,
     zrcadleni: spustZrcadleni,
     hlidejZapisy: () => zrcadliVolby(),
     znovuNacti: () => window.location.reload(),

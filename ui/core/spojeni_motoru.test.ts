@@ -210,6 +210,17 @@ describe('health wait', () => {
     expect(m.pozadavky.length).toBe(3);
   });
 
+  it("the start's wait is asked once per page, however many wait on it", async () => {
+    const m = await motor((p, res) => json(res, 200, { ok: true }));
+    shell(m.port, KLIC);
+    await expect(Promise.all([s.pockejNaStartMotoru(), s.pockejNaStartMotoru()])).resolves.toEqual([true, true]);
+    await expect(s.pockejNaStartMotoru()).resolves.toBe(true);
+    expect(m.pozadavky.map((p) => p.cesta)).toEqual(['/api/health']);
+    // any other wait asks the engine itself
+    await s.pockejNaMotor(1);
+    expect(m.pozadavky).toHaveLength(2);
+  });
+
   it('gives false after the last try and never throws when nothing listens', async () => {
     shell(await volnyPort(), KLIC);
     await expect(s.pockejNaMotor(3, 5)).resolves.toBe(false);

@@ -238,6 +238,17 @@ export async function pockejNaMotor(pokusy = 120, pauza = 500, limitPokusu = 200
   return false;
 }
 
+let zdraviStartu: Promise<boolean> | null = null;
+
+/**
+ * The health wait of the page's start, sent once: the entry script races it against its timer and
+ * the main view's first start awaits the same answer instead of asking the engine again.
+ */
+export function pockejNaStartMotoru(): Promise<boolean> {
+  zdraviStartu ??= pockejNaMotor();
+  return zdraviStartu;
+}
+
 const VYPADKY: RegExp[] = [
   /ENOTFOUND/i, /EAI_AGAIN/i, /ECONNREFUSED/i, /ECONNRESET/i, /ETIMEDOUT/i, /ENETUNREACH/i,
   /EHOSTUNREACH/i, /ENETDOWN/i, /EPIPE/i, /getaddrinfo/i, /Failed to fetch/i, /NetworkError/i,

@@ -251,7 +251,29 @@ export class Posta {
     }
   }
 
-  async nactiSouhrn(): Promise<void> {
+  #souhrnBezi: Promise<void> | null = null;
+  #pocetSouhrnu = 0;
+
+  /** How many summary requests this page has sent: the start asks again only when none went out. */
+  get pocetSouhrnu(): number {
+    return this.#pocetSouhrnu;
+  }
+
+  /**
+   * The All-mail summary. `pripojit`: a request already in flight answers this ask too (a view that
+   * mounts wanting counts); otherwise a new one is sent, since counts may have changed meanwhile.
+   */
+  nactiSouhrn(pripojit = false): Promise<void> {
+    if (pripojit && this.#souhrnBezi) return this.#souhrnBezi;
+    this.#pocetSouhrnu++;
+    const p: Promise<void> = this.#nactiSouhrn().finally(() => {
+      if (this.#souhrnBezi === p) this.#souhrnBezi = null;
+    });
+    this.#souhrnBezi = p;
+    return p;
+  }
+
+  async #nactiSouhrn(): Promise<void> {
     const g = this.citace.souhrn.zacni();
     try {
       const s = await this.#p.klient.unifiedSummary();
@@ -378,7 +400,9 @@ export class Posta {
    */
   async obnov(duvod: string, tise: boolean): Promise<void> {
     const ucet = this.vybranyUcet;
-    if (ucet && !this.vsechnaPosta) {
+    // nothing is on screen to refresh (the welcome screen, a start that found no account)
+    if (!ucet) return;
+    if (!this.vsechnaPosta) {
       const g = this.citace.slozky.zacni();
       const s = await this.#p.klient.folders(ucet, duvod);
       if (this.citace.slozky.jeAktualni(g) && Array.isArray(s)) this.slozky = s;

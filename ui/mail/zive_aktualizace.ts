@@ -131,6 +131,11 @@ export interface ZiveDeps {
   spojeni?: (otevreno: boolean) => void;
   vytvorProud?: VytvorProud;
   okno?: Window;
+  /**
+   * Whether the start has ended. The shell shows and raises the window while the start still
+   * loads, and the start's own loads are as fresh as any focus refresh could be.
+   */
+  startSkoncil?: () => boolean;
 }
 
 /** The timers and listeners of the main view: started at mount, stopped when it goes. */
@@ -154,6 +159,7 @@ export class ZiveAktualizace {
   spust(): void {
     const okno = this.d.okno ?? window;
     const priFokusu = () => {
+      if (this.d.startSkoncil && !this.d.startSkoncil()) return;
       void this.d.obnov(true, 'navrat-do-okna');
       void this.d.nactiOdesilane();
     };

@@ -122,6 +122,21 @@ describe('the page in Chromium', () => {
     expect(await motor.api('/api/volby')).toMatchObject({ 'korvelin.layout': 'bottom' });
   });
 
+  it('the start asks the engine for health, the accounts, the summary and the outbox once each, focus events or not', async () => {
+    const { motor, prevadec } = await motorSPrevadecem();
+    const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
+    // the shell raising the window while the start loads
+    await page.evaluate(() => {
+      for (const ms of [0, 50, 300]) setTimeout(() => window.dispatchEvent(new Event('focus')), ms);
+    });
+    await page.waitForSelector(`${HLAVNI}[data-obrazovka="uvitani"]`, { timeout: 20_000 });
+    // past the second ready signal, when the shell raises the window once more
+    await page.waitForFunction(() => window.__prikazy.filter((p) => p.cmd === 'app_ready').length >= 2, null, { timeout: 20_000 });
+    await page.waitForTimeout(500);
+    const pocet = (cesta: string) => prevadec.zaznam.filter((z) => z.metoda === 'GET' && z.cesta === cesta).length;
+    expect(['/api/health', '/api/accounts', '/api/unified/summary', '/api/odesilane'].map(pocet)).toEqual([1, 1, 1, 1]);
+  });
+
   it('two theme changes within 400 ms reach the engine as one write of the second', async () => {
     const { motor, prevadec } = await motorSPrevadecem();
     const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
