@@ -13,7 +13,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { WebDriver } from 'selenium-webdriver';
 import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from '../../ui/tests/webdriver/ovladac';
-import { spustKlicenku, spustServer, type Schranka } from '../../ui/tests/posta_na_serveru';
+import { spustKlicenku, spustServer } from '../../ui/tests/posta_na_serveru';
+import { schrankaSeZpravami, zalozUcet } from './ucet_k_mereni';
 
 const BEHU = Math.max(1, Number(process.env.KORVELIN_BENCH_RUNS ?? 5));
 const ZPRAV = Math.max(1, Number(process.env.KORVELIN_BENCH_ZPRAV ?? 10_000));
@@ -22,15 +23,7 @@ const CEKANI = 60_000;
 const USAZENI = Math.max(1, Number(process.env.KORVELIN_BENCH_SETTLE ?? 10)) * 1000;
 const BUILD = join(dirname(fileURLToPath(import.meta.url)), '../../build');
 
-const SCHRANKA: Schranka = {
-  jmeno: 'dana',
-  heslo: 'heslo-dany-4',
-  zpravy: Array.from({ length: ZPRAV }, (_, i) => ({
-    predmet: `Zpráva ${i + 1}`,
-    od: `Odesílatel ${i % 13} <o${i % 13}@example.cz>`,
-    datum: new Date(Date.UTC(2025, 0, 1) + i * 60_000),
-  })),
-};
+const SCHRANKA = schrankaSeZpravami(ZPRAV);
 
 // The page's own clock at its first row, once there; the page may reload once while it starts.
 async function prvniRadek(d: WebDriver): Promise<number> {
@@ -154,16 +147,7 @@ async function main() {
     // The profile: the account added and its INBOX synced, the INBOX the place to open.
     let d = await ovladac.relace(['--automation']);
     await pockejNaObrazovku(d, 'uvitani');
-    let motor = await motorProgramu(d);
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(SCHRANKA, 'Dana')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    // The first answer holds the newest messages; the rest stream in behind it.
-    let total = 0;
-    for (const konec = Date.now() + 20 * CEKANI; total < ZPRAV && Date.now() < konec; ) {
-      ({ total } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX&limit=1`)) as { total: number });
-      if (total < ZPRAV) await new Promise((r) => setTimeout(r, 1000));
-    }
-    if (total !== ZPRAV) throw new Error(`the INBOX synced ${total} of ${ZPRAV} messages`);
+    let { motor } = await zalozUcet(d, server, SCHRANKA, CEKANI);
     await ukonci(d, motor.port);
 
     const radky: number[] = [];

@@ -6,22 +6,15 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { WebDriver } from 'selenium-webdriver';
 import { motorProgramu, over, pockejNaKonecMotoru, pockejNaObrazovku, spustOvladac } from '../../ui/tests/webdriver/ovladac';
-import { spustKlicenku, spustServer, type Schranka } from '../../ui/tests/posta_na_serveru';
+import { spustKlicenku, spustServer } from '../../ui/tests/posta_na_serveru';
+import { schrankaSeZpravami, zalozUcet } from './ucet_k_mereni';
 
 const BEHU = Math.max(1, Number(process.env.KORVELIN_BENCH_RUNS ?? 3));
 const ZPRAV = Math.max(1, Number(process.env.KORVELIN_BENCH_ZPRAV ?? 10_000));
 const CEKANI = 60_000;
 void dirname(fileURLToPath(import.meta.url));
 
-const SCHRANKA: Schranka = {
-  jmeno: 'dana',
-  heslo: 'heslo-dany-4',
-  zpravy: Array.from({ length: ZPRAV }, (_, i) => ({
-    predmet: `Zpráva ${i + 1}`,
-    od: `Odesílatel ${i % 13} <o${i % 13}@example.cz>`,
-    datum: new Date(Date.UTC(2025, 0, 1) + i * 60_000),
-  })),
-};
+const SCHRANKA = schrankaSeZpravami(ZPRAV);
 
 interface Stopa {
   puvod: number;
@@ -84,14 +77,7 @@ async function main() {
   try {
     let d = await ovladac.relace(['--automation']);
     await pockejNaObrazovku(d, 'uvitani');
-    let motor = await motorProgramu(d);
-    const { id } = (await motor.api('/api/accounts', { method: 'POST', body: JSON.stringify(server.ucet(SCHRANKA, 'Dana')) })) as { id: string };
-    await d.executeScript((id: string) => localStorage.setItem('korvelin.lastPlace', JSON.stringify({ account: id, folder: 'INBOX' })), id);
-    let total = 0;
-    for (const konec = Date.now() + 20 * CEKANI; total < ZPRAV && Date.now() < konec; ) {
-      ({ total } = (await motor.api(`/api/messages?account=${encodeURIComponent(id)}&folder=INBOX&limit=1`)) as { total: number });
-      if (total < ZPRAV) await new Promise((r) => setTimeout(r, 1000));
-    }
+    let { motor } = await zalozUcet(d, server, SCHRANKA, CEKANI);
     await d.quit().catch(() => {});
     await pockejNaKonecMotoru(motor.port);
 
