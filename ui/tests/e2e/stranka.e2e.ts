@@ -125,9 +125,15 @@ describe('the page in Chromium', () => {
   it('the start asks the engine for health, the accounts, the summary and the outbox once each, focus events or not', async () => {
     const { motor, prevadec } = await motorSPrevadecem();
     const { page } = await otevri({ port: prevadec.port, klic: motor.klic });
-    // the shell raising the window while the start loads
+    // the shell raising the window while the start loads; a focus after the start rightly reloads,
+    // so they stop once the start has shown its screen
     await page.evaluate(() => {
-      for (const ms of [0, 50, 300]) setTimeout(() => window.dispatchEvent(new Event('focus')), ms);
+      const zvedni = () => {
+        if (document.querySelector('[data-obrazovka="uvitani"]')) return;
+        window.dispatchEvent(new Event('focus'));
+        setTimeout(zvedni, 20);
+      };
+      zvedni();
     });
     await page.waitForSelector(`${HLAVNI}[data-obrazovka="uvitani"]`, { timeout: 20_000 });
     // past the second ready signal, when the shell raises the window once more
