@@ -13,6 +13,8 @@ const jednou = <T>(nacti: () => Promise<{ default: T }>) => {
 };
 
 export const odlozene = {
+  pohledZpravy: jednou(() => import('../reading/PohledZpravy.svelte')),
+  prilozene: jednou(() => import('../reading/PanelyPrilozenych.svelte')),
   nastaveni: jednou(() => import('../settings/Nastaveni.svelte')),
   zapujckyNastaveni: jednou(() => import('./zapujcky_nastaveni')),
   psani: jednou(() => import('../writing/FormularPsani.svelte')),

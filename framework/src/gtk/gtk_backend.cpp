@@ -141,6 +141,7 @@ class GtkBackend : public Backend {
     on_event_ = std::move(on_event);
     // A logout, Ctrl+C or a plain kill ends the program the normal way, exit handler included.
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(sig, on_signal, this);
+    open_first_windows();
     int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
     quit_ = true;
     if (g_application_get_is_registered(G_APPLICATION(app_)) && g_application_get_is_remote(G_APPLICATION(app_)))
@@ -191,14 +192,24 @@ class GtkBackend : public Backend {
     return 0;
   }
 
-  void start() {
-    if (started_) return;
-    started_ = true;
+  // The web process takes longer to start than anything else before the first frame, so the first
+  // windows begin loading before the application registers on the session bus, which waits on the
+  // bus. They join the application once it has registered; a second instance that hands its
+  // command line over ends with them unshown.
+  void open_first_windows() {
     auto core = core_.lock();
     make_context(*core);
     gl_veil_.lift_egl();
     for (const auto& config : core->context.windows)
       if (config.create) make_window(config);
+  }
+
+  void start() {
+    if (started_) return;
+    started_ = true;
+    auto core = core_.lock();
+    registered_ = true;
+    for (auto& w : live_windows()) gtk_window_set_application(w->gtk_window(), app_);
     if (core->setup) core->setup(*app_handle_);
     if (on_event_) on_event_(*app_handle_, RunEvent{RunEventKind::Ready});
   }
@@ -274,7 +285,7 @@ class GtkBackend : public Backend {
     if (!gpu_compositing_requested())
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    auto win = std::make_shared<GtkWin>(app_, view, config);
+    auto win = std::make_shared<GtkWin>(registered_ ? app_ : nullptr, view, config);
     {
       std::lock_guard lock(mutex_);
       windows_[config.label] = win;
@@ -535,6 +546,7 @@ class GtkBackend : public Backend {
   std::atomic<int> exit_code_{0};
   std::atomic<bool> quit_{false};
   bool started_ = false;
+  bool registered_ = false;  // windows made before the application registered join it at its start
   GlVeil gl_veil_;
   gboolean automation_ = FALSE;
 };

@@ -68,7 +68,7 @@ Monitor describe_monitor(GdkMonitor* monitor) {
 
 GtkWin::GtkWin(GtkApplication* app, WebKitWebView* view, const WindowConfig& config)
     : label_(config.label), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), view_(view) {
-  gtk_window_set_application(GTK_WINDOW(window_), app);
+  if (app) gtk_window_set_application(GTK_WINDOW(window_), app);
   gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(std::lround(config.width)),
                               static_cast<int>(std::lround(config.height)));
