@@ -1,6 +1,7 @@
 import { ChybaMotoru, EngineDownError, jeVypadekSpojeni, pockejNaMotor, pockejNaStartMotoru, pripravSpojeni } from '../core/spojeni_motoru';
 import { odeslanePozdeji, type PolozkaFronty } from '../outbox/fronty_odesilani';
 import { klientMotoru, type KlientMotoru } from '../core/klient_motoru';
+import { BeziciPozadavek } from '../core/bezici_pozadavek';
 import type { Zaznam } from '../core/klient/typy';
 import { stavStehovani, zkusStehovaniZnovu, type Stehovani } from '../core/prikazy';
 import { ukazHlasku } from '../core/hlasky.svelte';
@@ -302,13 +303,12 @@ export class Plocha {
     }
   }
 
-  #uklidBezi: Promise<void> | null = null;
+  #uklid = new BeziciPozadavek(() => this.#nactiNavrhyUklidu());
   #uklidZnam = false;
 
   /** The AI clean-up count; an ask while one is in flight joins it (the count only feeds a strip). */
   nactiNavrhyUklidu(): Promise<void> {
-    this.#uklidBezi ??= this.#nactiNavrhyUklidu().finally(() => (this.#uklidBezi = null));
-    return this.#uklidBezi;
+    return this.#uklid.pripoj();
   }
 
   async #nactiNavrhyUklidu(): Promise<void> {
@@ -321,19 +321,14 @@ export class Plocha {
     }
   }
 
-  #odesilaneBezi: Promise<void> | null = null;
+  #odesilane = new BeziciPozadavek(() => this.#nactiOdesilane());
 
   /**
    * The outbox reload. A reload asked while one is in flight joins it; `cerstve` (after the user
    * or another window changed the queue) sends a new request, whose answer then wins.
    */
   nactiOdesilane(cerstve = false): Promise<void> {
-    if (!cerstve && this.#odesilaneBezi) return this.#odesilaneBezi;
-    const p: Promise<void> = this.#nactiOdesilane().finally(() => {
-      if (this.#odesilaneBezi === p) this.#odesilaneBezi = null;
-    });
-    this.#odesilaneBezi = p;
-    return p;
+    return cerstve ? this.#odesilane.znovu() : this.#odesilane.pripoj();
   }
 
   async #nactiOdesilane(): Promise<void> {

@@ -1,5 +1,6 @@
 import { CitacGeneraci } from '../core/spojeni_motoru';
 import type { KlientMotoru } from '../core/klient_motoru';
+import { BeziciPozadavek } from '../core/bezici_pozadavek';
 import type { DetailZpravy, Slozka, SouhrnPosty, SouhrnZpravy, Ucet, Zaznam } from '../core/klient/typy';
 import { volby } from '../core/volby.svelte';
 import { klicZpravy, rozeberKlic } from './klic_zpravy';
@@ -251,8 +252,11 @@ export class Posta {
     }
   }
 
-  #souhrnBezi: Promise<void> | null = null;
   #pocetSouhrnu = 0;
+  #souhrn = new BeziciPozadavek(() => {
+    this.#pocetSouhrnu++;
+    return this.#nactiSouhrn();
+  });
 
   /** How many summary requests this page has sent: the start asks again only when none went out. */
   get pocetSouhrnu(): number {
@@ -264,13 +268,7 @@ export class Posta {
    * mounts wanting counts); otherwise a new one is sent, since counts may have changed meanwhile.
    */
   nactiSouhrn(pripojit = false): Promise<void> {
-    if (pripojit && this.#souhrnBezi) return this.#souhrnBezi;
-    this.#pocetSouhrnu++;
-    const p: Promise<void> = this.#nactiSouhrn().finally(() => {
-      if (this.#souhrnBezi === p) this.#souhrnBezi = null;
-    });
-    this.#souhrnBezi = p;
-    return p;
+    return pripojit ? this.#souhrn.pripoj() : this.#souhrn.znovu();
   }
 
   async #nactiSouhrn(): Promise<void> {
